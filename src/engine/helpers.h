@@ -1,0 +1,40 @@
+// Small shared helpers: integer points, the game's random generator, geometry, the volume curve, logging.
+#pragma once
+
+#include <cstdint>
+
+struct IntPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+
+    IntPoint() = default;
+    IntPoint(int32_t px, int32_t py) : x(px), y(py) {}
+    IntPoint operator+(const IntPoint& other) const { return {x + other.x, y + other.y}; }
+    IntPoint& operator+=(const IntPoint& other) {
+        x += other.x;
+        y += other.y;
+        return *this;
+    }
+    bool operator==(const IntPoint& other) const = default;
+};
+
+// The shared 15-bit generator (values 0..32767); safe to call from any thread.
+void SeedRandom(uint32_t seed);
+int32_t NextRandom();
+// a..b with both ends included; ends given the wrong way round are swapped.
+int32_t RandomInt(int32_t a, int32_t b);
+// a + (b - a) * (value / 32767), so b itself can come out.
+float RandomFloat(float a, float b);
+
+bool IntersectLines(int32_t x1, int32_t y1, float angle1, int32_t x2, int32_t y2, float angle2, IntPoint& point);
+bool PointInPolygon(int count, const IntPoint* vertices, const IntPoint& point);
+// sin(v / 100 * pi/2) * 100, truncated: 0 -> 0, 50 -> 70, 100 -> 100.
+int32_t VolumeCurve(int32_t volume);
+
+void LogMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Placed around loading steps; measures nothing.
+class TimingScope {
+public:
+    explicit TimingScope(const char*) {}
+};

@@ -1,0 +1,101 @@
+// The application shell: window, fixed 10 ms update step, drawing, focus, close request and the
+// resource-loading thread. The game's application object derives from it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class Graphics;
+class Image;
+class WidgetManager;
+class OptionsStore;
+class Renderer;
+
+// Time source of the main loop; the test driver replaces it with a fake clock.
+class AppClock {
+public:
+    virtual ~AppClock() = default;
+    virtual uint64_t NowMs() = 0;
+    virtual void SleepMs(uint32_t ms) = 0;
+};
+
+class AppBase {
+public:
+    static constexpr int kUpdateStepMs = 10;
+
+    AppBase();
+    virtual ~AppBase();
+    AppBase(const AppBase&) = delete;
+    AppBase& operator=(const AppBase&) = delete;
+
+    // Set before Init.
+    void SetProductName(const std::string& name) { mProductName = name; }
+    void SetProductVersion(const std::string& version) { mProductVersion = version; }
+    void SetRegistryKey(const std::string& key) { mRegistryKey = key; }  // "Quillmoor\Bustlework"
+    void SetScreenSize(int width, int height) { mWidth = width; mHeight = height; }
+    const std::string& GetProductName() const { return mProductName; }
+    const std::string& GetProductVersion() const { return mProductVersion; }
+    const std::string& GetRegistryKey() const { return mRegistryKey; }
+    int GetWidth() const { return mWidth; }
+    int GetHeight() const { return mHeight; }
+
+    void SetTitle(const std::u16string& title);
+    void SetWindowIcon(Image* icon);
+
+    // Creates the window and renderer (the offscreen driver when headless) and the options store.
+    virtual bool Init();
+    // Starts the resource-loading thread and runs the main loop until the close request is taken.
+    void Start();
+    // One pass of the main loop: events, the due update steps, a draw when due. Re-entrant, for code
+    // that waits on a worker thread. False once the program is closing.
+    bool UpdateAppStep();
+
+    // Framework callbacks.
+    virtual void LoadResources() {}     // resource-loading thread
+    virtual void LoadingCompleted() {}  // main thread, once, after the loading thread joined
+    virtual void UpdateFrame();         // each 10 ms step: updates the widget tree
+    virtual void DrawOverlay(Graphics& g) {}
+    virtual void OnActivate() {}
+    virtual void OnDeactivate() {}
+    // The close request (window close, SIGTERM, or the game itself).
+    virtual void Shutdown();
+
+    bool IsLoadingDone() const { return mLoadingDone.load(std::memory_order_acquire); }
+    bool IsShuttingDown() const { return mShutdown.load(std::memory_order_acquire); }
+    bool IsHeadless() const { return mHeadless; }
+    bool IsWindowed() const { return mWindowed; }
+    void SetWindowed(bool windowed);  // desktop full screen, letterboxed, when false
+    uint64_t GetUpdateCount() const { return mUpdateCount; }
+    int GetFrameTimeMs() const { return kUpdateStepMs; }
+
+    WidgetManager* GetWidgetManager() { return mWidgetManager.get(); }
+    OptionsStore* GetOptions() { return mOptions.get(); }
+    Renderer* GetRenderer() { return mRenderer.get(); }
+    void SetClock(std::unique_ptr<AppClock> clock);
+    AppClock* GetClock() { return mClock.get(); }
+
+    // Draws the current frame into an image of the logical screen size and writes it as PNG.
+    bool SaveFramePng(const std::string& path);
+
+protected:
+    std::string mProductName;
+    std::string mProductVersion;
+    std::string mRegistryKey;
+    int mWidth = 800;
+    int mHeight = 600;
+    bool mHeadless = false;
+    bool mWindowed = true;
+    uint64_t mUpdateCount = 0;
+    std::atomic<bool> mLoadingDone{false};
+    std::atomic<bool> mShutdown{false};
+    std::unique_ptr<WidgetManager> mWidgetManager;
+    std::unique_ptr<OptionsStore> mOptions;
+    std::unique_ptr<Renderer> mRenderer;
+    std::unique_ptr<AppClock> mClock;
+};
+
+}  // namespace platform

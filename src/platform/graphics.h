@@ -1,0 +1,75 @@
+// 2D drawing in logical 1024x768 coordinates: colour, draw modes, images, rectangles, clipping, translation.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class Image;
+class Renderer;
+
+struct Color {
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    static Color FromArgb(uint32_t argb) {
+        return {uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24)};
+    }
+    bool operator==(const Color&) const = default;
+};
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool Contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+    bool operator==(const Rect&) const = default;
+};
+
+enum class DrawMode { Normal, Additive };
+
+// A drawing context: draws to the screen or into an off-screen Image. Copies share the target and
+// carry their own translation, clip, colour and modes, so a widget can draw through a local copy.
+class Graphics {
+public:
+    explicit Graphics(Renderer* renderer);     // the screen
+    explicit Graphics(Image* target);          // off-screen, drawn by the CPU into the image's pixels
+
+    void SetColor(Color color) { mColor = color; }
+    Color GetColor() const { return mColor; }
+    void SetDrawMode(DrawMode mode) { mMode = mode; }
+    DrawMode GetDrawMode() const { return mMode; }
+    // When on, images are multiplied by the current colour (alpha included).
+    void SetColorizeImages(bool on) { mColorize = on; }
+    bool GetColorizeImages() const { return mColorize; }
+
+    void Translate(int dx, int dy) { mTransX += dx; mTransY += dy; }
+    int GetTransX() const { return mTransX; }
+    int GetTransY() const { return mTransY; }
+    // Intersects the clip with the rectangle, given in local coordinates.
+    void ClipRect(int x, int y, int w, int h);
+    void SetClipRect(int x, int y, int w, int h);
+    void ClearClipRect();
+    Rect GetClipRect() const { return mClip; }
+
+    void FillRect(int x, int y, int w, int h);
+    void DrawRect(int x, int y, int w, int h);
+    void DrawLine(int x1, int y1, int x2, int y2);
+
+    void DrawImage(Image* image, int x, int y);
+    // Source rectangle of the image into a destination rectangle, stretched and optionally mirrored.
+    void DrawImage(Image* image, const Rect& dest, const Rect& src, bool mirror = false);
+    void DrawImageF(Image* image, float x, float y, const Rect& src);
+    // Rotated by angle radians (counter-clockwise on screen) about (centerX, centerY), a point
+    // relative to the destination's top left.
+    void DrawImageRotated(Image* image, const Rect& dest, const Rect& src, float angle, float centerX,
+                          float centerY, bool mirror = false);
+
+private:
+    Renderer* mRenderer = nullptr;
+    Image* mTarget = nullptr;
+    Color mColor;
+    DrawMode mMode = DrawMode::Normal;
+    bool mColorize = false;
+    int mTransX = 0, mTransY = 0;
+    Rect mClip{0, 0, 1 << 20, 1 << 20};
+};
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+// An image: 32-bit CPU pixels, kept for alpha tests and CPU drawing, and a GPU texture made lazily on
+// the main thread the first time the image is drawn to the screen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Renderer;
+
+class Image {
+public:
+    Image() = default;
+    Image(int width, int height);  // transparent black
+    ~Image();
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    int GetWidth() const { return mWidth; }
+    int GetHeight() const { return mHeight; }
+    bool IsEmpty() const { return mWidth <= 0 || mHeight <= 0; }
+
+    // Pixels are 0xAARRGGBB, row by row, width * height of them.
+    uint32_t* GetPixels() { return mPixels.data(); }
+    const uint32_t* GetPixels() const { return mPixels.data(); }
+    uint32_t GetPixel(int x, int y) const;  // 0 outside the image
+    void Resize(int width, int height);     // clears to transparent black
+    // Call after changing pixels of an image that may already have a texture.
+    void MarkPixelsChanged() { mPixelsChanged = true; }
+
+    bool SavePng(const std::string& path) const;
+
+    // Main thread only: the texture of the current pixels, created or refreshed on demand.
+    void* GetTexture(Renderer* renderer);
+    void ReleaseTexture();
+
+private:
+    int mWidth = 0;
+    int mHeight = 0;
+    std::vector<uint32_t> mPixels;
+    void* mTexture = nullptr;  // SDL_Texture
+    Renderer* mTextureOwner = nullptr;
+    bool mPixelsChanged = true;
+};
+
+}  // namespace platform
