@@ -1,4 +1,6 @@
 // Data files: one map of every file in the mounted pak archives, with the disk as fall-back.
+// Threads: archives are mounted on the main thread before loading starts; after that the map is only
+// read, so the loading threads open and read files without a lock (each open file belongs to one thread).
 #pragma once
 
 #include <cstddef>
@@ -8,9 +10,10 @@
 #include <vector>
 
 struct PakFile;
+struct PakFindResult;
 
 class PakInterface {
-public:
+  public:
     PakInterface();
     ~PakInterface();
     PakInterface(const PakInterface&) = delete;
@@ -20,6 +23,16 @@ public:
     bool AddPakFile(const std::string& path);
     const std::string& GetLastError() const { return mLastError; }
 
+    // Disk reads resolve relative paths under this folder and refuse paths outside it; empty (the
+    // default) means the current directory.
+    void SetDiskRoot(const std::string& root);
+    std::string GetDiskRoot() const;
+    // Drops every mounted archive; for tests.
+    void RemoveAllPakFiles();
+    // The disk file a data path names, matched under the disk root without regard to case; empty when
+    // there is none or the path leaves the root (logged).
+    std::string ResolveDiskPath(const std::string& path) const;
+
     PakFile* Open(const char* path, const char* mode);
     void Close(PakFile* file);
     int Seek(PakFile* file, long offset, int origin);
@@ -27,8 +40,9 @@ public:
     size_t Read(void* buffer, size_t elementSize, size_t count, PakFile* file);
     int GetChar16(PakFile* file);
     bool Eof(PakFile* file);
+    std::vector<PakFindResult> Find(const std::string& pattern) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> mImpl;
     std::string mLastError;
@@ -38,7 +52,11 @@ private:
 PakInterface* GetPakInterface();
 
 // Upper-cases, turns separators into single backslashes and resolves "..": "a/b/../c" -> "A\C".
+// An absolute path inside the disk root loses that prefix first.
 std::string NormalisePakPath(const std::string& path);
+
+// The instance's ResolveDiskPath: for readers that need a real file (videos).
+std::string ResolveDiskPath(const std::string& path);
 
 PakFile* OpenPakFile(const char* path, const char* mode);
 void ClosePakFile(PakFile* file);
@@ -47,6 +65,20 @@ long TellPakFile(PakFile* file);
 size_t ReadPakFile(void* buffer, size_t elementSize, size_t count, PakFile* file);
 int GetPakChar16(PakFile* file);  // next UTF-16 unit skipping carriage returns; 0xFFFF at the end
 bool PakFileEof(PakFile* file);
+
+// Closes on scope exit: PakFileHandle file(OpenPakFile(path, "rb"));
+struct PakFileCloser {
+    void operator()(PakFile* file) const { ClosePakFile(file); }
+};
+using PakFileHandle = std::unique_ptr<PakFile, PakFileCloser>;
+
+struct PakFindResult {
+    std::string name;  // after the last backslash
+    uint32_t size = 0;
+    uint64_t fileTime = 0;
+};
+// Archive files matching a pattern with at most one '*' ("CFG\\*.XML"); the disk is not searched.
+std::vector<PakFindResult> FindPakFiles(const std::string& pattern);
 
 // Reads a whole data file into bytes; false when it is in no archive and not on the disk.
 bool ReadWholePakFile(const std::string& path, std::vector<uint8_t>& bytes);

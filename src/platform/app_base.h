@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace platform {
 
@@ -17,15 +18,17 @@ class Renderer;
 
 // Time source of the main loop; the test driver replaces it with a fake clock.
 class AppClock {
-public:
+  public:
     virtual ~AppClock() = default;
     virtual uint64_t NowMs() = 0;
     virtual void SleepMs(uint32_t ms) = 0;
 };
 
 class AppBase {
-public:
+  public:
     static constexpr int kUpdateStepMs = 10;
+    // Steps run in one pass at most; after a longer stall the missed steps are dropped.
+    static constexpr int kMaxCatchUpSteps = 5;
 
     AppBase();
     virtual ~AppBase();
@@ -36,7 +39,10 @@ public:
     void SetProductName(const std::string& name) { mProductName = name; }
     void SetProductVersion(const std::string& version) { mProductVersion = version; }
     void SetRegistryKey(const std::string& key) { mRegistryKey = key; }  // "Quillmoor\Bustlework"
-    void SetScreenSize(int width, int height) { mWidth = width; mHeight = height; }
+    void SetScreenSize(int width, int height) {
+        mWidth = width;
+        mHeight = height;
+    }
     const std::string& GetProductName() const { return mProductName; }
     const std::string& GetProductVersion() const { return mProductVersion; }
     const std::string& GetRegistryKey() const { return mRegistryKey; }
@@ -50,9 +56,12 @@ public:
     virtual bool Init();
     // Starts the resource-loading thread and runs the main loop until the close request is taken.
     void Start();
-    // One pass of the main loop: events, the due update steps, a draw when due. Re-entrant, for code
-    // that waits on a worker thread. False once the program is closing.
+    // One pass of the main loop: events, the due update steps, a draw when due, then a sleep until the
+    // next step. Re-entrant, for code that waits on a worker thread. False once the program is closing.
     bool UpdateAppStep();
+    // The two halves of Start around its loop, for drivers that run the passes themselves.
+    void StartLoading();
+    void StopLoading();  // joins the loading thread
 
     // Framework callbacks.
     virtual void LoadResources() {}     // resource-loading thread
@@ -64,7 +73,13 @@ public:
     // The close request (window close, SIGTERM, or the game itself).
     virtual void Shutdown();
 
-    bool IsLoadingDone() const { return mLoadingDone.load(std::memory_order_acquire); }
+    // The close request of the window or of SIGTERM: passed to Shutdown at once, and again right after
+    // LoadingCompleted when it arrived while loading.
+    void RequestClose();
+    bool IsCloseRequested() const { return mCloseRequested.load(std::memory_order_acquire); }
+
+    bool IsLoadingDone() const { return mLoadingDone.load(std::memory_order_acquire); }  // thread ended
+    bool IsLoadingCompleted() const { return mLoadingCompletedRan; }                     // callback ran
     bool IsShuttingDown() const { return mShutdown.load(std::memory_order_acquire); }
     bool IsHeadless() const { return mHeadless; }
     bool IsWindowed() const { return mWindowed; }
@@ -81,7 +96,14 @@ public:
     // Draws the current frame into an image of the logical screen size and writes it as PNG.
     bool SaveFramePng(const std::string& path);
 
-protected:
+  protected:
+    void ProcessEvents();
+    void CompleteLoadingIfDone();
+    int RunDueSteps();
+    void SleepUntilNextStep();
+    void DrawFrame();
+    void DrawFrameContents();
+
     std::string mProductName;
     std::string mProductVersion;
     std::string mRegistryKey;
@@ -96,6 +118,13 @@ protected:
     std::unique_ptr<OptionsStore> mOptions;
     std::unique_ptr<Renderer> mRenderer;
     std::unique_ptr<AppClock> mClock;
+    std::u16string mTitle;
+    std::thread mLoadingThread;
+    std::atomic<bool> mCloseRequested{false};
+    bool mLoadingCompletedRan = false;
+    bool mStepClockStarted = false;
+    uint64_t mNextStepMs = 0;
+    bool mDrawing = false;
 };
 
 }  // namespace platform

@@ -2,10 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string_view>
 #include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace platform {
 
+class Font;
 class Image;
 class Renderer;
 
@@ -28,9 +34,9 @@ enum class DrawMode { Normal, Additive };
 // A drawing context: draws to the screen or into an off-screen Image. Copies share the target and
 // carry their own translation, clip, colour and modes, so a widget can draw through a local copy.
 class Graphics {
-public:
-    explicit Graphics(Renderer* renderer);     // the screen
-    explicit Graphics(Image* target);          // off-screen, drawn by the CPU into the image's pixels
+  public:
+    explicit Graphics(Renderer* renderer);  // the screen
+    explicit Graphics(Image* target);       // off-screen, drawn by the CPU into the image's pixels
 
     void SetColor(Color color) { mColor = color; }
     Color GetColor() const { return mColor; }
@@ -40,14 +46,17 @@ public:
     void SetColorizeImages(bool on) { mColorize = on; }
     bool GetColorizeImages() const { return mColorize; }
 
-    void Translate(int dx, int dy) { mTransX += dx; mTransY += dy; }
+    void Translate(int dx, int dy) {
+        mTransX += dx;
+        mTransY += dy;
+    }
     int GetTransX() const { return mTransX; }
     int GetTransY() const { return mTransY; }
     // Intersects the clip with the rectangle, given in local coordinates.
     void ClipRect(int x, int y, int w, int h);
     void SetClipRect(int x, int y, int w, int h);
     void ClearClipRect();
-    Rect GetClipRect() const { return mClip; }
+    Rect GetClipRect() const { return mClip; }  // in target coordinates, translation applied
 
     void FillRect(int x, int y, int w, int h);
     void DrawRect(int x, int y, int w, int h);
@@ -62,9 +71,22 @@ public:
     void DrawImageRotated(Image* image, const Rect& dest, const Rect& src, float angle, float centerX,
                           float centerY, bool mirror = false);
 
-private:
+    // A line of text in the current colour with its baseline at y (defined with the fonts).
+    void DrawString(Font& font, std::u16string_view text, int x, int y);
+
+  private:
+    struct Offscreen;
+
+    SDL_Renderer* Target() const;
+    Rect TargetClip() const;
+    bool PrepareShape();
+    SDL_Texture* PrepareImage(Image* image);
+    void FinishImage(SDL_Texture* texture);
+    void Finish();
+
     Renderer* mRenderer = nullptr;
     Image* mTarget = nullptr;
+    std::shared_ptr<Offscreen> mOffscreen;  // software renderer on the target image's pixels
     Color mColor;
     DrawMode mMode = DrawMode::Normal;
     bool mColorize = false;

@@ -12,7 +12,7 @@ namespace platform {
 class Renderer;
 
 class Image {
-public:
+  public:
     Image() = default;
     Image(int width, int height);  // transparent black
     ~Image();
@@ -37,7 +37,7 @@ public:
     void* GetTexture(Renderer* renderer);
     void ReleaseTexture();
 
-private:
+  private:
     int mWidth = 0;
     int mHeight = 0;
     std::vector<uint32_t> mPixels;

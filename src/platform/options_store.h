@@ -8,7 +8,7 @@
 namespace platform {
 
 class OptionsStore {
-public:
+  public:
     // The file is read at once; a missing or unreadable file gives an empty store.
     explicit OptionsStore(const std::string& path);
 
@@ -17,12 +17,12 @@ public:
 
     bool ReadInteger(const std::string& name, int& value) const;  // false when missing or not a number
     bool ReadBoolean(const std::string& name, bool& value) const;
-    void WriteInteger(const std::string& name, int value);   // written to the file at once
+    void WriteInteger(const std::string& name, int value);  // written to the file at once
     void WriteBoolean(const std::string& name, bool value);
     void Erase(const std::string& name);
     const std::string& GetPath() const { return mPath; }
 
-private:
+  private:
     bool Save() const;
 
     std::string mPath;

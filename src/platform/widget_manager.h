@@ -5,15 +5,19 @@
 #include <memory>
 #include <vector>
 
+#include "platform/widget.h"
+
 namespace platform {
 
 class Graphics;
 class Widget;
 
 class WidgetManager {
-public:
+  public:
     WidgetManager(int width, int height);
     ~WidgetManager();
+    WidgetManager(const WidgetManager&) = delete;
+    WidgetManager& operator=(const WidgetManager&) = delete;
 
     // Top-level widgets; the manager does not own them (their owners delete them after removal).
     void AddWidget(Widget* widget);
@@ -21,6 +25,19 @@ public:
     void BringToFront(Widget* widget);
     void SetFocus(Widget* widget);  // null clears the keyboard focus
     Widget* GetFocus() const;
+    const std::vector<Widget*>& GetWidgets() const { return mWidgets; }
+
+    // While a modal widget is registered and in the tree, mouse and keys reach only it and its
+    // descendants; the last one registered wins. A widget may be registered once.
+    void AddModal(Widget* widget);
+    void RemoveModal(Widget* widget);
+    Widget* GetModal() const;  // the modal widget in force, or null
+
+    // The widget under the mouse (or the one holding the mouse while a button is down), or null.
+    Widget* GetOverWidget() const;
+    Widget* GetPressedWidget() const;
+    // The topmost widget that would take the mouse at a screen point, honouring the modal widget.
+    Widget* FindWidgetAt(int x, int y);
 
     // Input in logical screen coordinates. A click count is 1, 2 for a double click, negative for
     // the right button (-1, -2) and 3 for the middle button.
@@ -39,6 +56,33 @@ public:
 
     int GetMouseX() const;
     int GetMouseY() const;
+    // Keys held down, by virtual-key code. ResetKeyStates forgets them, for when the window loses the
+    // focus and the releases will not arrive.
+    bool IsKeyDown(int keyCode) const;
+    void ResetKeyStates();
+
+  private:
+    friend class Widget;
+
+    bool InTree(const Widget* widget) const;
+    bool Reachable(const Widget* widget) const;
+    Widget* FindIn(Widget* widget, int x, int y, const Widget* modal, bool inside);
+    void SetOver(Widget* widget);
+    void UpdateOver();
+    void SubtreeRemoved(Widget* root, bool notify);
+    void DrawWidget(Widget* widget, const Graphics& parent);
+    void UpdateWidget(Widget* widget);
+    Widget* KeyTarget() const;
+    Widget* Captor();
+
+    int mWidth, mHeight;
+    std::vector<Widget*> mWidgets;  // top level, back to front
+    std::vector<Widget*> mModals;   // each unregisters itself when destroyed
+    WidgetHandle mOver, mPressed, mFocus;
+    int mMouseX = 0, mMouseY = 0;
+    bool mMouseIn = false;
+    int mDownButtons = 0;  // bit per MouseButton
+    std::vector<bool> mKeys = std::vector<bool>(256, false);
 };
 
 }  // namespace platform

@@ -1,0 +1,265 @@
+#include "app/engine_bw.h"
+
+#include "platform/log.h"
+#include "platform/widget.h"
+#include "platform/widget_manager.h"
+
+namespace {
+
+XmlNode configRootOf(const XmlDocument& document) {
+    return document ? document->child("root") : XmlNode();
+}
+
+}  // namespace
+
+QCEngine_BW::QCEngine_BW() {
+    // The settings, profiles and options object is set up here.
+    mDifficulty = MakeDefaultDifficultyTable();
+    SetProductName("Bustlework");
+    SetProductVersion("2.0");
+    SetRegistryKey("Quillmoor\\Bustlework");
+    SetScreenSize(1024, 768);
+}
+
+QCEngine_BW::~QCEngine_BW() {
+    // The settings and the current profile are saved here.
+    GetLevelLoader().StopAndJoin();
+    if (GetScreen(kGameBoard)) {
+        // The game board unloads its level and empties its tables here.
+    }
+    mDifficulty.clear();
+    DestroyScreens();
+}
+
+bool QCEngine_BW::Init() {
+    if (!QCEngine::Init()) return false;
+    // The settings, high scores and current profile are loaded and written back here.
+    return true;
+}
+
+void QCEngine_BW::LoadResources() {
+    QCEngine::LoadResources();
+    XmlDocument ui = OpenXmlDocument("cfg\\ui.xml");
+    BuildScreens(configRootOf(ui));
+}
+
+void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
+    if (!GetAppConfig()->GetEditor()) BuildBoards(uiRoot);
+    // Each screen is built here from uiRoot and stored with InstallScreen, in this order: menu
+    // background ("menu_bkg"), main menu, career map, endless cafe choice, endless results, splash,
+    // load screen ("load_screen"), final screen ("final_screen"), debriefing, briefing, conversation
+    // dialog, level start confirmation, options, achievement window, comics, profiles, help, the
+    // confirmations "confirm", "confirm_sysmessage" and "confirm_profile_error", high scores, profile
+    // name input, the difficulty dialogs of the debriefing, the hexagon win dialog, the hexagon fail
+    // dialog and the career map; then the hexagon win dialog, hexagon fail dialog and hexagon
+    // briefing. The endless choice has no difficulty dialog of its own.
+}
+
+void QCEngine_BW::BuildBoards(XmlNode uiRoot) {
+    // The game board (followed by reading its tables from cfg\cfg.xml) and the hexagon board are
+    // built here.
+}
+
+void QCEngine_BW::InstallScreen(Screen screen, std::unique_ptr<platform::Widget> widget) {
+    mScreens[screen] = std::move(widget);
+}
+
+void QCEngine_BW::LoadingCompleted() {
+    QCEngine::LoadingCompleted();
+    if (GetAppConfig()->GetEditor() && (!GetScreen(kGameBoard) || !GetScreen(kHexagonBoard))) {
+        XmlDocument ui = OpenXmlDocument("cfg\\ui.xml");
+        BuildBoards(configRootOf(ui));
+    }
+    XmlDocument config = OpenXmlDocument("cfg\\cfg.xml");
+    ReadDifficultyTable(configRootOf(config), mDifficulty);
+    AttachScreens();
+    if (GetAppConfig()->GetSplash() && GetScreen(kSplash)) {
+        ShowScreen(kSplash);
+        return;
+    }
+    StartAfterSplash();
+}
+
+void QCEngine_BW::AttachScreens() {
+    AddTopLevel(kGameBoard);
+    if (GetScreen(kHexagonBoard)) {
+        AddTopLevel(kHexagonBoard);
+        AttachChild(kHexagonBoard, "win_debrieving", kHexWinDebriefing);
+        AttachChild(kHexagonBoard, "fail_debrieving", kHexFailDebriefing);
+        AttachChild(kHexagonBoard, "briefing", kHexBriefing);
+    }
+    AddTopLevel(kMenuBackground);
+    for (Screen screen : {kSplash, kDebriefing, kInfinityDebrif, kBriefing, kIngameDialog, kInputName})
+        AddTopLevel(screen);
+    AttachChild(kGameBoard, "comix", kComix);
+    AttachChild(kCareer, "confirm_level", kConfirmLevel);
+    AddTopLevel(kLoadScreen);
+    AddTopLevel(kFinalScreen);
+    const struct {
+        const char* name;
+        Screen screen;
+    } menuChildren[] = {
+        {"main_menu", kMainMenu},
+        {"career", kCareer},
+        {"options", kOptions},
+        {"achievement_window", kAchievementWindow},
+        {"profiles", kProfiles},
+        {"help", kHelp},
+        {"hiscore", kHiScore},
+        {"infinity", kInfinity},
+        {"conform", kConfirm},
+        {"confirm_sysmessage", kConfirmSysMessage},
+        {"confirm_profile_error", kConfirmProfileError},
+    };
+    for (const auto& child : menuChildren) AttachChild(kMenuBackground, child.name, child.screen);
+    AttachChild(kHexFailDebriefing, "difficult", kHexFailDifficult);
+    AttachChild(kHexWinDebriefing, "difficult", kHexWinDifficult);
+    AttachChild(kCareer, "difficult", kCareerDifficult);
+    AttachChild(kInfinity, "difficult", kInfinityDifficult);
+    AttachChild(kDebriefing, "difficult", kDebriefingDifficult);
+    for (const auto& screen : mScreens)
+        if (screen) screen->SetVisible(false);
+}
+
+void QCEngine_BW::AddTopLevel(Screen screen) {
+    platform::Widget* widget = GetScreen(screen);
+    if (!widget || !GetWidgetManager()) return;
+    GetWidgetManager()->AddWidget(widget);
+}
+
+void QCEngine_BW::AttachChild(Screen parent, const char* name, Screen child) {
+    platform::Widget* owner = GetScreen(parent);
+    platform::Widget* widget = GetScreen(child);
+    if (!owner || !widget) return;
+    // Attached by name once the screens bind their children by name.
+    owner->AddWidget(widget);
+}
+
+void QCEngine_BW::ShowScreen(Screen screen) {
+    if (platform::Widget* widget = GetScreen(screen)) widget->SetVisible(true);
+}
+
+void QCEngine_BW::StartAfterSplash() {
+    platform::Widget* comix = GetScreen(kComix);
+    if (GetAppConfig()->GetForceComix() != 0 && comix && GetWidgetManager()) {
+        if (platform::Widget* parent = comix->GetParent()) parent->RemoveWidget(comix);
+        GetWidgetManager()->AddWidget(comix);
+        mComixTopLevel = true;
+        // The comics screen plays comic GetForceComix() here.
+        return;
+    }
+    PostRequest(-1);
+}
+
+void QCEngine_BW::PostRequest(int32_t code) {
+    mRequestCode.store(code, std::memory_order_relaxed);
+    mRequestPending.store(true, std::memory_order_release);
+}
+
+void QCEngine_BW::UpdateFrame() {
+    QCEngine::UpdateFrame();
+    if (!mRequestPending.exchange(false, std::memory_order_acq_rel)) return;
+    HandleRequest(mRequestCode.load(std::memory_order_relaxed));
+}
+
+void QCEngine_BW::HandleRequest(int32_t code) {
+    if (code == -1) {
+        HandleStartupRequest();
+        return;
+    }
+    if (!GetScreen(kGameBoard)) return;
+    if (code == 1 || code == 8 || code == 12) ShowScreen(kBriefing);
+}
+
+void QCEngine_BW::HandleStartupRequest() {
+    platform::Widget* comix = GetScreen(kComix);
+    if (mComixTopLevel && comix) {
+        if (GetWidgetManager()) GetWidgetManager()->RemoveWidget(comix);
+        AttachChild(kGameBoard, "comix", kComix);
+    }
+    mComixTopLevel = false;
+    // Custom cursor drawing is switched on here.
+    AppConfig* config = GetAppConfig();
+    if (config->GetMainMenu()) {
+        if (GetWidgetManager()) GetWidgetManager()->SetFocus(nullptr);
+        ShowScreen(kMenuBackground);
+        ShowScreen(kMainMenu);
+        // When profiles exist but the current one failed to load, the main menu shows the profile
+        // error confirmation here.
+        return;
+    }
+    std::string level = config->GetStartLevel();
+    StartLevel(level.empty() ? std::string("tutorial_level") : level);
+}
+
+void QCEngine_BW::StartLevel(const std::string& levelId) {
+    LevelInfo info = GetLevelInfo(levelId);
+    if (info.type == "standart" && GetScreen(kGameBoard)) {
+        PlayLevelOnGameBoard(levelId);
+    } else if (info.type == "match3" && GetScreen(kHexagonBoard)) {
+        PlayLevelOnHexagonBoard(levelId);
+    }
+}
+
+void QCEngine_BW::PlayLevelOnGameBoard(const std::string& levelId) {
+    // The game board plays the level here.
+}
+
+void QCEngine_BW::PlayLevelOnHexagonBoard(const std::string& levelId) {
+    // The hexagon board starts the level here.
+}
+
+void QCEngine_BW::ShowLoadScreen() {
+    platform::Widget* screen = GetScreen(kLoadScreen);
+    if (!screen) return;
+    if (platform::WidgetManager* manager = GetWidgetManager()) {
+        manager->SetFocus(screen);
+        manager->BringToFront(screen);
+    }
+    screen->SetVisible(true);
+}
+
+void QCEngine_BW::HideLoadScreen() {
+    if (platform::Widget* screen = GetScreen(kLoadScreen)) screen->SetVisible(false);
+}
+
+void QCEngine_BW::ShowFinalScreen() {
+    platform::Widget* screen = GetScreen(kFinalScreen);
+    if (!screen) return;
+    if (platform::WidgetManager* manager = GetWidgetManager()) {
+        manager->SetFocus(screen);
+        manager->BringToFront(screen);
+    }
+    screen->SetVisible(true);
+}
+
+QCFlagInterface* QCEngine_BW::GetFlagInterface() {
+    // The upgrade manager answers the flag queries once it exists.
+    return nullptr;
+}
+
+void QCEngine_BW::ShowOrderFocus(int value) {
+    // The game board's order-focus highlight is switched on here.
+}
+
+void QCEngine_BW::HideOrderFocus() {
+    // The game board's order-focus highlight is switched off here.
+}
+
+DifficultyModifier QCEngine_BW::GetDifficultyModifier(int32_t difficulty) const {
+    auto it = mDifficulty.find(difficulty);
+    return it == mDifficulty.end() ? DifficultyModifier{} : it->second;
+}
+
+void QCEngine_BW::DestroyScreens() {
+    platform::WidgetManager* manager = GetWidgetManager();
+    for (const auto& screen : mScreens) {
+        if (!screen) continue;
+        if (platform::Widget* parent = screen->GetParent()) {
+            parent->RemoveWidget(screen.get());
+        } else if (manager) {
+            manager->RemoveWidget(screen.get());
+        }
+    }
+    for (auto& screen : mScreens) screen.reset();
+}

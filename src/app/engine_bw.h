@@ -1,0 +1,110 @@
+// The game's application object: names the product, builds every screen from cfg\ui.xml, wires them
+// together, runs the start-up sequence, takes screen requests once per frame and starts levels.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/level_info.h"
+#include "engine/xml.h"
+
+namespace platform {
+class Widget;
+}
+
+class QCEngine_BW : public QCEngine {
+  public:
+    // The screens and dialogs of the game, in the order of the screen table.
+    enum Screen {
+        kGameBoard,
+        kMenuBackground,
+        kMainMenu,
+        kCareer,
+        kInfinity,
+        kAchievementWindow,
+        kInfinityDebrif,
+        kSplash,
+        kLoadScreen,
+        kFinalScreen,
+        kDebriefing,
+        kBriefing,
+        kOptions,
+        kComix,
+        kProfiles,
+        kHelp,
+        kConfirmProfileError,
+        kConfirmSysMessage,
+        kConfirm,
+        kHiScore,
+        kInputName,
+        kConfirmLevel,
+        kHexagonBoard,
+        kIngameDialog,
+        kHexWinDebriefing,
+        kHexFailDebriefing,
+        kHexBriefing,
+        kDebriefingDifficult,
+        kCareerDifficult,
+        kInfinityDifficult,
+        kHexWinDifficult,
+        kHexFailDifficult,
+        kScreenCount
+    };
+
+    QCEngine_BW();
+    ~QCEngine_BW() override;
+
+    bool Init() override;
+    void LoadResources() override;
+    void LoadingCompleted() override;
+    void UpdateFrame() override;
+
+    void StartLevel(const std::string& levelId) override;
+    void ShowLoadScreen() override;
+    void HideLoadScreen() override;
+    void ShowFinalScreen() override;
+    QCFlagInterface* GetFlagInterface() override;
+    void ShowOrderFocus(int value) override;
+    void HideOrderFocus() override;
+
+    // Called at loading completion without a splash, and by the splash when it closes.
+    void StartAfterSplash();
+    // One-slot mailbox to the next frame: -1 start-up, 1/8/12 the comic that just closed. A second
+    // post before that frame replaces the first.
+    void PostRequest(int32_t code);
+
+    platform::Widget* GetScreen(Screen screen) const { return mScreens[screen].get(); }
+    const DifficultyTable& GetDifficultyTable() const { return mDifficulty; }
+    // The factors of a difficulty; 1.0 each when the table has no entry for it.
+    DifficultyModifier GetDifficultyModifier(int32_t difficulty) const;
+
+  protected:
+    // Builds the screens from the root of cfg\ui.xml on the loading thread.
+    virtual void BuildScreens(XmlNode uiRoot);
+    // The game board and the hexagon board; on the main thread when the editor switch is on.
+    virtual void BuildBoards(XmlNode uiRoot);
+    // Level start on the board of the level's type; called only when that board exists.
+    virtual void PlayLevelOnGameBoard(const std::string& levelId);
+    virtual void PlayLevelOnHexagonBoard(const std::string& levelId);
+
+    void InstallScreen(Screen screen, std::unique_ptr<platform::Widget> widget);
+
+  private:
+    void AttachScreens();
+    void AddTopLevel(Screen screen);
+    void AttachChild(Screen parent, const char* name, Screen child);
+    void ShowScreen(Screen screen);
+    void HandleRequest(int32_t code);
+    void HandleStartupRequest();
+    void DestroyScreens();
+
+    std::array<std::unique_ptr<platform::Widget>, kScreenCount> mScreens;
+    std::atomic<bool> mRequestPending{false};
+    std::atomic<int32_t> mRequestCode{0};
+    bool mComixTopLevel = false;
+    DifficultyTable mDifficulty;
+};

@@ -1,0 +1,59 @@
+// The game's own mouse pointer in named modes ("normal", "active", "grab"), drawn in the overlay;
+// the system pointer is hidden while it shows.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/texture_manager.h"
+#include "engine/xml.h"
+
+namespace platform {
+class Graphics;
+class WidgetManager;
+}  // namespace platform
+
+class CursorManager {
+  public:
+    CursorManager() = default;
+    ~CursorManager();
+    CursorManager(const CursorManager&) = delete;
+    CursorManager& operator=(const CursorManager&) = delete;
+
+    // The "cursors" children of the cfg\ui.xml root: mode, image (a texture id), hot_spot_x, hot_spot_y.
+    void Load(XmlNode root);
+    // The system pointer returns when the system_cursor switch is set or the mode is not registered.
+    void SetCursor(const std::string& mode);
+    void Enable() { mEnabled = true; }
+    void Disable() { mEnabled = false; }
+    bool IsEnabled() const { return mEnabled; }
+    // The mouse position comes from the widget manager.
+    void SetWidgetManager(platform::WidgetManager* widgets) { mWidgets = widgets; }
+    void Draw(platform::Graphics& g);
+    void DrawAt(platform::Graphics& g, int mouseX, int mouseY);
+
+    // The current mode, empty while the system pointer shows.
+    const std::string& GetCurrentMode() const { return mCurrentMode; }
+    bool IsSystemPointerShown() const { return mSystemPointer; }
+    bool HasMode(const std::string& mode) const { return mCursors.count(mode) != 0; }
+
+  private:
+    struct Cursor {
+        TextureRef image;
+        int32_t hotSpotX = 0;
+        int32_t hotSpotY = 0;
+    };
+
+    void UseSystemPointer();
+
+    std::map<std::string, Cursor> mCursors;
+    Cursor* mCurrent = nullptr;
+    std::string mCurrentMode;
+    bool mEnabled = true;
+    bool mSystemPointer = true;
+    platform::WidgetManager* mWidgets = nullptr;
+};
+
+CursorManager* GetCursorManager();
+void SetCursorManager(CursorManager* manager);

@@ -1,0 +1,72 @@
+// The engine's application base: mounts the data archives, owns the engine services, the developer
+// switches and the level table, and reads the shared data on the resource-loading thread.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "engine/app_config.h"
+#include "engine/helpers.h"
+#include "engine/level_info.h"
+#include "engine/level_loader.h"
+#include "platform/app_base.h"
+
+class QCDialog;
+class QCFlagInterface;
+
+class QCEngine : public platform::AppBase {
+  public:
+    QCEngine();
+    ~QCEngine() override;
+
+    bool Init() override;
+    void LoadResources() override;
+    void LoadingCompleted() override;
+    void UpdateFrame() override;
+    void DrawOverlay(platform::Graphics& g) override;
+    void OnActivate() override;
+    void OnDeactivate() override;
+    void Shutdown() override;
+    void SwitchScreenMode(bool windowed, bool want3d, bool force);
+
+    virtual void ShowLoadScreen() {}
+    virtual void HideLoadScreen() {}
+    virtual void ShowFinalScreen() {}
+    virtual QCFlagInterface* GetFlagInterface() { return nullptr; }
+    virtual void ApplyHiddenPenalty(int bikeType, int riderCount) {}
+    virtual void ShowOrderFocus(int value) {}
+    virtual void HideOrderFocus() {}
+    virtual void StartLevel(const std::string& levelId) = 0;
+
+    // Level table queries; an id that is not in the table gives the empty value.
+    LevelInfo GetLevelInfo(const std::string& levelId) const;
+    std::string GetLevelSource(const std::string& levelId) const;
+    bool IsInfinityLevel(const std::string& levelId) const;
+    std::string GetLevelStatus(const std::string& levelId) const;
+    const LevelTable& GetLevelTable() const { return mLevels; }
+
+    // The last mouse position the widget manager knows.
+    IntPoint GetMousePosition();
+
+    AppConfig* GetConfig() { return mConfig.get(); }
+    LevelLoader& GetLevelLoader() { return mLevelLoader; }
+    // True from the start of the resource loading until LoadingCompleted.
+    bool IsLoading() const { return mLoading.load(std::memory_order_acquire); }
+    // Whether cfg\cfg.xml had its root when the resources were read.
+    bool HasConfigRoot() const { return mConfigRootFound.load(std::memory_order_acquire); }
+
+  private:
+    std::atomic<bool> mLoading{false};
+    std::atomic<bool> mConfigRootFound{false};
+    LevelLoader mLevelLoader;
+    std::unique_ptr<QCDialog> mRootDialog;
+    std::unique_ptr<AppConfig> mConfig;
+    LevelTable mLevels;
+};
+
+// The one application object; null before it is built and after it is gone.
+QCEngine* GetEngine();
+
+// The parent of dialogs that have no screen of their own.
+extern QCDialog* gRootDialog;

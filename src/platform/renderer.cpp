@@ -1,0 +1,173 @@
+#include "platform/renderer.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/display_mode.h"
+#include "platform/image.h"
+#include "platform/log.h"
+
+namespace platform {
+
+namespace {
+
+int DesktopBitsPerPixel(uint32_t format) {
+    // Four-byte desktops are 32 bits to the game, the unused byte included (SDL says 24 for XRGB).
+    return SDL_BYTESPERPIXEL(format) == 4 ? 32 : int(SDL_BITSPERPIXEL(format));
+}
+
+void LogFullScreenChoice(SDL_Window* window, int width, int height) {
+    SDL_DisplayMode desktop;
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &desktop) != 0) return;
+    DisplayMode mode{desktop.w, desktop.h, DesktopBitsPerPixel(desktop.format)};
+    DisplayModeChoice choice = ChooseFullScreenMode(mode, width, height);
+    if (!choice.change) {
+        LogLine("Full screen: the desktop mode " + std::to_string(mode.width) + "x" +
+                std::to_string(mode.height) + " stays");
+        return;
+    }
+    LogLine("Full screen: display mode " + std::to_string(choice.mode.width) + "x" +
+            std::to_string(choice.mode.height) + "x" + std::to_string(choice.mode.bitsPerPixel) +
+            " wanted, shown letterboxed on the desktop mode " + std::to_string(mode.width) + "x" +
+            std::to_string(mode.height));
+}
+
+SDL_Surface* WrapPixels(const Image& image) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.GetPixels()), image.GetWidth(),
+                                              image.GetHeight(), 32, image.GetWidth() * 4,
+                                              SDL_PIXELFORMAT_ARGB8888);
+}
+
+}  // namespace
+
+bool IsHeadlessRequested() {
+    const char* value = std::getenv("BUSTLEWORK_HEADLESS");
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
+void ApplyHeadlessEnvironment() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+}
+
+Renderer::~Renderer() {
+    // Copy first: releasing a texture untracks the image.
+    std::vector<Image*> textured(mTextured.begin(), mTextured.end());
+    for (Image* image : textured) image->ReleaseTexture();
+    if (mCapture) SDL_DestroyTexture(mCapture);
+    if (mRenderer) SDL_DestroyRenderer(mRenderer);
+    if (mWindow) SDL_DestroyWindow(mWindow);
+    if (mVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Renderer::Create(const std::string& title, int width, int height, bool windowed, bool headless) {
+    if (mRenderer) return true;
+    mHeadless = headless;
+    if (headless) ApplyHeadlessEnvironment();
+    // The application handles SIGTERM and SIGINT itself.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        LogLine(std::string("SDL video could not start: ") + SDL_GetError());
+        return false;
+    }
+    mVideoStarted = true;
+    mWidth = width;
+    mHeight = height;
+    mWindowed = windowed || headless;
+
+    uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!headless) flags |= SDL_WINDOW_RESIZABLE;
+    if (!mWindowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    mWindow =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!mWindow) {
+        LogLine(std::string("The window could not be created: ") + SDL_GetError());
+        return false;
+    }
+    mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!mRenderer) {
+        LogLine(std::string("No accelerated renderer (") + SDL_GetError() + "), using the software one");
+        mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!mRenderer) {
+        LogLine(std::string("The renderer could not be created: ") + SDL_GetError());
+        return false;
+    }
+    SDL_RenderSetLogicalSize(mRenderer, width, height);
+    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+    if (!mWindowed) LogFullScreenChoice(mWindow, width, height);
+    return true;
+}
+
+bool Renderer::SetWindowed(bool windowed) {
+    if (!mWindow || mHeadless) {
+        mWindowed = windowed;
+        return true;
+    }
+    if (windowed == mWindowed) return true;
+    if (!windowed) LogFullScreenChoice(mWindow, mWidth, mHeight);
+    if (SDL_SetWindowFullscreen(mWindow, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        LogLine(std::string("The screen mode could not change: ") + SDL_GetError());
+        return false;
+    }
+    mWindowed = windowed;
+    return true;
+}
+
+void Renderer::SetTitle(const std::string& utf8Title) {
+    if (mWindow) SDL_SetWindowTitle(mWindow, utf8Title.c_str());
+}
+
+void Renderer::SetIcon(const Image& icon) {
+    if (!mWindow || icon.IsEmpty()) return;
+    SDL_Surface* surface = WrapPixels(icon);
+    if (!surface) return;
+    SDL_SetWindowIcon(mWindow, surface);
+    SDL_FreeSurface(surface);
+}
+
+void Renderer::Clear() {
+    if (!mRenderer) return;
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+    SDL_RenderSetClipRect(mRenderer, nullptr);
+    SDL_RenderClear(mRenderer);
+}
+
+void Renderer::Present() {
+    if (mRenderer && !mCapture) SDL_RenderPresent(mRenderer);
+}
+
+bool Renderer::BeginCapture() {
+    if (!mRenderer || mCapture) return false;
+    mCapture =
+        SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, mWidth, mHeight);
+    if (!mCapture || SDL_SetRenderTarget(mRenderer, mCapture) != 0) {
+        LogLine(std::string("The frame cannot be captured: ") + SDL_GetError());
+        if (mCapture) SDL_DestroyTexture(mCapture);
+        mCapture = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool Renderer::EndCapture(Image& out) {
+    if (!mCapture) return false;
+    out.Resize(mWidth, mHeight);
+    bool ok =
+        SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.GetPixels(), mWidth * 4) == 0;
+    if (!ok) LogLine(std::string("The frame could not be read back: ") + SDL_GetError());
+    SDL_SetRenderTarget(mRenderer, nullptr);
+    SDL_DestroyTexture(mCapture);
+    mCapture = nullptr;
+    out.MarkPixelsChanged();
+    return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,249 @@
+#include "app/engine_bw.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/test_driver.h"
+#include "platform/widget_manager.h"
+#include "temp_folder.h"
+#include "ui/dialog.h"
+
+namespace {
+
+using Screen = QCEngine_BW::Screen;
+
+// The real application object with plain dialogs standing in for the screens a test asks for, and
+// the level starts of both boards recorded.
+class ProbeEngine : public QCEngine_BW {
+  public:
+    std::vector<Screen> screensToBuild;
+    std::vector<std::string> gameBoardLevels;
+    std::vector<std::string> hexagonLevels;
+    std::atomic<bool>* loadingGate = nullptr;  // LoadResources waits until it opens
+
+    void LoadResources() override {
+        QCEngine_BW::LoadResources();
+        while (loadingGate && !loadingGate->load(std::memory_order_acquire)) std::this_thread::yield();
+    }
+
+  protected:
+    void BuildScreens(XmlNode uiRoot) override {
+        QCEngine_BW::BuildScreens(uiRoot);
+        for (Screen screen : screensToBuild) InstallScreen(screen, std::make_unique<QCDialog>());
+    }
+    void PlayLevelOnGameBoard(const std::string& levelId) override { gameBoardLevels.push_back(levelId); }
+    void PlayLevelOnHexagonBoard(const std::string& levelId) override { hexagonLevels.push_back(levelId); }
+};
+
+// Keeps the runs away from the user's own settings.
+class UserFolders : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        setenv("XDG_CONFIG_HOME", (mFolder.Path() / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (mFolder.Path() / "data").c_str(), 1);
+    }
+
+  private:
+    TempFolder mFolder;
+};
+const auto* const kUserFolders = ::testing::AddGlobalTestEnvironment(new UserFolders);
+
+class RunningEngine : public ::testing::Test {
+  protected:
+    // Starts the program on the demo data and runs it past the start-up request.
+    void Run(std::vector<Screen> screens) {
+        engine.screensToBuild = std::move(screens);
+        ASSERT_TRUE(driver.Init());
+        ASSERT_TRUE(driver.WaitForLoading());
+        ASSERT_TRUE(driver.Step(2));
+    }
+    bool Visible(Screen screen) const {
+        platform::Widget* widget = engine.GetScreen(screen);
+        return widget && widget->IsVisible();
+    }
+
+    ProbeEngine engine;
+    platform::TestDriver driver{engine};
+};
+
+TEST_F(RunningEngine, DemoDataIsLoadedAndACloseRequestEndsTheRun) {
+    Run({});
+    const LevelTable& levels = engine.GetLevelTable();
+    for (const char* id : {"tutorial_level", "w01_l01", "w01_l02", "w01_l03", "w02_l01", "w02_l02", "w03_l01",
+                           "w03_l02", "w01", "w02", "w03"}) {
+        ASSERT_EQ(levels.count(id), 1u) << id;
+        EXPECT_EQ(levels.at(id).type, "standart") << id;
+    }
+    EXPECT_EQ(engine.GetLevelInfo("hex_01").type, "match3");
+    EXPECT_EQ(engine.GetLevelInfo("w01_l01").next_level, "w01_l02");
+    EXPECT_EQ(engine.GetLevelSource("w02_l01"), "levels\\w02_l01.xml");
+    EXPECT_TRUE(engine.IsInfinityLevel("w03"));
+    EXPECT_FALSE(engine.IsInfinityLevel("w03_l01"));
+    EXPECT_FALSE(engine.IsInfinityLevel("no_such_level"));
+    EXPECT_TRUE(engine.GetLevelInfo("no_such_level").level_id.empty());
+    EXPECT_EQ(engine.GetLevelStatus("no_such_level"), "");
+    EXPECT_EQ(engine.GetDifficultyTable().size(), 4u);  // 0 from the start, 1-3 from the demo data
+    EXPECT_FLOAT_EQ(engine.GetDifficultyModifier(1).cook_time, 1.25f);
+    EXPECT_FLOAT_EQ(engine.GetDifficultyModifier(7).cook_time, 1.0f);
+    EXPECT_EQ(GetEngine(), &engine);
+    EXPECT_EQ(engine.GetProductName(), "Bustlework");
+    EXPECT_EQ(engine.GetRegistryKey(), "Quillmoor\\Bustlework");
+
+    driver.MouseMove(321, 456);
+    ASSERT_TRUE(driver.Step());
+    EXPECT_EQ(engine.GetMousePosition(), IntPoint(321, 456));
+
+    driver.Close();
+    EXPECT_FALSE(driver.Step(3));
+    EXPECT_TRUE(engine.IsShuttingDown());
+}
+
+TEST_F(RunningEngine, ScreensAreAttachedHiddenAndTheStartUpShowsTheMenu) {
+    Run({QCEngine_BW::kGameBoard, QCEngine_BW::kMenuBackground, QCEngine_BW::kMainMenu, QCEngine_BW::kComix,
+         QCEngine_BW::kBriefing, QCEngine_BW::kLoadScreen, QCEngine_BW::kCareer,
+         QCEngine_BW::kCareerDifficult});
+    platform::Widget* menu = engine.GetScreen(QCEngine_BW::kMenuBackground);
+    EXPECT_EQ(engine.GetScreen(QCEngine_BW::kMainMenu)->GetParent(), menu);
+    EXPECT_EQ(engine.GetScreen(QCEngine_BW::kCareer)->GetParent(), menu);
+    EXPECT_EQ(engine.GetScreen(QCEngine_BW::kComix)->GetParent(), engine.GetScreen(QCEngine_BW::kGameBoard));
+    EXPECT_EQ(engine.GetScreen(QCEngine_BW::kCareerDifficult)->GetParent(),
+              engine.GetScreen(QCEngine_BW::kCareer));
+    EXPECT_EQ(menu->GetManager(), engine.GetWidgetManager());
+    EXPECT_EQ(engine.GetScreen(QCEngine_BW::kBriefing)->GetManager(), engine.GetWidgetManager());
+
+    // No splash was built, so the start-up request came at once: menu shown, no level started.
+    EXPECT_TRUE(Visible(QCEngine_BW::kMenuBackground));
+    EXPECT_TRUE(Visible(QCEngine_BW::kMainMenu));
+    for (Screen hidden : {QCEngine_BW::kGameBoard, QCEngine_BW::kComix, QCEngine_BW::kBriefing,
+                          QCEngine_BW::kLoadScreen, QCEngine_BW::kCareer})
+        EXPECT_FALSE(Visible(hidden)) << hidden;
+    EXPECT_TRUE(engine.gameBoardLevels.empty());
+
+    engine.ShowLoadScreen();
+    EXPECT_TRUE(Visible(QCEngine_BW::kLoadScreen));
+    EXPECT_EQ(engine.GetWidgetManager()->GetFocus(), engine.GetScreen(QCEngine_BW::kLoadScreen));
+    EXPECT_EQ(engine.GetWidgetManager()->GetWidgets().back(), engine.GetScreen(QCEngine_BW::kLoadScreen));
+    engine.HideLoadScreen();
+    EXPECT_FALSE(Visible(QCEngine_BW::kLoadScreen));
+}
+
+TEST_F(RunningEngine, SplashIsShownFirstWhenItExists) {
+    Run({QCEngine_BW::kSplash, QCEngine_BW::kMenuBackground, QCEngine_BW::kMainMenu});
+    EXPECT_TRUE(Visible(QCEngine_BW::kSplash));
+    EXPECT_FALSE(Visible(QCEngine_BW::kMenuBackground));
+    engine.StartAfterSplash();  // what the splash does when it closes
+    ASSERT_TRUE(driver.Step());
+    EXPECT_TRUE(Visible(QCEngine_BW::kMenuBackground));
+    EXPECT_TRUE(Visible(QCEngine_BW::kMainMenu));
+}
+
+TEST(EngineRequests, ComicCodesShowTheBriefingOnlyWithAGameBoard) {
+    const struct {
+        bool gameBoard;
+        std::vector<int32_t> posts;  // posted before one frame; the last one counts
+        bool briefingShown;
+    } cases[] = {
+        {true, {8}, true},   {true, {1}, true},     {true, {12}, true},    {true, {2}, false},
+        {true, {0}, false},  {true, {8, 2}, false}, {true, {2, 12}, true}, {false, {8}, false},
+        {false, {1}, false}, {false, {12}, false},
+    };
+    for (bool gameBoard : {true, false}) {
+        ProbeEngine engine;
+        engine.screensToBuild = {QCEngine_BW::kBriefing};
+        if (gameBoard) engine.screensToBuild.push_back(QCEngine_BW::kGameBoard);
+        platform::TestDriver driver(engine);
+        ASSERT_TRUE(driver.Init());
+        ASSERT_TRUE(driver.WaitForLoading());
+        ASSERT_TRUE(driver.Step(2));
+        platform::Widget* briefing = engine.GetScreen(QCEngine_BW::kBriefing);
+        for (const auto& c : cases) {
+            if (c.gameBoard != gameBoard) continue;
+            briefing->SetVisible(false);
+            for (int32_t code : c.posts) engine.PostRequest(code);
+            ASSERT_TRUE(driver.Step());
+            EXPECT_EQ(briefing->IsVisible(), c.briefingShown) << gameBoard << " " << c.posts.back();
+            briefing->SetVisible(false);
+            ASSERT_TRUE(driver.Step());  // a request is taken once
+            EXPECT_FALSE(briefing->IsVisible());
+        }
+    }
+}
+
+TEST_F(RunningEngine, StartUpRequestWithTheDefaultSwitchesStartsNoLevel) {
+    Run({QCEngine_BW::kGameBoard, QCEngine_BW::kHexagonBoard});
+    engine.PostRequest(-1);
+    ASSERT_TRUE(driver.Step());
+    EXPECT_TRUE(engine.gameBoardLevels.empty());
+    EXPECT_TRUE(engine.hexagonLevels.empty());
+    EXPECT_EQ(engine.GetWidgetManager()->GetFocus(), nullptr);
+}
+
+TEST_F(RunningEngine, ShutDownStopsAndJoinsARunningLevelLoader) {
+    Run({});
+    std::atomic<bool> started{false};
+    ASSERT_TRUE(engine.GetLevelLoader().Start([&](const std::atomic<bool>& stop) {
+        started.store(true, std::memory_order_release);
+        while (!stop.load(std::memory_order_acquire)) std::this_thread::yield();
+    }));
+    while (!started.load(std::memory_order_acquire)) std::this_thread::yield();
+    driver.Close();
+    EXPECT_FALSE(driver.Step(2));
+    EXPECT_TRUE(engine.GetLevelLoader().IsDone());
+    EXPECT_FALSE(engine.GetLevelLoader().IsActive());
+}
+
+TEST(EngineLoading, CloseRequestWhileLoadingEndsTheRunAfterLoading) {
+    std::atomic<bool> gate{false};
+    ProbeEngine engine;
+    engine.loadingGate = &gate;
+    platform::TestDriver driver(engine);
+    struct Opener {
+        std::atomic<bool>& gate;
+        ~Opener() { gate.store(true, std::memory_order_release); }
+    } opener{gate};
+    ASSERT_TRUE(driver.Init());
+    while (!engine.IsLoading()) std::this_thread::yield();
+    driver.Close();
+    EXPECT_TRUE(driver.Step(5));  // refused while the resources load
+    EXPECT_FALSE(engine.IsShuttingDown());
+    gate.store(true, std::memory_order_release);
+    while (!engine.IsLoadingDone()) std::this_thread::yield();
+    EXPECT_FALSE(driver.Step(3));
+    EXPECT_TRUE(engine.IsLoadingCompleted());
+    EXPECT_TRUE(engine.IsShuttingDown());
+}
+
+TEST(EngineStartLevel, LevelTypeChoosesTheBoard) {
+    const struct {
+        bool gameBoard;
+        bool hexagonBoard;
+        const char* level;
+        int gameStarts;
+        int hexagonStarts;
+    } cases[] = {
+        {true, true, "w01_l01", 1, 0}, {false, true, "w01_l01", 0, 0}, {true, true, "w01", 1, 0},
+        {true, true, "hex_01", 0, 1},  {true, false, "hex_01", 0, 0},  {true, true, "no_such_level", 0, 0},
+        {true, true, "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        ProbeEngine engine;
+        if (c.gameBoard) engine.screensToBuild.push_back(QCEngine_BW::kGameBoard);
+        if (c.hexagonBoard) engine.screensToBuild.push_back(QCEngine_BW::kHexagonBoard);
+        engine.LoadResources();  // no window needed for the level table and the boards
+        engine.StartLevel(c.level);
+        EXPECT_EQ(int(engine.gameBoardLevels.size()), c.gameStarts) << c.level;
+        EXPECT_EQ(int(engine.hexagonLevels.size()), c.hexagonStarts) << c.level;
+        if (c.gameStarts) {
+            EXPECT_EQ(engine.gameBoardLevels[0], c.level);
+        }
+        if (c.hexagonStarts) {
+            EXPECT_EQ(engine.hexagonLevels[0], c.level);
+        }
+    }
+}
+
+}  // namespace

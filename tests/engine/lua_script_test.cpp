@@ -1,0 +1,93 @@
+#include "engine/lua_script.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include "temp_folder.h"
+
+namespace {
+
+class LuaScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(mFolder.Path() / "scr");
+        mOldCwd = std::filesystem::current_path();
+        std::filesystem::current_path(mFolder.Path());
+    }
+    void TearDown() override { std::filesystem::current_path(mOldCwd); }
+
+    void WriteScript(const std::string& name, const std::string& text) {
+        std::ofstream(mFolder.Path() / "scr" / name, std::ios::binary) << text;
+    }
+
+    static double GlobalNumber(LuaScript& script, const char* name) {
+        lua_getglobal(script.GetState(), name);
+        double value = lua_tonumber(script.GetState(), -1);
+        lua_pop(script.GetState(), 1);
+        return value;
+    }
+
+    TempFolder mFolder;
+    std::filesystem::path mOldCwd;
+};
+
+TEST_F(LuaScriptTest, ScriptSeesTheFooTable) {
+    WriteScript("read.lua", "third = foo[3]\ncount = #foo\n");
+    LuaScript script;
+    script.Open();
+    EXPECT_TRUE(script.RunFile("read.lua"));
+    EXPECT_EQ(GlobalNumber(script, "third"), 6.0);
+    EXPECT_EQ(GlobalNumber(script, "count"), 5.0);
+    script.Close();
+    EXPECT_FALSE(script.IsOpen());
+}
+
+TEST_F(LuaScriptTest, SyntaxErrorAndMissingFileAreSkipped) {
+    WriteScript("broken.lua", "this is not lua (");
+    WriteScript("after.lua", "ran = 1\n");
+    LuaScript script;
+    script.Open();
+    EXPECT_FALSE(script.RunFile("broken.lua"));
+    EXPECT_FALSE(script.RunFile("missing.lua"));
+    EXPECT_TRUE(script.RunFile("after.lua"));
+    EXPECT_EQ(GlobalNumber(script, "ran"), 1.0);
+    script.Close();
+}
+
+TEST_F(LuaScriptTest, RunWithoutStateDoesNothing) {
+    WriteScript("set.lua", "x = 1\n");
+    LuaScript script;
+    EXPECT_FALSE(script.RunFile("set.lua"));
+    EXPECT_FALSE(script.IsOpen());
+}
+
+TEST_F(LuaScriptTest, ScriptsReachNoFilesOrSystem) {
+    WriteScript("probe.lua",
+                "absent = 0\n"
+                "for _, name in ipairs({'io', 'os', 'dofile', 'loadfile', 'require', 'package'}) do\n"
+                "  if _G[name] == nil then absent = absent + 1 end\n"
+                "end\n"
+                "present = (string and table and math and pairs) and 1 or 0\n");
+    LuaScript script;
+    script.Open();
+    ASSERT_TRUE(script.RunFile("probe.lua"));
+    EXPECT_EQ(GlobalNumber(script, "absent"), 6.0);
+    EXPECT_EQ(GlobalNumber(script, "present"), 1.0);
+    script.Close();
+}
+
+TEST_F(LuaScriptTest, RunErrorEndsTheProgramWithCodeOne) {
+    WriteScript("fail.lua", "error('boom at run time')\n");
+    EXPECT_EXIT(
+        {
+            LuaScript script;
+            script.Open();
+            script.RunFile("fail.lua");
+        },
+        ::testing::ExitedWithCode(1), "boom at run time");
+}
+
+}  // namespace

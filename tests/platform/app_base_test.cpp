@@ -1,0 +1,307 @@
+#include "platform/app_base.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/options_store.h"
+#include "platform/test_driver.h"
+#include "platform/widget.h"
+#include "platform/widget_manager.h"
+#include "temp_folder.h"
+
+namespace platform {
+namespace {
+
+// Loads behind a gate the test opens, and like the game refuses to shut down while loading.
+class TestApp : public AppBase {
+  public:
+    TestApp() {
+        SetProductName("Bustlework test");
+        SetRegistryKey("Quillmoor\\BustleworkTest");
+        SetScreenSize(1024, 768);
+    }
+
+    void LoadResources() override {
+        loaderThread = std::this_thread::get_id();
+        loading.store(true);
+        while (!openGate.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    void LoadingCompleted() override {
+        completedThread = std::this_thread::get_id();
+        loading.store(false);
+        ++completedCount;
+    }
+    void Shutdown() override {
+        if (loading.load()) return;
+        AppBase::Shutdown();
+    }
+    void UpdateFrame() override {
+        AppBase::UpdateFrame();
+        if (waitInUpdate && !waiting) {
+            waiting = true;
+            for (int i = 0; i < 3; ++i) UpdateAppStep();
+            waiting = false;
+            waitInUpdate = false;
+        }
+    }
+    void DrawOverlay(Graphics& g) override {
+        if (drawing) ++nestedDraws;
+        drawing = true;
+        ++draws;
+        if (waitInDraw) {
+            waitInDraw = false;
+            UpdateAppStep();  // sleeps up to the next step
+            UpdateAppStep();  // runs it, and must not draw inside this draw
+        }
+        g.SetColor({255, 0, 0, 255});
+        g.FillRect(10, 10, 20, 20);
+        drawing = false;
+    }
+    void OnActivate() override { ++activations; }
+    void OnDeactivate() override { ++deactivations; }
+
+    std::atomic<bool> openGate{true};
+    std::atomic<bool> loading{false};
+    std::thread::id loaderThread, completedThread;
+    int completedCount = 0;
+    bool waitInUpdate = false, waiting = false, waitInDraw = false, drawing = false;
+    int draws = 0, nestedDraws = 0, activations = 0, deactivations = 0;
+};
+
+class AppBaseTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("XDG_CONFIG_HOME", mConfig.Path().c_str(), 1);
+        ASSERT_TRUE(mDriver.Init());
+    }
+    TempFolder mConfig;
+    TestApp mApp;
+    TestDriver mDriver{mApp};
+};
+
+TEST_F(AppBaseTest, LoadingCompletesOnTheMainThreadOnce) {
+    ASSERT_TRUE(mDriver.WaitForLoading());
+    EXPECT_EQ(mApp.completedCount, 1);
+    EXPECT_EQ(mApp.completedThread, std::this_thread::get_id());
+    EXPECT_NE(mApp.loaderThread, std::this_thread::get_id());
+    mDriver.Step(5);
+    EXPECT_EQ(mApp.completedCount, 1);
+}
+
+TEST_F(AppBaseTest, OneStepPerTenMillisecondsAndNoBusyWait) {
+    ASSERT_TRUE(mDriver.WaitForLoading());
+    uint64_t steps = mApp.GetUpdateCount();
+    uint64_t start = mDriver.GetClock().NowMs();
+    int draws = mApp.draws;
+    ASSERT_TRUE(mDriver.Step(100));
+    EXPECT_EQ(mApp.GetUpdateCount() - steps, 100u);
+    EXPECT_EQ(mDriver.GetClock().NowMs() - start, 1000u);
+    EXPECT_EQ(mApp.draws - draws, 100);
+}
+
+TEST_F(AppBaseTest, AStallCatchesUpABoundedNumberOfSteps) {
+    ASSERT_TRUE(mDriver.WaitForLoading());
+    uint64_t steps = mApp.GetUpdateCount();
+    int draws = mApp.draws;
+    mDriver.GetClock().Advance(2000);
+    mDriver.Step();
+    EXPECT_EQ(mApp.GetUpdateCount() - steps, uint64_t(AppBase::kMaxCatchUpSteps));
+    EXPECT_EQ(mApp.draws - draws, 1);
+    mDriver.Step(10);  // the rest was dropped: back to one step a pass
+    EXPECT_EQ(mApp.GetUpdateCount() - steps, uint64_t(AppBase::kMaxCatchUpSteps) + 10);
+}
+
+// A clock whose sleeps end early, as real sleeps may.
+class EarlyWakingClock : public AppClock {
+  public:
+    uint64_t NowMs() override { return now; }
+    void SleepMs(uint32_t ms) override {
+        EXPECT_GT(ms, 0u);
+        ++sleeps;
+        now += ms > 1 ? ms / 2 : 1;
+    }
+    uint64_t now = 5000;
+    int sleeps = 0;
+};
+
+TEST(AppBase, EarlyWakeUpsNeitherAddStepsNorSpin) {
+    setenv("BUSTLEWORK_HEADLESS", "1", 1);
+    TestApp app;
+    auto owned = std::make_unique<EarlyWakingClock>();
+    EarlyWakingClock* clock = owned.get();
+    app.SetClock(std::move(owned));
+    ASSERT_TRUE(app.Init());
+    int passes = 0;
+    while (clock->now < 6000) {
+        ASSERT_TRUE(app.UpdateAppStep());
+        ++passes;
+    }
+    EXPECT_EQ(app.GetUpdateCount(), 100u);
+    EXPECT_EQ(app.draws, 100);
+    EXPECT_EQ(clock->sleeps, passes);  // every pass sleeps
+    EXPECT_GT(passes, 100);
+}
+
+TEST_F(AppBaseTest, WaitingInsideAnUpdateOrADrawKeepsStepsGoingWithoutNestedDraws) {
+    ASSERT_TRUE(mDriver.WaitForLoading());
+    uint64_t steps = mApp.GetUpdateCount();
+    mApp.waitInUpdate = true;
+    mDriver.Step();
+    EXPECT_EQ(mApp.GetUpdateCount() - steps, 3u);  // the outer step and two of the nested passes
+    mApp.waitInDraw = true;
+    mDriver.Step();
+    EXPECT_EQ(mApp.GetUpdateCount() - steps, 5u);
+    EXPECT_EQ(mApp.nestedDraws, 0);
+}
+
+TEST_F(AppBaseTest, CloseRequestEndsTheLoop) {
+    ASSERT_TRUE(mDriver.WaitForLoading());
+    ASSERT_TRUE(mDriver.Step());
+    mDriver.Close();
+    EXPECT_FALSE(mDriver.Step());
+    EXPECT_TRUE(mApp.IsShuttingDown());
+    EXPECT_FALSE(mApp.UpdateAppStep());
+}
+
+TEST_F(AppBaseTest, TerminationSignalEndsTheLoop) {
+    ASSERT_TRUE(mDriver.WaitForLoading());
+    std::raise(SIGTERM);
+    EXPECT_FALSE(mDriver.Step());
+    EXPECT_TRUE(mApp.IsShuttingDown());
+}
+
+TEST(AppBase, CloseWhileLoadingIsTakenRightAfterLoadingCompleted) {
+    const struct {
+        const char* name;
+        bool signal;
+    } cases[] = {{"window close", false}, {"SIGTERM", true}};
+    for (const auto& c : cases) {
+        setenv("BUSTLEWORK_HEADLESS", "1", 1);
+        TestApp app;
+        app.openGate = false;
+        TestDriver driver(app);
+        ASSERT_TRUE(driver.Init()) << c.name;
+        while (!app.loading.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (c.signal)
+            std::raise(SIGTERM);
+        else
+            driver.Close();
+        EXPECT_TRUE(driver.Step(5)) << c.name;  // refused while loading: the game goes on
+        EXPECT_TRUE(app.IsCloseRequested()) << c.name;
+        app.openGate = true;
+        EXPECT_TRUE(driver.WaitForLoading()) << c.name;
+        EXPECT_EQ(app.completedCount, 1) << c.name;
+        EXPECT_TRUE(app.IsShuttingDown()) << c.name;
+        EXPECT_FALSE(driver.Step()) << c.name;
+    }
+}
+
+TEST(AppBase, StartReturnsOnTheCloseRequest) {
+    setenv("BUSTLEWORK_HEADLESS", "1", 1);
+    TestApp app;
+    ASSERT_TRUE(app.Init());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    app.Start();
+    EXPECT_TRUE(app.IsShuttingDown());
+}
+
+// Records what reaches a widget through the event path.
+class RecordingWidget : public Widget {
+  public:
+    void MouseMove(int x, int y) override { moves.push_back({x, y}); }
+    void MouseDown(int x, int y, int clickCount) override { downs.push_back(clickCount); }
+    void MouseUp(int x, int y, int clickCount) override { ups.push_back(clickCount); }
+    void MouseWheel(int delta) override { wheel += delta; }
+    void KeyDown(int keyCode) override { keys.push_back(keyCode); }
+    void KeyUp(int keyCode) override { keys.push_back(-keyCode); }
+    void KeyChar(char16_t ch) override { text.push_back(ch); }
+
+    std::vector<std::pair<int, int>> moves;
+    std::vector<int> downs, ups, keys;
+    int wheel = 0;
+    std::u16string text;
+};
+
+TEST_F(AppBaseTest, InputReachesTheWidgetsInLogicalCoordinates) {
+    ASSERT_TRUE(mDriver.WaitForLoading());
+    RecordingWidget widget;
+    widget.Resize(100, 200, 300, 300);
+    mApp.GetWidgetManager()->AddWidget(&widget);
+    mApp.GetWidgetManager()->SetFocus(&widget);
+
+    mDriver.MouseMove(110, 220);
+    mDriver.Click(120, 230, MouseButton::Right);
+    mDriver.DoubleClick(130, 240);
+    mDriver.MouseDown(140, 250, MouseButton::Middle);
+    mDriver.MouseUp(140, 250, MouseButton::Middle);
+    mDriver.MouseWheel(-2);
+    mDriver.KeyDown(SDLK_a);
+    mDriver.KeyUp(SDLK_a);
+    mDriver.KeyDown(SDLK_BACKSPACE);
+    mDriver.KeyDown(SDLK_v, KMOD_LCTRL);
+    mDriver.TypeText("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");  // a, e acute, euro, an emoji
+    mDriver.Step();
+
+    ASSERT_FALSE(widget.moves.empty());
+    EXPECT_EQ(widget.moves.front(), std::make_pair(10, 20));
+    EXPECT_EQ(widget.downs, (std::vector<int>{-1, 1, 2, 3}));
+    EXPECT_EQ(widget.ups, (std::vector<int>{-1, 1, 2, 3}));
+    EXPECT_EQ(widget.wheel, -2);
+    EXPECT_EQ(widget.keys, (std::vector<int>{0x41, -0x41, 0x08, 0x56}));
+    EXPECT_EQ(widget.text, (std::u16string{u'\b', char16_t(0x16), u'a', u'\u00E9', u'\u20AC',
+                                           char16_t(0xD83D), char16_t(0xDE00)}));
+    EXPECT_EQ(mApp.GetWidgetManager()->GetMouseX(), 140);
+    mApp.GetWidgetManager()->RemoveWidget(&widget);
+}
+
+TEST_F(AppBaseTest, FocusChangesReachTheApplication) {
+    ASSERT_TRUE(mDriver.WaitForLoading());
+    int activations = mApp.activations, deactivations = mApp.deactivations;
+    mDriver.SetFocus(false);
+    mDriver.SetFocus(true);
+    mDriver.SetFocus(false);
+    mDriver.Step();
+    EXPECT_EQ(mApp.deactivations - deactivations, 2);
+    EXPECT_EQ(mApp.activations - activations, 1);
+}
+
+TEST_F(AppBaseTest, TheFrameIsSavedAtTheLogicalSize) {
+    ASSERT_TRUE(mDriver.WaitForLoading());
+    TempFolder temp;
+    std::string path = (temp.Path() / "frame.png").string();
+    ASSERT_TRUE(mApp.SaveFramePng(path));
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* frame = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->w, 1024);
+    EXPECT_EQ(frame->h, 768);
+    auto pixel = [&](int x, int y) {
+        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(frame->pixels) +
+                                                 y * frame->pitch)[x];
+    };
+    EXPECT_EQ(pixel(15, 15), 0xFFFF0000u);
+    EXPECT_EQ(pixel(5, 5), 0xFF000000u);
+    EXPECT_EQ(pixel(30, 15), 0xFF000000u);
+    SDL_FreeSurface(frame);
+    EXPECT_TRUE(mDriver.Step());  // the screen goes on after the capture
+}
+
+TEST_F(AppBaseTest, OptionsLiveUnderTheRegistryKey) {
+    EXPECT_EQ(mApp.GetOptions()->GetPath(),
+              (mConfig.Path() / "Quillmoor" / "BustleworkTest" / "options.ini").string());
+}
+
+}  // namespace
+}  // namespace platform

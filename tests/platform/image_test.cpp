@@ -1,0 +1,50 @@
+#include "platform/image.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "temp_folder.h"
+
+namespace platform {
+namespace {
+
+TEST(Image, PixelsOutsideReadAsTransparent) {
+    Image image(3, 2);
+    image.GetPixels()[5] = 0x80112233;
+    EXPECT_EQ(image.GetPixel(2, 1), 0x80112233u);
+    EXPECT_EQ(image.GetPixel(3, 1), 0u);
+    EXPECT_EQ(image.GetPixel(-1, 0), 0u);
+    EXPECT_EQ(image.GetPixel(0, 2), 0u);
+    image.Resize(-4, 5);
+    EXPECT_TRUE(image.IsEmpty());
+    EXPECT_EQ(image.GetPixel(0, 0), 0u);
+}
+
+TEST(Image, PngKeepsColoursAndAlpha) {
+    TempFolder temp;
+    std::string path = (temp.Path() / "out.png").string();
+    Image image(3, 2);
+    const uint32_t pixels[] = {0xFFFF0000, 0x8000FF00, 0x00000000, 0xFF0000FF, 0xFFFFFFFF, 0x40102030};
+    for (int i = 0; i < 6; ++i) image.GetPixels()[i] = pixels[i];
+    ASSERT_TRUE(image.SavePng(path));
+
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(argb, nullptr);
+    ASSERT_EQ(argb->w, 3);
+    ASSERT_EQ(argb->h, 2);
+    for (int i = 0; i < 6; ++i) {
+        const auto* row = static_cast<const uint8_t*>(argb->pixels) + (i / 3) * argb->pitch;
+        EXPECT_EQ(reinterpret_cast<const uint32_t*>(row)[i % 3], pixels[i]) << i;
+    }
+    SDL_FreeSurface(argb);
+
+    EXPECT_FALSE(image.SavePng((temp.Path() / "missing" / "out.png").string()));
+    EXPECT_FALSE(Image().SavePng(path));
+}
+
+}  // namespace
+}  // namespace platform

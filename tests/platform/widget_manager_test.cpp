@@ -1,0 +1,485 @@
+#include "platform/widget_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/image.h"
+#include "platform/keys.h"
+#include "platform/widget.h"
+
+namespace platform {
+namespace {
+
+// Writes every event it gets into a shared journal as "name:event(args)".
+class Recorder : public Widget {
+  public:
+    Recorder(std::string name, std::vector<std::string>* journal)
+        : mName(std::move(name)), mJournal(journal) {}
+
+    void MouseEnter() override { Note("enter"); }
+    void MouseLeave() override { Note("leave"); }
+    void MouseMove(int x, int y) override { Note("move", x, y); }
+    void MouseDrag(int x, int y) override { Note("drag", x, y); }
+    void MouseDown(int x, int y, int clicks) override {
+        Note("down", x, y, clicks);
+        if (onDown) onDown();
+    }
+    void MouseUp(int x, int y, int clicks) override {
+        Note("up", x, y, clicks, IsOver());
+        if (onUp) onUp();
+    }
+    void MouseWheel(int delta) override { Note("wheel", delta); }
+    bool WantsFocus() override { return wantsFocus; }
+    void GotFocus() override { Note("gotfocus"); }
+    void LostFocus() override { Note("lostfocus"); }
+    void KeyDown(int key) override { Note("keydown", key); }
+    void KeyUp(int key) override { Note("keyup", key); }
+    void KeyChar(char16_t ch) override { Note("char", int(ch)); }
+    void Update() override {
+        Note("update");
+        if (onUpdate) onUpdate();
+    }
+
+    std::function<void()> onDown, onUp, onUpdate;
+    bool wantsFocus = false;
+
+  private:
+    template <typename... Args>
+    void Note(const char* event, Args... args) {
+        std::string line = mName + ":" + event;
+        if constexpr (sizeof...(args) > 0) {
+            line += "(";
+            std::string sep;
+            ((line += sep + std::to_string(int(args)), sep = ","), ...);
+            line += ")";
+        }
+        mJournal->push_back(line);
+    }
+
+    std::string mName;
+    std::vector<std::string>* mJournal;
+};
+
+using Journal = std::vector<std::string>;
+
+// A screen-sized dialog at (0, 0) with two buttons side by side, a (100, 100, 50, 50) and
+// b (200, 100, 50, 50).
+struct Screen {
+    Journal journal;
+    WidgetManager manager{1024, 768};
+    Recorder dialog{"dialog", &journal};
+    Recorder a{"a", &journal};
+    Recorder b{"b", &journal};
+
+    Screen() {
+        dialog.Resize(0, 0, 1024, 768);
+        a.Resize(100, 100, 50, 50);
+        b.Resize(200, 100, 50, 50);
+        dialog.AddWidget(&a);
+        dialog.AddWidget(&b);
+        manager.AddWidget(&dialog);
+    }
+    Journal Take() { return std::exchange(journal, {}); }
+};
+
+TEST(WidgetManager, EnterMoveAndLeaveFollowTheMouse) {
+    Screen s;
+    s.manager.MouseMove(110, 120);
+    s.manager.MouseMove(111, 121);
+    s.manager.MouseMove(210, 120);
+    s.manager.MouseMove(500, 500);
+    s.manager.MouseExit();
+    EXPECT_EQ(s.Take(),
+              (Journal{"a:enter", "a:move(10,20)", "a:move(11,21)", "a:leave", "b:enter", "b:move(10,20)",
+                       "b:leave", "dialog:enter", "dialog:move(500,500)", "dialog:leave"}));
+    EXPECT_EQ(s.manager.GetOverWidget(), nullptr);
+}
+
+TEST(WidgetManager, PressedWidgetKeepsTheMouseUntilRelease) {
+    Screen s;
+    s.manager.MouseMove(110, 110);
+    s.manager.MouseDown(110, 110, 1);
+    s.manager.MouseMove(220, 110);  // over b, but a holds the mouse
+    s.manager.MouseMove(120, 120);  // back over a
+    s.manager.MouseMove(230, 130);
+    s.manager.MouseUp(230, 130, 1);  // released over b: a hears it, not over itself
+    s.manager.MouseMove(231, 131);
+    EXPECT_EQ(s.Take(), (Journal{"a:enter", "a:move(10,10)", "a:down(10,10,1)", "a:leave", "a:drag(120,10)",
+                                 "a:enter", "a:drag(20,20)", "a:leave", "a:drag(130,30)", "a:up(130,30,1,0)",
+                                 "b:enter", "b:move(31,31)"}));
+}
+
+TEST(WidgetManager, ReleaseOverThePressedWidgetFindsItOver) {
+    Screen s;
+    s.manager.MouseDown(110, 110, 1);  // no move first: the press finds the widget itself
+    s.manager.MouseUp(112, 112, 1);
+    EXPECT_EQ(s.Take(), (Journal{"a:enter", "a:down(10,10,1)", "a:up(12,12,1,1)"}));
+    EXPECT_FALSE(s.a.IsDown());
+    EXPECT_TRUE(s.a.IsOver());
+}
+
+TEST(WidgetManager, ClickCountsPassThroughForEveryButton) {
+    const int counts[] = {1, 2, -1, -2, 3};
+    for (int count : counts) {
+        Screen s;
+        s.manager.MouseDown(110, 110, count);
+        EXPECT_TRUE(s.a.IsDown());
+        s.manager.MouseUp(110, 110, count);
+        EXPECT_FALSE(s.a.IsDown());
+        Journal expected{"a:enter", "a:down(10,10," + std::to_string(count) + ")",
+                         "a:up(10,10," + std::to_string(count) + ",1)"};
+        EXPECT_EQ(s.Take(), expected) << count;
+    }
+}
+
+TEST(WidgetManager, SecondButtonGoesToTheCaptorAndCaptureLastsUntilBothAreUp) {
+    Screen s;
+    s.manager.MouseDown(110, 110, 1);
+    s.manager.MouseDown(220, 110, -1);
+    s.manager.MouseUp(220, 110, 1);
+    EXPECT_EQ(s.manager.GetPressedWidget(), &s.a);
+    s.manager.MouseUp(220, 110, -1);
+    EXPECT_EQ(s.manager.GetPressedWidget(), nullptr);
+    EXPECT_EQ(s.Take(), (Journal{"a:enter", "a:down(10,10,1)", "a:leave", "a:down(120,10,-1)",
+                                 "a:up(120,10,1,0)", "a:up(120,10,-1,0)", "b:enter"}));
+}
+
+TEST(WidgetManager, PressAfterALostReleaseStartsAFreshCapture) {
+    Screen s;
+    s.manager.MouseDown(110, 110, 1);  // its release happens outside the window and never arrives
+    s.manager.MouseDown(210, 110, 1);
+    EXPECT_EQ(s.manager.GetPressedWidget(), &s.b);
+}
+
+TEST(WidgetManager, HiddenDisabledAndMouseInvisibleWidgetsLetTheMouseThrough) {
+    Screen s;
+    Recorder child{"child", &s.journal};
+    child.Resize(5, 5, 10, 10);
+    s.a.AddWidget(&child);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        Widget* expected;
+    } cases[] = {
+        {"plain", [] {}, &child},
+        {"child hidden", [&] { child.SetVisible(false); }, &s.a},
+        {"child disabled", [&] { child.SetDisabled(true); }, &s.a},
+        {"child mouse-invisible", [&] { child.SetMouseVisible(false); }, &s.a},
+        {"parent mouse-invisible", [&] { s.a.SetMouseVisible(false); }, &child},
+        {"parent hidden", [&] { s.a.SetVisible(false); }, &s.dialog},
+        {"parent disabled", [&] { s.a.SetDisabled(true); }, &s.dialog},
+    };
+    for (const auto& c : cases) {
+        for (Widget* w : {static_cast<Widget*>(&child), static_cast<Widget*>(&s.a)}) {
+            w->SetVisible(true);
+            w->SetDisabled(false);
+            w->SetMouseVisible(true);
+        }
+        c.change();
+        EXPECT_EQ(s.manager.FindWidgetAt(108, 108), c.expected) << c.what;
+    }
+    // A child reaching past its parent is cut off there, as it is when drawn.
+    child.Resize(40, 40, 30, 30);
+    EXPECT_EQ(s.manager.FindWidgetAt(155, 155), &s.dialog);
+}
+
+TEST(WidgetManager, HitTestOverrideLetsClicksFallBehind) {
+    struct LeftHalf : Widget {
+        bool HitTest(int x, int y) override { return x < GetWidth() / 2; }
+    };
+    Screen s;
+    LeftHalf half;
+    half.Resize(100, 100, 50, 50);
+    s.dialog.AddWidget(&half);
+    EXPECT_EQ(s.manager.FindWidgetAt(110, 110), &half);
+    EXPECT_EQ(s.manager.FindWidgetAt(140, 110), &s.a);
+}
+
+TEST(WidgetManager, BringToFrontChangesWhoTakesTheClick) {
+    Screen s;
+    s.b.Resize(120, 100, 50, 50);  // overlaps a, and lies in front of it
+    s.manager.MouseDown(130, 110, 1);
+    s.manager.MouseUp(130, 110, 1);
+    s.dialog.BringToFront(&s.a);
+    s.manager.MouseDown(130, 110, 1);
+    EXPECT_EQ(s.manager.GetPressedWidget(), &s.a);
+
+    // Top-level widgets too.
+    Recorder other{"other", &s.journal};
+    other.Resize(0, 0, 1024, 768);
+    s.manager.AddWidget(&other);
+    EXPECT_EQ(s.manager.FindWidgetAt(130, 110), &other);
+    s.manager.BringToFront(&s.dialog);
+    EXPECT_EQ(s.manager.FindWidgetAt(130, 110), &s.a);
+}
+
+TEST(WidgetManager, ModalWidgetShutsOutEverythingElse) {
+    Screen s;
+    Recorder popup{"popup", &s.journal};
+    Recorder ok{"ok", &s.journal};
+    popup.Resize(300, 300, 200, 100);
+    ok.Resize(10, 10, 50, 20);
+    popup.AddWidget(&ok);
+    s.dialog.AddWidget(&popup);
+    s.dialog.BringToFront(&s.a);  // a is in front of the popup in z-order, and still shut out
+    s.a.wantsFocus = true;
+    s.manager.MouseDown(110, 110, 1);
+    s.manager.MouseUp(110, 110, 1);
+    ASSERT_EQ(s.manager.GetFocus(), &s.a);
+
+    s.manager.AddModal(&popup);
+    EXPECT_EQ(s.manager.GetModal(), &popup);
+    s.Take();
+    s.manager.MouseMove(110, 110);
+    s.manager.MouseDown(110, 110, 1);
+    s.manager.MouseUp(110, 110, 1);
+    s.manager.KeyDown(kVkReturn);
+    s.manager.KeyChar(u'x');
+    s.manager.MouseMove(315, 315);
+    s.manager.MouseDown(315, 315, 1);
+    EXPECT_EQ(s.Take(), (Journal{"a:leave", "ok:enter", "ok:move(5,5)", "ok:down(5,5,1)"}));
+    EXPECT_EQ(s.manager.FindWidgetAt(450, 350), &popup);
+
+    s.manager.MouseUp(315, 315, 1);
+    s.manager.RemoveModal(&popup);
+    s.manager.KeyDown(kVkEscape);
+    EXPECT_EQ(s.Take(), (Journal{"ok:up(5,5,1,1)", "a:keydown(27)"}));
+}
+
+TEST(WidgetManager, ModalOutsideTheTreeBlocksNothing) {
+    Screen s;
+    Recorder loose{"loose", &s.journal};
+    s.manager.AddModal(&loose);
+    EXPECT_EQ(s.manager.GetModal(), nullptr);
+    EXPECT_EQ(s.manager.FindWidgetAt(110, 110), &s.a);
+}
+
+TEST(WidgetManager, ModalAppearingDuringAPressEndsTheCapture) {
+    Screen s;
+    Recorder popup{"popup", &s.journal};
+    popup.Resize(300, 300, 200, 100);
+    s.dialog.AddWidget(&popup);
+    s.a.onDown = [&] { s.manager.AddModal(&popup); };
+    s.manager.MouseDown(110, 110, 1);
+    s.manager.MouseUp(110, 110, 1);  // the press opened a modal popup: no release behind it
+    EXPECT_EQ(s.Take(), (Journal{"a:enter", "a:down(10,10,1)", "a:leave"}));
+}
+
+TEST(WidgetManager, KeysGoToTheFocusedWidget) {
+    Screen s;
+    s.manager.KeyDown(kVkA);  // nobody has the focus
+    s.manager.SetFocus(&s.a);
+    s.manager.KeyDown(kVkShift);
+    s.manager.KeyChar(u'Ж');
+    s.manager.KeyUp(kVkShift);
+    s.manager.SetFocus(&s.b);
+    s.manager.KeyDown(kVkLeft);
+    s.manager.SetFocus(nullptr);
+    s.manager.KeyDown(kVkRight);
+    EXPECT_EQ(s.Take(), (Journal{"a:gotfocus", "a:keydown(16)", "a:char(1046)", "a:keyup(16)", "a:lostfocus",
+                                 "b:gotfocus", "b:keydown(37)", "b:lostfocus"}));
+    EXPECT_TRUE(s.manager.IsKeyDown(kVkRight));
+    EXPECT_FALSE(s.manager.IsKeyDown(kVkShift));
+    s.manager.ResetKeyStates();
+    EXPECT_FALSE(s.manager.IsKeyDown(kVkRight));
+    EXPECT_FALSE(s.manager.IsKeyDown(-5));
+    EXPECT_FALSE(s.manager.IsKeyDown(100000));
+}
+
+TEST(WidgetManager, PressGivesTheFocusOnlyToWidgetsThatWantIt) {
+    Screen s;
+    s.b.wantsFocus = true;
+    s.manager.MouseDown(110, 110, 1);
+    s.manager.MouseUp(110, 110, 1);
+    EXPECT_EQ(s.manager.GetFocus(), nullptr);
+    s.manager.MouseDown(210, 110, 1);
+    EXPECT_EQ(s.manager.GetFocus(), &s.b);
+    EXPECT_TRUE(s.b.HasFocus());
+}
+
+TEST(WidgetManager, WheelGoesToTheWidgetUnderTheMouse) {
+    Screen s;
+    s.manager.MouseWheel(1);  // the mouse is nowhere yet
+    s.manager.MouseMove(210, 110);
+    s.manager.MouseWheel(-1);
+    EXPECT_EQ(s.Take(), (Journal{"b:enter", "b:move(10,10)", "b:wheel(-1)"}));
+}
+
+TEST(WidgetManager, RemovingTheHoveredAndFocusedWidgetTellsIt) {
+    Screen s;
+    s.manager.MouseMove(110, 110);
+    s.manager.SetFocus(&s.a);
+    s.Take();
+    s.dialog.RemoveWidget(&s.a);
+    EXPECT_EQ(s.Take(), (Journal{"a:leave", "a:lostfocus"}));
+    EXPECT_EQ(s.manager.GetOverWidget(), nullptr);
+    EXPECT_EQ(s.manager.GetFocus(), nullptr);
+    EXPECT_FALSE(s.a.IsOver());
+    EXPECT_EQ(s.a.GetParent(), nullptr);
+    s.manager.MouseMove(111, 111);
+    EXPECT_EQ(s.Take(), (Journal{"dialog:enter", "dialog:move(111,111)"}));
+}
+
+TEST(WidgetManager, WidgetRemovingItselfOrItsParentDuringItsPressIsSafe) {
+    for (bool deleteParent : {false, true}) {
+        Journal journal;
+        WidgetManager manager(1024, 768);
+        auto dialog = std::make_unique<Recorder>("dialog", &journal);
+        auto button = std::make_unique<Recorder>("button", &journal);
+        dialog->Resize(0, 0, 400, 400);
+        button->Resize(10, 10, 50, 50);
+        button->wantsFocus = true;
+        dialog->AddWidget(button.get());
+        manager.AddWidget(dialog.get());
+        button->onDown = [&] {
+            if (deleteParent) {
+                manager.RemoveWidget(dialog.get());
+                dialog.reset();  // the button is left without a parent
+            }
+            button.reset();
+        };
+        manager.MouseMove(20, 20);
+        manager.MouseDown(20, 20, 1);
+        EXPECT_EQ(manager.GetPressedWidget(), nullptr) << deleteParent;
+        EXPECT_EQ(manager.GetFocus(), nullptr) << deleteParent;
+        manager.MouseMove(30, 30);
+        manager.MouseUp(30, 30, 1);
+        manager.KeyDown(kVkReturn);
+        manager.UpdateFrame();
+        Widget* expectedOver = deleteParent ? nullptr : dialog.get();
+        EXPECT_EQ(manager.GetOverWidget(), expectedOver) << deleteParent;
+    }
+}
+
+TEST(WidgetManager, WidgetsDeletedDuringUpdateAreNotUpdated) {
+    Journal journal;
+    WidgetManager manager(1024, 768);
+    auto top = std::make_unique<Recorder>("top", &journal);
+    auto first = std::make_unique<Recorder>("first", &journal);
+    auto second = std::make_unique<Recorder>("second", &journal);
+    auto grandchild = std::make_unique<Recorder>("grandchild", &journal);
+    auto last = std::make_unique<Recorder>("last", &journal);
+    top->AddWidget(first.get());
+    top->AddWidget(second.get());
+    second->AddWidget(grandchild.get());
+    manager.AddWidget(top.get());
+    manager.AddWidget(last.get());
+    first->onUpdate = [&] { second.reset(); };  // a later sibling goes, its child stays alive
+    grandchild->onUpdate = [] { ADD_FAILURE(); };
+    last->onUpdate = [&] { last.reset(); };  // a top-level widget deletes itself
+    manager.UpdateFrame();
+    EXPECT_EQ(journal, (Journal{"top:update", "first:update", "last:update"}));
+    EXPECT_EQ(grandchild->GetParent(), nullptr);
+    EXPECT_EQ(manager.GetWidgets(), (std::vector<Widget*>{top.get()}));
+
+    // A child deleting its parent stops the walk of that parent's children.
+    journal.clear();
+    auto a = std::make_unique<Recorder>("a", &journal);
+    auto b = std::make_unique<Recorder>("b", &journal);
+    top->AddWidget(a.get());
+    top->AddWidget(b.get());
+    first->onUpdate = [&] { top.reset(); };
+    manager.UpdateFrame();
+    EXPECT_EQ(journal, (Journal{"top:update", "first:update"}));
+    EXPECT_TRUE(manager.GetWidgets().empty());
+}
+
+TEST(WidgetManager, UpdateReachesHiddenWidgetsButNotDetachedTrees) {
+    Screen s;
+    s.a.SetVisible(false);
+    Recorder loose{"loose", &s.journal};
+    s.manager.UpdateFrame();
+    EXPECT_EQ(s.Take(), (Journal{"dialog:update", "a:update", "b:update"}));
+}
+
+TEST(WidgetManager, MovingAWidgetBetweenParentsAndToTheTopLevel) {
+    Screen s;
+    Recorder other{"other", &s.journal};
+    other.Resize(500, 0, 100, 100);
+    s.manager.AddWidget(&other);
+    other.AddWidget(&s.a);
+    EXPECT_EQ(s.a.GetParent(), &other);
+    EXPECT_EQ(s.dialog.GetChildren(), (std::vector<Widget*>{&s.b}));
+    EXPECT_EQ(s.a.GetAbsX(), 600);
+    s.manager.AddWidget(&s.a);
+    EXPECT_EQ(s.a.GetParent(), nullptr);
+    EXPECT_TRUE(other.GetChildren().empty());
+    EXPECT_EQ(s.a.GetManager(), &s.manager);
+    // A widget cannot become its own descendant's child.
+    s.a.AddWidget(&other);
+    other.AddWidget(&s.dialog);
+    s.dialog.AddWidget(&other);
+    EXPECT_EQ(other.GetParent(), &s.a);
+    EXPECT_EQ(s.dialog.GetParent(), &other);
+    EXPECT_EQ(s.dialog.GetManager(), &s.manager);
+}
+
+TEST(WidgetManager, DestroyedModalWidgetUnregistersItself) {
+    Screen s;
+    auto popup = std::make_unique<Recorder>("popup", &s.journal);
+    popup->Resize(300, 300, 10, 10);
+    s.dialog.AddWidget(popup.get());
+    s.manager.AddModal(popup.get());
+    popup.reset();
+    EXPECT_EQ(s.manager.GetModal(), nullptr);
+    EXPECT_EQ(s.manager.FindWidgetAt(110, 110), &s.a);
+}
+
+TEST(WidgetManager, ManagerMayGoFirst) {
+    Journal journal;
+    Recorder top("top", &journal);
+    {
+        WidgetManager manager(1024, 768);
+        manager.AddWidget(&top);
+        manager.AddModal(&top);
+    }
+    EXPECT_EQ(top.GetManager(), nullptr);
+}
+
+// Fills far past its own rectangle, in its colour or, without one, in the colour it was handed.
+class Painter : public Widget {
+  public:
+    explicit Painter(const Color* color = nullptr) : mColor(color) {}
+    void Draw(Graphics& g) override {
+        if (mColor) g.SetColor(*mColor);
+        g.FillRect(-100, -100, 1000, 1000);
+    }
+
+  private:
+    const Color* mColor;
+};
+
+TEST(WidgetManager, DrawsVisibleWidgetsBackToFrontEachClippedToItsRectangle) {
+    const Color red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    Image target(64, 64);
+    Graphics g(&target);
+    WidgetManager manager(60, 64);
+    Painter parent(&red), child, hidden(&green), front(&blue);
+    parent.Resize(10, 10, 20, 20);
+    child.Resize(15, 15, 20, 20);  // reaches past its parent: cut at the parent's edge
+    hidden.Resize(0, 0, 64, 64);
+    hidden.SetVisible(false);
+    front.Resize(28, 0, 100, 12);  // past the screen on the right
+    parent.AddWidget(&child);
+    manager.AddWidget(&parent);
+    manager.AddWidget(&hidden);
+    manager.AddWidget(&front);
+    manager.DrawScreen(g);
+    const struct {
+        int x, y;
+        uint32_t argb;
+    } cases[] = {
+        {5, 5, 0},   {10, 10, 0xFFFF0000}, {24, 24, 0xFFFF0000}, {25, 25, 0xFFFFFFFF}, {29, 29, 0xFFFFFFFF},
+        {30, 30, 0}, {32, 27, 0},          {28, 11, 0xFF0000FF}, {29, 10, 0xFF0000FF}, {59, 5, 0xFF0000FF},
+        {60, 5, 0},  {28, 12, 0xFFFF0000}, {40, 12, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(target.GetPixel(c.x, c.y), c.argb) << c.x << "," << c.y;
+}
+
+}  // namespace
+}  // namespace platform
