@@ -1,5 +1,9 @@
 #include "app/engine_bw.h"
 
+#include "engine/cursor_manager.h"
+#include "engine/localization_table.h"
+#include "engine/music_manager.h"
+#include "engine/sound_manager.h"
 #include "platform/log.h"
 #include "platform/widget.h"
 #include "platform/widget_manager.h"
@@ -13,7 +17,8 @@ XmlNode configRootOf(const XmlDocument& document) {
 }  // namespace
 
 QCEngine_BW::QCEngine_BW() {
-    // The settings, profiles and options object is set up here.
+    std::string settingsPath;
+    BuildSettingsPath(settingsPath);
     mDifficulty = MakeDefaultDifficultyTable();
     SetProductName("Bustlework");
     SetProductVersion("2.0");
@@ -22,7 +27,7 @@ QCEngine_BW::QCEngine_BW() {
 }
 
 QCEngine_BW::~QCEngine_BW() {
-    // The settings and the current profile are saved here.
+    mPref.Save();
     GetLevelLoader().StopAndJoin();
     if (GetScreen(kGameBoard)) {
         // The game board unloads its level and empties its tables here.
@@ -33,8 +38,36 @@ QCEngine_BW::~QCEngine_BW() {
 
 bool QCEngine_BW::Init() {
     if (!QCEngine::Init()) return false;
-    // The settings, high scores and current profile are loaded and written back here.
+    mPref.SetOptionsStore(GetOptions());
+    mPref.SetHooks(MakePrefHooks());
+    mPref.Load();
     return true;
+}
+
+PrefHooks QCEngine_BW::MakePrefHooks() {
+    PrefHooks hooks;
+    hooks.getText = [](const std::string& id) {
+        LocalizationTable* texts = GetLocalizationTable();
+        return texts ? texts->GetText(id) : std::u16string();
+    };
+    hooks.setMusicVolume = [](int volume) {
+        if (MusicManager* music = GetMusicManager()) music->SetVolume(volume);
+    };
+    hooks.setSoundVolume = [](int volume) {
+        if (SoundManager* sounds = GetSoundManager()) sounds->SetVolume(volume);
+    };
+    hooks.switchScreenMode = [this](bool windowed, bool want3d, bool force) {
+        SwitchScreenMode(windowed, want3d, force);
+    };
+    hooks.isWindowed = [this] { return IsWindowed(); };
+    hooks.setSystemCursor = [this](bool on) {
+        GetConfig()->SetSystemCursor(on);
+        CursorManager* cursors = GetCursorManager();
+        if (!cursors) return;
+        std::string mode = cursors->GetCurrentMode();
+        cursors->SetCursor(mode.empty() ? "normal" : mode);
+    };
+    return hooks;
 }
 
 void QCEngine_BW::LoadResources() {
@@ -178,7 +211,7 @@ void QCEngine_BW::HandleStartupRequest() {
         AttachChild(kGameBoard, "comix", kComix);
     }
     mComixTopLevel = false;
-    // Custom cursor drawing is switched on here.
+    if (CursorManager* cursors = GetCursorManager()) cursors->Enable();
     AppConfig* config = GetAppConfig();
     if (config->GetMainMenu()) {
         if (GetWidgetManager()) GetWidgetManager()->SetFocus(nullptr);

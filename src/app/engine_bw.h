@@ -10,6 +10,7 @@
 
 #include "engine/engine.h"
 #include "engine/level_info.h"
+#include "engine/pref.h"
 #include "engine/xml.h"
 
 namespace platform {
@@ -77,6 +78,7 @@ class QCEngine_BW : public QCEngine {
     // post before that frame replaces the first.
     void PostRequest(int32_t code);
 
+    QCPref& GetPref() { return mPref; }
     platform::Widget* GetScreen(Screen screen) const { return mScreens[screen].get(); }
     const DifficultyTable& GetDifficultyTable() const { return mDifficulty; }
     // The factors of a difficulty; 1.0 each when the table has no entry for it.
@@ -94,6 +96,7 @@ class QCEngine_BW : public QCEngine {
     void InstallScreen(Screen screen, std::unique_ptr<platform::Widget> widget);
 
   private:
+    PrefHooks MakePrefHooks();
     void AttachScreens();
     void AddTopLevel(Screen screen);
     void AttachChild(Screen parent, const char* name, Screen child);
@@ -102,6 +105,7 @@ class QCEngine_BW : public QCEngine {
     void HandleStartupRequest();
     void DestroyScreens();
 
+    QCPref mPref;
     std::array<std::unique_ptr<platform::Widget>, kScreenCount> mScreens;
     std::atomic<bool> mRequestPending{false};
     std::atomic<int32_t> mRequestCode{0};

@@ -35,6 +35,19 @@ uint32_t ByteReader::U32() {
     return value;
 }
 
+uint64_t ByteReader::U64() {
+    uint64_t low = U32();
+    uint64_t high = U32();
+    return mOk ? low | (high << 32) : 0;
+}
+
+std::string ByteReader::Text(size_t length) {
+    if (!Take(length)) return {};
+    std::string text(reinterpret_cast<const char*>(mBytes.data() + mOffset), length);
+    mOffset += length;
+    return text;
+}
+
 float ByteReader::F32() {
     return std::bit_cast<float>(U32());
 }
@@ -93,6 +106,11 @@ void ByteWriter::U16(uint16_t value) {
 
 void ByteWriter::U32(uint32_t value) {
     for (int i = 0; i < 4; ++i) mData.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void ByteWriter::U64(uint64_t value) {
+    U32(static_cast<uint32_t>(value));
+    U32(static_cast<uint32_t>(value >> 32));
 }
 
 void ByteWriter::F32(float value) {

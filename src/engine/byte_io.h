@@ -17,9 +17,12 @@ class ByteReader {
     uint8_t U8();
     uint16_t U16();
     uint32_t U32();
+    uint64_t U64();
     int32_t I32() { return static_cast<int32_t>(U32()); }
     float F32();
     void Bytes(std::span<uint8_t> out);
+    // `length` bytes as they are, NULs included.
+    std::string Text(size_t length);
     // An 8-bit text in a field of `size` bytes: stops at the first NUL, always consumes the field.
     std::string FixedString(size_t size);
     // A UTF-16LE text in a field of `units` code units, read the same way.
@@ -46,9 +49,11 @@ class ByteWriter {
     void U8(uint8_t value) { mData.push_back(value); }
     void U16(uint16_t value);
     void U32(uint32_t value);
+    void U64(uint64_t value);
     void I32(int32_t value) { U32(static_cast<uint32_t>(value)); }
     void F32(float value);
     void Bytes(std::span<const uint8_t> bytes) { mData.insert(mData.end(), bytes.begin(), bytes.end()); }
+    void Text(std::string_view text) { mData.insert(mData.end(), text.begin(), text.end()); }
     void Zeros(size_t count) { mData.insert(mData.end(), count, 0); }
     // Fixed fields always end with a NUL: a text is cut to size - 1 bytes (units - 1 code units).
     void FixedString(std::string_view text, size_t size);

@@ -19,6 +19,7 @@ void SetCursorManager(CursorManager* manager) {
 
 CursorManager::~CursorManager() {
     UseSystemPointer();
+    ApplySystemPointer();
     for (auto& [mode, cursor] : mCursors) cursor.image.Release();
 }
 
@@ -43,8 +44,14 @@ void CursorManager::Load(XmlNode root) {
 void CursorManager::UseSystemPointer() {
     mCurrent = nullptr;
     mCurrentMode.clear();
-    mSystemPointer = true;
-    platform::ShowSystemCursor(true);
+    mSystemPointer.store(true, std::memory_order_release);
+}
+
+void CursorManager::ApplySystemPointer() {
+    int wanted = mSystemPointer.load(std::memory_order_acquire) ? 1 : 0;
+    if (wanted == mAppliedPointer) return;
+    mAppliedPointer = wanted;
+    platform::ShowSystemCursor(wanted == 1);
 }
 
 void CursorManager::SetCursor(const std::string& mode) {
@@ -57,16 +64,19 @@ void CursorManager::SetCursor(const std::string& mode) {
     if (!it->second.image.GetImage()) return;
     mCurrent = &it->second;
     mCurrentMode = mode;
-    mSystemPointer = false;
-    platform::ShowSystemCursor(false);
+    mSystemPointer.store(false, std::memory_order_release);
 }
 
 void CursorManager::Draw(platform::Graphics& g) {
-    if (!mWidgets) return;
+    if (!mWidgets) {
+        ApplySystemPointer();
+        return;
+    }
     DrawAt(g, mWidgets->GetMouseX(), mWidgets->GetMouseY());
 }
 
 void CursorManager::DrawAt(platform::Graphics& g, int mouseX, int mouseY) {
+    ApplySystemPointer();
     if (!mEnabled || !mCurrent) return;
     platform::Image* image = mCurrent->image.GetImage();
     if (!image) return;

@@ -4,8 +4,20 @@
 
 #include <ctime>
 
+#include "engine/cursor_manager.h"
+#include "engine/font.h"
+#include "engine/graphics_cache.h"
+#include "engine/localization_table.h"
+#include "engine/music_manager.h"
+#include "engine/pak_image.h"
 #include "engine/pak_interface.h"
+#include "engine/sound_manager.h"
+#include "engine/sound_system.h"
+#include "engine/text_variables.h"
+#include "engine/texture_manager.h"
+#include "engine/video_manager.h"
 #include "engine/xml.h"
+#include "platform/image.h"
 #include "platform/log.h"
 #include "platform/user_folders.h"
 #include "platform/widget_manager.h"
@@ -60,13 +72,31 @@ QCEngine::QCEngine() {
     // The engine services come here, in this order: image manager, cursor manager, sound-system
     // guard, sound manager, music manager, texture manager, font manager, localisation table, text
     // variables, video manager; then the root dialog and the developer switches.
+    mCursorManager = std::make_unique<CursorManager>();
+    SetCursorManager(mCursorManager.get());
+    mSoundSystemGuard = std::make_unique<SoundSystemGuard>();
+    mSoundManager = std::make_unique<SoundManager>();
+    SetSoundManager(mSoundManager.get());
+    mMusicManager = std::make_unique<MusicManager>();
+    SetMusicManager(mMusicManager.get());
+    mTextureManager = std::make_unique<TextureManager>();
+    SetTextureManager(mTextureManager.get());
+    mFontManager = std::make_unique<BCFont>();
+    SetFontManager(mFontManager.get());
+    mLocalizationTable = std::make_unique<LocalizationTable>();
+    SetLocalizationTable(mLocalizationTable.get());
+    mTextVariables = std::make_unique<TextVariables>();
+    SetTextVariables(mTextVariables.get());
+    mVideoManager = std::make_unique<VideoManager>();
+    SetVideoManager(mVideoManager.get());
     mRootDialog = std::make_unique<QCDialog>("root");
     gRootDialog = mRootDialog.get();
     mConfig = std::make_unique<AppConfig>();
     // The root dialog covers the whole 1024x768 screen the game sets.
     mRootDialog->Resize(0, 0, 1024, 768);
     if (GetWidgetManager()) GetWidgetManager()->AddWidget(mRootDialog.get());
-    // The graphics cache comes here, last.
+    mGraphicsCache = std::make_unique<GraphicsCache>();
+    SetGraphicsCache(mGraphicsCache.get());
 }
 
 QCEngine::~QCEngine() {
@@ -77,22 +107,38 @@ QCEngine::~QCEngine() {
     }
     gRootDialog = nullptr;
     mRootDialog.reset();
-    // The services are deleted here in this order: cursor manager, text variables, localisation
-    // table, sound manager, music manager, sound-system guard, video manager, texture manager, font
-    // manager; then the developer switches, the effect and command registries, the graphics cache
-    // and the image manager.
+    // The effect and command registries go after the developer switches once they exist.
+    SetCursorManager(nullptr);
+    mCursorManager.reset();
+    SetTextVariables(nullptr);
+    mTextVariables.reset();
+    SetLocalizationTable(nullptr);
+    mLocalizationTable.reset();
+    mSoundManager.reset();
+    mMusicManager.reset();
+    mSoundSystemGuard.reset();
+    SetVideoManager(nullptr);
+    mVideoManager.reset();
+    SetTextureManager(nullptr);
+    mTextureManager.reset();
+    SetFontManager(nullptr);
+    mFontManager.reset();
     mConfig.reset();
+    SetGraphicsCache(nullptr);
+    mGraphicsCache.reset();
     mLevels.clear();
     if (gEngine == this) gEngine = nullptr;
 }
 
 bool QCEngine::Init() {
-    // The title comes from the text "app_title" of cfg\loc.xml once the texts are read.
-    SetTitle(u"Bustlework");
+    mLocalizationTable->Load();
+    SetTitle(mLocalizationTable->GetText("app_title"));
     if (!platform::AppBase::Init()) return false;
     if (GetWidgetManager() && !mRootDialog->GetManager()) GetWidgetManager()->AddWidget(mRootDialog.get());
+    mCursorManager->SetWidgetManager(GetWidgetManager());
     SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
-    // The window icon and the sound system are started here.
+    if (std::unique_ptr<platform::Image> icon = LoadPakImage("img\\icon.png")) SetWindowIcon(icon.get());
+    StartSoundSystem();
     return true;
 }
 
@@ -108,36 +154,43 @@ void QCEngine::LoadResources() {
     XmlNode configRoot = rootOf(config, "cfg\\cfg.xml");
     if (!configRoot) return;
     mConfigRootFound.store(true, std::memory_order_release);
-    // The music streams and the sounds are read here, before the levels.
+    mMusicManager->Load(configRoot);
+    mSoundManager->Load(configRoot);
     ReadLevelTable(configRoot, mLevels);
 
     XmlDocument ui = OpenXmlDocument("cfg\\ui.xml");
     if (XmlNode uiRoot = rootOf(ui, "cfg\\ui.xml")) {
-        // The textures, fonts, videos and cursors are read here; then the "normal" cursor is
-        // selected and custom cursor drawing stays off until loading completes.
+        mTextureManager->Load(uiRoot);
+        mFontManager->Load(uiRoot);
+        mVideoManager->Load(uiRoot);
+        mCursorManager->Load(uiRoot);
+        mCursorManager->SetCursor("normal");
+        mCursorManager->Disable();
     }
 }
 
 void QCEngine::LoadingCompleted() {
-    // Custom cursor drawing is switched on here.
+    mCursorManager->Enable();
     mLoading.store(false, std::memory_order_release);
 }
 
 void QCEngine::UpdateFrame() {
     platform::AppBase::UpdateFrame();
+    UpdateSoundSystem(GetFrameTimeMs());
     // The widget effect runner advances here by GetFrameTimeMs() / 1000 seconds.
 }
 
 void QCEngine::DrawOverlay(platform::Graphics& g) {
-    // The custom cursor is drawn here.
+    // The loading thread fills the cursor manager; it is drawn from loading completion on.
+    if (mCursorManager && IsLoadingCompleted()) mCursorManager->Draw(g);
 }
 
 void QCEngine::OnActivate() {
-    // The sound library resumes here.
+    PauseSoundSystem(false);
 }
 
 void QCEngine::OnDeactivate() {
-    // The sound library pauses here.
+    PauseSoundSystem(true);
 }
 
 void QCEngine::Shutdown() {

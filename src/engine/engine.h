@@ -12,6 +12,17 @@
 #include "engine/level_loader.h"
 #include "platform/app_base.h"
 
+class BCFont;
+class CursorManager;
+class GraphicsCache;
+class LocalizationTable;
+class MusicManager;
+class TextVariables;
+class TextureManager;
+class SoundManager;
+class SoundSystemGuard;
+class VideoManager;
+
 class QCDialog;
 class QCFlagInterface;
 
@@ -62,6 +73,16 @@ class QCEngine : public platform::AppBase {
     LevelLoader mLevelLoader;
     std::unique_ptr<QCDialog> mRootDialog;
     std::unique_ptr<AppConfig> mConfig;
+    std::unique_ptr<CursorManager> mCursorManager;
+    std::unique_ptr<SoundSystemGuard> mSoundSystemGuard;
+    std::unique_ptr<SoundManager> mSoundManager;
+    std::unique_ptr<MusicManager> mMusicManager;
+    std::unique_ptr<TextureManager> mTextureManager;
+    std::unique_ptr<BCFont> mFontManager;
+    std::unique_ptr<LocalizationTable> mLocalizationTable;
+    std::unique_ptr<TextVariables> mTextVariables;
+    std::unique_ptr<VideoManager> mVideoManager;
+    std::unique_ptr<GraphicsCache> mGraphicsCache;
     LevelTable mLevels;
 };
 

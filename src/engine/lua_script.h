@@ -6,7 +6,7 @@
 struct lua_State;
 
 class LuaScript {
-public:
+  public:
     LuaScript() = default;
     // The owner closes the state; the destructor leaves it alone, as callers expect.
     ~LuaScript() = default;
@@ -23,6 +23,6 @@ public:
     bool IsOpen() const { return mState != nullptr; }
     lua_State* GetState() { return mState; }
 
-private:
+  private:
     lua_State* mState = nullptr;
 };

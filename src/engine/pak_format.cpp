@@ -1,65 +1,13 @@
 #include "engine/pak_format.h"
 
+#include "engine/byte_io.h"
+
 #include <limits>
 
 namespace {
 
 constexpr int64_t kFileTimeUnixOffsetSeconds = 11644473600LL;
 constexpr uint64_t kFileTimeUnitsPerSecond = 10000000ULL;
-
-// Reads little-endian values from a byte range; once a read would pass the end, every later read fails.
-class ByteReader {
-  public:
-    ByteReader(const uint8_t* bytes, size_t size) : mBytes(bytes), mSize(size) {}
-
-    bool Ok() const { return mOk; }
-    size_t Position() const { return mPos; }
-
-    uint8_t U8() {
-        if (!Has(1)) return 0;
-        return mBytes[mPos++];
-    }
-    uint32_t U32() {
-        if (!Has(4)) return 0;
-        uint32_t value = 0;
-        for (int i = 0; i < 4; ++i) value |= uint32_t(mBytes[mPos + i]) << (8 * i);
-        mPos += 4;
-        return value;
-    }
-    uint64_t U64() {
-        if (!Has(8)) return 0;
-        uint64_t value = 0;
-        for (int i = 0; i < 8; ++i) value |= uint64_t(mBytes[mPos + i]) << (8 * i);
-        mPos += 8;
-        return value;
-    }
-    std::string Text(size_t length) {
-        if (!Has(length)) return {};
-        std::string text(reinterpret_cast<const char*>(mBytes + mPos), length);
-        mPos += length;
-        return text;
-    }
-
-  private:
-    bool Has(size_t count) {
-        if (mOk && count <= mSize - mPos) return true;
-        mOk = false;
-        return false;
-    }
-
-    const uint8_t* mBytes;
-    size_t mSize;
-    size_t mPos = 0;
-    bool mOk = true;
-};
-
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(value >> (8 * i)));
-}
-
-void PutU64(std::vector<uint8_t>& out, uint64_t value) {
-    for (int i = 0; i < 8; ++i) out.push_back(uint8_t(value >> (8 * i)));
-}
 
 }  // namespace
 
@@ -74,7 +22,7 @@ int64_t FileTimeToUnixSeconds(uint64_t fileTime) {
 
 PakTable ReadPakTable(const uint8_t* bytes, size_t size) {
     PakTable table;
-    ByteReader in(bytes, size);
+    ByteReader in(std::span<const uint8_t>(bytes, size));
     if (in.U32() != kPakMagic || !in.Ok()) {
         table.status = PakTableStatus::BadMagic;
         return table;
@@ -100,7 +48,7 @@ PakTable ReadPakTable(const uint8_t* bytes, size_t size) {
         listed.push_back(std::move(entry));
     }
     // A table cut short has no known data start: its entries count as lying at the end of the file.
-    table.dataStart = in.Ok() ? in.Position() : size;
+    table.dataStart = in.Ok() ? in.Offset() : size;
     if (!in.Ok()) table.status = PakTableStatus::TruncatedTable;
 
     for (PakTableEntry& entry : listed) {
@@ -134,9 +82,9 @@ const char* DescribePakTableStatus(PakTableStatus status) {
 
 bool BuildPakArchive(const std::vector<PakSourceFile>& files, std::vector<uint8_t>& archive,
                      std::string& error) {
-    archive.clear();
-    PutU32(archive, kPakMagic);
-    PutU32(archive, kPakVersion);
+    ByteWriter out;
+    out.U32(kPakMagic);
+    out.U32(kPakVersion);
     for (const PakSourceFile& file : files) {
         if (file.name.empty() || file.name.size() > kPakMaxNameLength) {
             error = "name cannot be stored: \"" + file.name + "\"";
@@ -146,14 +94,14 @@ bool BuildPakArchive(const std::vector<PakSourceFile>& files, std::vector<uint8_
             error = "file too large: \"" + file.name + "\"";
             return false;
         }
-        archive.push_back(0);
-        archive.push_back(uint8_t(file.name.size()));
-        archive.insert(archive.end(), file.name.begin(), file.name.end());
-        PutU32(archive, uint32_t(file.bytes.size()));
-        PutU64(archive, file.fileTime);
+        out.U8(0);
+        out.U8(uint8_t(file.name.size()));
+        out.Text(file.name);
+        out.U32(uint32_t(file.bytes.size()));
+        out.U64(file.fileTime);
     }
-    archive.push_back(kPakEndOfTable);
-    for (const PakSourceFile& file : files)
-        archive.insert(archive.end(), file.bytes.begin(), file.bytes.end());
+    out.U8(kPakEndOfTable);
+    for (const PakSourceFile& file : files) out.Bytes(file.bytes);
+    archive = out.Take();
     return true;
 }

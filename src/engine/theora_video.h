@@ -13,7 +13,7 @@ class Image;
 }
 
 class TheoraVideo {
-public:
+  public:
     TheoraVideo();
     ~TheoraVideo();
     TheoraVideo(const TheoraVideo&) = delete;
@@ -32,7 +32,7 @@ public:
     int GetPictureWidth() const { return mHasDecoder ? int(mInfo.pic_width) : 0; }
     int GetPictureHeight() const { return mHasDecoder ? int(mInfo.pic_height) : 0; }
 
-private:
+  private:
     bool ReadHeaders();
     bool ReadBlock();
     void DecodeNextFrame();

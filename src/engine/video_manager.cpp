@@ -10,8 +10,12 @@ namespace {
 VideoManager* gVideoManager = nullptr;
 }
 
-VideoManager* GetVideoManager() { return gVideoManager; }
-void SetVideoManager(VideoManager* manager) { gVideoManager = manager; }
+VideoManager* GetVideoManager() {
+    return gVideoManager;
+}
+void SetVideoManager(VideoManager* manager) {
+    gVideoManager = manager;
+}
 
 VideoManager::VideoManager() = default;
 VideoManager::~VideoManager() = default;
@@ -43,7 +47,8 @@ VideoHandle* VideoManager::OpenVideo(const std::string& id) {
 }
 
 void VideoManager::CloseVideo(VideoHandle* handle) {
-    auto found = std::find_if(mOpen.begin(), mOpen.end(), [&](const auto& open) { return open.get() == handle; });
+    auto found =
+        std::find_if(mOpen.begin(), mOpen.end(), [&](const auto& open) { return open.get() == handle; });
     if (found != mOpen.end()) mOpen.erase(found);
 }
 

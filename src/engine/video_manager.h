@@ -3,8 +3,8 @@
 
 #include <map>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "engine/theora_video.h"
 #include "engine/xml.h"
@@ -19,7 +19,7 @@ struct VideoHandle {
 };
 
 class VideoManager {
-public:
+  public:
     VideoManager();
     ~VideoManager();
 
@@ -34,7 +34,7 @@ public:
 
     bool HasVideo(const std::string& id) const { return mFiles.count(id) != 0; }
 
-private:
+  private:
     std::map<std::string, std::string> mFiles;
     std::vector<std::unique_ptr<VideoHandle>> mOpen;
 };

@@ -227,6 +227,7 @@ void AppBase::ProcessEvents() {
                         OnActivate();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
+                        mWidgetManager->ResetKeyStates();
                         OnDeactivate();
                         break;
                     default:

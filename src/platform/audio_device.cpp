@@ -192,6 +192,9 @@ AudioDevice::~AudioDevice() {
 
 bool AudioDevice::Open(Output output, const char* deviceName, std::string& error) {
     Close();
+    // OpenAL Soft reads its driver list once, at its first call.
+    const char* headless = std::getenv("BUSTLEWORK_HEADLESS");
+    if (headless && std::strcmp(headless, "1") == 0) setenv("ALSOFT_DRIVERS", "null", 0);
     Impl& d = *mImpl;
     std::vector<ALCint> attributes = {ALC_FREQUENCY, kRate, ALC_MONO_SOURCES, 0, ALC_STEREO_SOURCES, kVoices};
     if (output == Output::Loopback) {
@@ -209,8 +212,6 @@ bool AudioDevice::Open(Output output, const char* deviceName, std::string& error
                            ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
         d.loopback = true;
     } else {
-        const char* headless = std::getenv("BUSTLEWORK_HEADLESS");
-        if (headless && std::strcmp(headless, "1") == 0) setenv("ALSOFT_DRIVERS", "null", 0);
         d.device = alcOpenDevice(deviceName);
         d.loopback = false;
     }

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/video_manager.h"
+#include "platform/image.h"
 #include "platform/test_driver.h"
 #include "platform/widget_manager.h"
 #include "temp_folder.h"
@@ -100,6 +102,20 @@ TEST_F(RunningEngine, DemoDataIsLoadedAndACloseRequestEndsTheRun) {
     driver.Close();
     EXPECT_FALSE(driver.Step(3));
     EXPECT_TRUE(engine.IsShuttingDown());
+}
+
+TEST_F(RunningEngine, DemoVideoPlaysFromTheFileBesideTheProgram) {
+    Run({});
+    VideoManager* videos = GetVideoManager();
+    ASSERT_NE(videos, nullptr);
+    VideoHandle* handle = videos->OpenVideo("demo");
+    ASSERT_NE(handle, nullptr);
+    EXPECT_TRUE(videos->AdvanceVideo(handle, 0.0f));
+    platform::Image frame(handle->player.GetPictureWidth(), handle->player.GetPictureHeight());
+    ASSERT_FALSE(frame.IsEmpty());
+    videos->CopyVideoFrame(handle, &frame);
+    EXPECT_EQ(frame.GetPixel(0, 0) >> 24, 0xFFu);
+    videos->CloseVideo(handle);
 }
 
 TEST_F(RunningEngine, ScreensAreAttachedHiddenAndTheStartUpShowsTheMenu) {

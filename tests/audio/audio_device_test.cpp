@@ -142,7 +142,7 @@ TEST(AudioDecoder, BadFilesFailWithOneLogLine) {
     auto write = [&](const char* name, const std::vector<char>& content) {
         std::string path = (folder.Path() / name).string();
         FILE* out = std::fopen(path.c_str(), "wb");
-        std::fwrite(content.data(), 1, content.size(), out);
+        if (!content.empty()) std::fwrite(content.data(), 1, content.size(), out);
         std::fclose(out);
         return path;
     };

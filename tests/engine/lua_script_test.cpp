@@ -1,27 +1,15 @@
 #include "engine/lua_script.h"
 
-#include <filesystem>
-#include <fstream>
-
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include "temp_folder.h"
+#include "engine/data_folder_fixture.h"
 
 namespace {
 
-class LuaScriptTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::filesystem::create_directories(mFolder.Path() / "scr");
-        mOldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(mFolder.Path());
-    }
-    void TearDown() override { std::filesystem::current_path(mOldCwd); }
-
-    void WriteScript(const std::string& name, const std::string& text) {
-        std::ofstream(mFolder.Path() / "scr" / name, std::ios::binary) << text;
-    }
+class LuaScriptTest : public DataFolderTest {
+  protected:
+    void WriteScript(const std::string& name, const std::string& text) { WriteText("scr/" + name, text); }
 
     static double GlobalNumber(LuaScript& script, const char* name) {
         lua_getglobal(script.GetState(), name);
@@ -29,9 +17,6 @@ protected:
         lua_pop(script.GetState(), 1);
         return value;
     }
-
-    TempFolder mFolder;
-    std::filesystem::path mOldCwd;
 };
 
 TEST_F(LuaScriptTest, ScriptSeesTheFooTable) {

@@ -79,10 +79,10 @@ TEST(TheoraVideo, ConvertsTheKnownColours) {
         int x, y;
         Channels want;
     } cases[] = {
-        {5, 5, {40, 40, 40}},      // top half of frame 0
-        {10, 35, {220, 30, 30}},   // red third
-        {37, 35, {30, 200, 40}},   // green third
-        {65, 35, {30, 40, 220}},   // blue third
+        {5, 5, {40, 40, 40}},     // top half of frame 0
+        {10, 35, {220, 30, 30}},  // red third
+        {37, 35, {30, 200, 40}},  // green third
+        {65, 35, {30, 40, 220}},  // blue third
     };
     for (const auto& c : cases) {
         Channels got = At(image, c.x, c.y);
@@ -145,9 +145,9 @@ TEST(TheoraVideo, MissingTruncatedAndBrokenFilesGiveNoFrames) {
 
 TEST(VideoManager, OpensRegisteredIdsOnly) {
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(
-        "<root><video id='demo' file='x'/><video id='demo' file='y'/><video id='nofile'/>"
-        "<video id='gone' file='no\\such\\file.ogv'/></root>"));
+    ASSERT_TRUE(
+        doc.load_string("<root><video id='demo' file='x'/><video id='demo' file='y'/><video id='nofile'/>"
+                        "<video id='gone' file='no\\such\\file.ogv'/></root>"));
     VideoManager manager;
     manager.Load(doc.child("root"));
     EXPECT_TRUE(manager.HasVideo("demo"));

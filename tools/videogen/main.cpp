@@ -28,7 +28,9 @@ Rgb DemoPixel(int frame, int x, int y) {
     return {30, 40, 220};
 }
 
-unsigned char ToByte(double v) { return static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v + 0.5); }
+unsigned char ToByte(double v) {
+    return static_cast<unsigned char>(v < 0 ? 0 : v > 255 ? 255 : v + 0.5);
+}
 
 bool WritePages(ogg_stream_state& stream, FILE* out, bool flush) {
     ogg_page page;
@@ -94,8 +96,10 @@ int main(int argc, char** argv) {
     for (int frame = 0; frame < kFrames; ++frame) {
         for (int y = 0; y < kFrameHeight; ++y) {
             for (int x = 0; x < kFrameWidth; ++x) {
-                Rgb c = DemoPixel(frame, x < kPicWidth ? x : kPicWidth - 1, y < kPicHeight ? y : kPicHeight - 1);
-                yPlane[y * kFrameWidth + x] = ToByte(16 + (65.738 * c.r + 129.057 * c.g + 25.064 * c.b) / 256);
+                Rgb c =
+                    DemoPixel(frame, x < kPicWidth ? x : kPicWidth - 1, y < kPicHeight ? y : kPicHeight - 1);
+                yPlane[y * kFrameWidth + x] =
+                    ToByte(16 + (65.738 * c.r + 129.057 * c.g + 25.064 * c.b) / 256);
                 if (x % 2 == 0 && y % 2 == 0) {
                     int i = (y / 2) * (kFrameWidth / 2) + x / 2;
                     cbPlane[i] = ToByte(128 + (-37.945 * c.r - 74.494 * c.g + 112.439 * c.b) / 256);
