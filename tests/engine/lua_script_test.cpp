@@ -76,3 +76,19 @@ TEST_F(LuaScriptTest, RunErrorEndsTheProgramWithCodeOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DemoScripts, RunFromTheDataArchive) {
+    GetPakInterface()->RemoveAllPakFiles();
+    ASSERT_TRUE(GetPakInterface()->AddPakFile(BUSTLEWORK_BUILD_DIR "/data.pak"));
+    LuaScript script;
+    script.Open();
+    EXPECT_TRUE(script.RunFile("counter.lua"));
+    lua_getglobal(script.GetState(), "demo_total");
+    EXPECT_EQ(lua_tonumber(script.GetState(), -1), 30.0);
+    script.Close();
+    GetPakInterface()->RemoveAllPakFiles();
+}
+
+}  // namespace
