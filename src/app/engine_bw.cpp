@@ -4,6 +4,7 @@
 #include "engine/localization_table.h"
 #include "engine/music_manager.h"
 #include "engine/sound_manager.h"
+#include "engine/text_variables.h"
 #include "platform/log.h"
 #include "platform/widget.h"
 #include "platform/widget_manager.h"
@@ -27,7 +28,9 @@ QCEngine_BW::QCEngine_BW() {
 }
 
 QCEngine_BW::~QCEngine_BW() {
-    mPref.Save();
+    StopLoading();
+    // Settings that were never read are not written over the player's files.
+    if (mPrefLoaded) mPref.Save();
     GetLevelLoader().StopAndJoin();
     if (GetScreen(kGameBoard)) {
         // The game board unloads its level and empties its tables here.
@@ -41,6 +44,7 @@ bool QCEngine_BW::Init() {
     mPref.SetOptionsStore(GetOptions());
     mPref.SetHooks(MakePrefHooks());
     mPref.Load();
+    mPrefLoaded = true;
     return true;
 }
 
@@ -177,7 +181,6 @@ void QCEngine_BW::StartAfterSplash() {
     if (GetAppConfig()->GetForceComix() != 0 && comix && GetWidgetManager()) {
         if (platform::Widget* parent = comix->GetParent()) parent->RemoveWidget(comix);
         GetWidgetManager()->AddWidget(comix);
-        mComixTopLevel = true;
         // The comics screen plays comic GetForceComix() here.
         return;
     }
@@ -206,23 +209,29 @@ void QCEngine_BW::HandleRequest(int32_t code) {
 
 void QCEngine_BW::HandleStartupRequest() {
     platform::Widget* comix = GetScreen(kComix);
-    if (mComixTopLevel && comix) {
-        if (GetWidgetManager()) GetWidgetManager()->RemoveWidget(comix);
+    if (comix && !comix->GetParent() && comix->GetManager()) {
+        GetWidgetManager()->RemoveWidget(comix);
         AttachChild(kGameBoard, "comix", kComix);
     }
-    mComixTopLevel = false;
     if (CursorManager* cursors = GetCursorManager()) cursors->Enable();
     AppConfig* config = GetAppConfig();
     if (config->GetMainMenu()) {
         if (GetWidgetManager()) GetWidgetManager()->SetFocus(nullptr);
         ShowScreen(kMenuBackground);
         ShowScreen(kMainMenu);
-        // When profiles exist but the current one failed to load, the main menu shows the profile
-        // error confirmation here.
+        if (mPref.GetProfileCount() >= 1 && !mPref.IsProfileLoaded()) ShowProfileError();
         return;
     }
     std::string level = config->GetStartLevel();
     StartLevel(level.empty() ? std::string("tutorial_level") : level);
+}
+
+void QCEngine_BW::ShowProfileError() {
+    if (!GetScreen(kMainMenu) || !GetScreen(kConfirmProfileError)) return;
+    AttachChild(kMainMenu, "confirm_profile_error", kConfirmProfileError);
+    if (TextVariables* variables = GetTextVariables())
+        variables->SetText("profile_name", mPref.GetFailedProfileName());
+    ShowScreen(kConfirmProfileError);
 }
 
 void QCEngine_BW::StartLevel(const std::string& levelId) {

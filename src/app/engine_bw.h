@@ -87,7 +87,8 @@ class QCEngine_BW : public QCEngine {
   protected:
     // Builds the screens from the root of cfg\ui.xml on the loading thread.
     virtual void BuildScreens(XmlNode uiRoot);
-    // The game board and the hexagon board; on the main thread when the editor switch is on.
+    // The game board and the hexagon board, each that does not exist yet; on the main thread when
+    // the editor switch is on.
     virtual void BuildBoards(XmlNode uiRoot);
     // Level start on the board of the level's type; called only when that board exists.
     virtual void PlayLevelOnGameBoard(const std::string& levelId);
@@ -103,12 +104,14 @@ class QCEngine_BW : public QCEngine {
     void ShowScreen(Screen screen);
     void HandleRequest(int32_t code);
     void HandleStartupRequest();
+    // The profile error confirmation over the main menu, naming the profile that failed to load.
+    void ShowProfileError();
     void DestroyScreens();
 
     QCPref mPref;
     std::array<std::unique_ptr<platform::Widget>, kScreenCount> mScreens;
     std::atomic<bool> mRequestPending{false};
     std::atomic<int32_t> mRequestCode{0};
-    bool mComixTopLevel = false;
+    bool mPrefLoaded = false;
     DifficultyTable mDifficulty;
 };

@@ -78,7 +78,7 @@ void CursorManager::Draw(platform::Graphics& g) {
 void CursorManager::DrawAt(platform::Graphics& g, int mouseX, int mouseY) {
     ApplySystemPointer();
     if (!mEnabled || !mCurrent) return;
-    platform::Image* image = mCurrent->image.GetImage();
+    std::shared_ptr<platform::Image> image = mCurrent->image.GetSharedImage();
     if (!image) return;
-    g.DrawImage(image, mouseX - mCurrent->hotSpotX, mouseY - mCurrent->hotSpotY);
+    g.DrawImage(image.get(), mouseX - mCurrent->hotSpotX, mouseY - mCurrent->hotSpotY);
 }

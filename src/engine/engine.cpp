@@ -100,6 +100,8 @@ QCEngine::QCEngine() {
 }
 
 QCEngine::~QCEngine() {
+    // Nothing may still be reading into the services below.
+    StopLoading();
     mLevelLoader.StopAndJoin();
     if (platform::WidgetManager* manager = GetWidgetManager()) {
         std::vector<platform::Widget*> topLevel = manager->GetWidgets();
@@ -114,7 +116,9 @@ QCEngine::~QCEngine() {
     mTextVariables.reset();
     SetLocalizationTable(nullptr);
     mLocalizationTable.reset();
+    SetSoundManager(nullptr);
     mSoundManager.reset();
+    SetMusicManager(nullptr);
     mMusicManager.reset();
     mSoundSystemGuard.reset();
     SetVideoManager(nullptr);
@@ -127,6 +131,8 @@ QCEngine::~QCEngine() {
     SetGraphicsCache(nullptr);
     mGraphicsCache.reset();
     mLevels.clear();
+    // The archives were mounted by this object; a later one mounts them again.
+    GetPakInterface()->RemoveAllPakFiles();
     if (gEngine == this) gEngine = nullptr;
 }
 

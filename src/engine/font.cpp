@@ -1,5 +1,6 @@
 #include "engine/font.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/helpers.h"
@@ -82,8 +83,15 @@ std::unique_ptr<platform::Font> BCFont::MakeImageFont(const std::string& descrip
         if (atlas) return platform::CreateImageFont(std::move(parsed), std::move(atlas), scale);
         error = "its atlas " + atlasPath + " does not load";
     }
-    int size = int(float(standInSize) * scale + 0.5f);
-    LogMessage("The image font %s cannot be used (%s); a TrueType face of size %d stands in",
-               description.c_str(), error.c_str(), size);
-    return platform::CreateSystemFont(kStandInFace, size, false, false, false);
+    int height = std::max(1, int(float(standInSize) * scale + 0.5f));
+    LogMessage("The image font %s cannot be used (%s); a TrueType face %d pixels high stands in",
+               description.c_str(), error.c_str(), height);
+    // A face's line is taller than its point size: the size shrinks so that the line fits the height.
+    std::unique_ptr<platform::Font> font =
+        platform::CreateSystemFont(kStandInFace, height, false, false, false);
+    if (font && font->GetHeight() > height) {
+        int fitted = std::max(1, height * height / font->GetHeight());
+        font = platform::CreateSystemFont(kStandInFace, fitted, false, false, false);
+    }
+    return font;
 }

@@ -2,8 +2,9 @@
 
 #include <type_traits>
 
-// Growing the list must move the frames, keeping their uses, never copy them.
+// Growing a list must move the frames and sequences, keeping their uses, never copy them.
 static_assert(std::is_nothrow_move_constructible_v<SpriteFrame>);
+static_assert(std::is_nothrow_move_constructible_v<FrameSequence>);
 
 FrameSequence::FrameSequence(const FrameSequence& other) : mFrames(other.mFrames) {
     if (!mFrames.empty()) mTimeLeft = mFrames[0].GetTime();
@@ -15,6 +16,25 @@ FrameSequence& FrameSequence::operator=(const FrameSequence& other) {
     mFrames = other.mFrames;
     mCurrent = 0;
     mTimeLeft = mFrames.empty() ? 0.0f : mFrames[0].GetTime();
+    return *this;
+}
+
+FrameSequence::FrameSequence(FrameSequence&& other) noexcept
+    : mFrames(std::move(other.mFrames)), mCurrent(other.mCurrent), mTimeLeft(other.mTimeLeft) {
+    other.mFrames.clear();
+    other.mCurrent = 0;
+    other.mTimeLeft = 0.0f;
+}
+
+FrameSequence& FrameSequence::operator=(FrameSequence&& other) noexcept {
+    if (this == &other) return *this;
+    Clear();
+    mFrames = std::move(other.mFrames);
+    mCurrent = other.mCurrent;
+    mTimeLeft = other.mTimeLeft;
+    other.mFrames.clear();
+    other.mCurrent = 0;
+    other.mTimeLeft = 0.0f;
     return *this;
 }
 

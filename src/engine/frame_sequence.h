@@ -14,6 +14,9 @@ class FrameSequence {
     // Copies the frames (their references unacquired) and makes the first current.
     FrameSequence(const FrameSequence& other);
     FrameSequence& operator=(const FrameSequence& other);
+    // A move carries the frames with their uses; the source is left empty.
+    FrameSequence(FrameSequence&& other) noexcept;
+    FrameSequence& operator=(FrameSequence&& other) noexcept;
 
     // Appends every "texture" child whose id is the state name, in document order.
     void Load(XmlNode node, const std::string& stateName, int32_t defaultWidth, int32_t defaultHeight);

@@ -27,6 +27,53 @@ const char* ErrorText(lua_State* state) {
     return text ? text : "(error object is not a string)";
 }
 
+// Scripts are data: precompiled chunks are refused, since crafted bytecode breaks the interpreter's
+// memory safety. Pushes the chunk, or an error text, and returns the load status.
+int LoadTextChunk(lua_State* state, const char* text, size_t size, const char* name) {
+    if (size > 0 && text[0] == LUA_SIGNATURE[0]) {
+        lua_pushliteral(state, "binary chunks are not loaded");
+        return LUA_ERRSYNTAX;
+    }
+    return luaL_loadbuffer(state, text, size, name);
+}
+
+int PushLoadResult(lua_State* state, int status) {
+    if (status == 0) return 1;
+    lua_pushnil(state);
+    lua_insert(state, -2);
+    return 2;
+}
+
+// loadstring (text [, name]) for scripts, text only.
+int ScriptLoadString(lua_State* state) {
+    size_t size = 0;
+    const char* text = luaL_checklstring(state, 1, &size);
+    const char* name = luaL_optstring(state, 2, text);
+    return PushLoadResult(state, LoadTextChunk(state, text, size, name));
+}
+
+// load (reader [, name]) for scripts: the reader's pieces are joined, then loaded as text.
+int ScriptLoad(lua_State* state) {
+    luaL_checktype(state, 1, LUA_TFUNCTION);
+    const char* name = luaL_optstring(state, 2, "=(load)");
+    lua_settop(state, 2);
+    luaL_Buffer buffer;
+    luaL_buffinit(state, &buffer);
+    for (;;) {
+        lua_pushvalue(state, 1);
+        lua_call(state, 0, 1);
+        if (lua_isnil(state, -1)) break;
+        if (!lua_isstring(state, -1)) return luaL_error(state, "reader function must return a string");
+        if (lua_objlen(state, -1) == 0) break;  // an empty piece ends the chunk, as in the stock load
+        luaL_addvalue(&buffer);
+    }
+    lua_pop(state, 1);
+    luaL_pushresult(&buffer);
+    size_t size = 0;
+    const char* text = lua_tolstring(state, -1, &size);
+    return PushLoadResult(state, LoadTextChunk(state, text, size, name));
+}
+
 }  // namespace
 
 void LuaScript::Open() {
@@ -43,17 +90,20 @@ void LuaScript::Open() {
     RemoveGlobal(mState, "dofile");
     RemoveGlobal(mState, "loadfile");
     RemoveGlobal(mState, "require");
+    lua_register(mState, "loadstring", ScriptLoadString);
+    lua_register(mState, "load", ScriptLoad);
 }
 
 bool LuaScript::RunFile(const std::string& name) {
     if (!mState) return false;
     const std::string path = "scr\\" + name;
     std::vector<uint8_t> bytes;
-    bool read = ReadWholePakFile(path, bytes);
-    if (!read || luaL_loadbuffer(mState, reinterpret_cast<const char*>(bytes.data()), bytes.size(),
-                                 path.c_str()) != 0) {
+    // Room for the chunk and the table beside the results earlier runs left on the stack.
+    bool ready = ReadWholePakFile(path, bytes) && lua_checkstack(mState, 3);
+    if (!ready ||
+        LoadTextChunk(mState, reinterpret_cast<const char*>(bytes.data()), bytes.size(), path.c_str()) != 0) {
         LogMessage("Error! Can't open script file <%s>", path.c_str());
-        if (read) {
+        if (ready) {
             LogMessage("Lua: %s", ErrorText(mState));
             lua_pop(mState, 1);
         }

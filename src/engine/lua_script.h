@@ -13,8 +13,9 @@ class LuaScript {
     LuaScript(const LuaScript&) = delete;
     LuaScript& operator=(const LuaScript&) = delete;
 
-    // Creates the state with the base library (without dofile, loadfile and require), string, table
-    // and math; scripts get nothing that reaches files or the system.
+    // Creates the state with the base library (without dofile, loadfile and require; load and
+    // loadstring take text only), string, table and math; scripts get nothing that reaches files or
+    // the system.
     void Open();
     // Loads "scr\" + name through the data files and runs it once. A script that does not load is
     // logged and skipped; one that fails while running ends the program with exit code 1.

@@ -55,8 +55,8 @@ bool MusicManager::Load(XmlNode root) {
     return complete;
 }
 
-int32_t MusicManager::FadeVolume(int fadeStep) const {
-    return std::clamp(mVolume * fadeStep / kFadeSteps, 0, 100);
+int32_t MusicManager::FadeVolume(float fade) const {
+    return std::clamp(int32_t(float(mVolume) * fade), 0, 100);
 }
 
 MusicManager::MusicVoice* MusicManager::FindVoice(uint32_t channel) {
@@ -74,8 +74,20 @@ void MusicManager::PlayMusic(const std::string& name) {
     MusicStream& stream = next->second;
     if (!stream.sample) stream.sample = device->LoadStream(stream.path);
     uint32_t channel = device->Play(stream.sample, true, kMusicGroup, 0);
+    if (!channel && stream.sample) {
+        // Every music voice is taken by quick changes: the quietest fading channel gives way.
+        auto quietest =
+            std::min_element(mVoices.begin(), mVoices.end(), [](const MusicVoice& a, const MusicVoice& b) {
+                return a.fadingOut != b.fadingOut ? a.fadingOut : a.fade < b.fade;
+            });
+        if (quietest != mVoices.end() && quietest->fadingOut) {
+            EndVoice(quietest->channel);
+            if (!stream.sample) stream.sample = device->LoadStream(stream.path);
+            channel = device->Play(stream.sample, true, kMusicGroup, 0);
+        }
+    }
     if (channel) {
-        mVoices.push_back({name, channel, 0, false});
+        mVoices.push_back({name, channel, 0.0f, false});
         device->SetChannelWorker(
             channel, [this](uint32_t c) { FadeIn(c); }, kFadeInPeriodMs);
     }
@@ -92,18 +104,24 @@ void MusicManager::FadeIn(uint32_t channel) {
     platform::AudioDevice* device = Device();
     MusicVoice* voice = FindVoice(channel);
     if (!device || !voice) return;
-    voice->fadeStep = std::min(voice->fadeStep + 1, kFadeSteps);
-    device->SetChannelVolume(channel, VolumeCurve(FadeVolume(voice->fadeStep)));
-    if (voice->fadeStep >= kFadeSteps) device->SetChannelWorker(channel, nullptr, 0);
+    voice->fade += kFadeStep;
+    device->SetChannelVolume(channel, VolumeCurve(FadeVolume(voice->fade)));
+    if (voice->fade >= 1.0f) device->SetChannelWorker(channel, nullptr, 0);
 }
 
 void MusicManager::FadeOut(uint32_t channel) {
     platform::AudioDevice* device = Device();
     MusicVoice* voice = FindVoice(channel);
     if (!device || !voice) return;
-    voice->fadeStep = std::max(voice->fadeStep - 1, 0);
-    device->SetChannelVolume(channel, VolumeCurve(FadeVolume(voice->fadeStep)));
-    if (voice->fadeStep > 0) return;
+    voice->fade -= kFadeStep;
+    device->SetChannelVolume(channel, VolumeCurve(FadeVolume(voice->fade)));
+    if (voice->fade <= 0.0f) EndVoice(channel);
+}
+
+void MusicManager::EndVoice(uint32_t channel) {
+    platform::AudioDevice* device = Device();
+    MusicVoice* voice = FindVoice(channel);
+    if (!device || !voice) return;
     device->SetChannelWorker(channel, nullptr, 0);
     device->StopChannel(channel);
     std::string streamName = voice->stream;

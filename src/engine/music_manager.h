@@ -10,7 +10,7 @@
 
 class MusicManager {
   public:
-    static constexpr int kFadeSteps = 20;         // of 0.05 each
+    static constexpr float kFadeStep = 0.05f;
     static constexpr int kFadeInPeriodMs = 50;    // one second in
     static constexpr int kFadeOutPeriodMs = 100;  // two seconds out
     static constexpr int kMusicGroup = -1;
@@ -39,14 +39,16 @@ class MusicManager {
     struct MusicVoice {
         std::string stream;
         uint32_t channel = 0;
-        int fadeStep = 0;
+        float fade = 0.0f;  // 0..1
         bool fadingOut = false;
     };
 
     MusicVoice* FindVoice(uint32_t channel);
     void FadeIn(uint32_t channel);
     void FadeOut(uint32_t channel);
-    int32_t FadeVolume(int fadeStep) const;
+    // Stops a channel that faded out; its stream is unloaded when no other channel plays it.
+    void EndVoice(uint32_t channel);
+    int32_t FadeVolume(float fade) const;
 
     std::string mCurrent;
     std::map<std::string, MusicStream> mStreams;

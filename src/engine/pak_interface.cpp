@@ -279,16 +279,19 @@ void PakInterface::Close(PakFile* file) {
 int PakInterface::Seek(PakFile* file, long offset, int origin) {
     if (file == nullptr) return -1;
     if (file->disk != nullptr) return std::fseek(file->disk, offset, origin);
+    // Any offset beyond this lands past an end anyway; bounding it first keeps the sums defined.
+    constexpr int64_t kFar = int64_t{1} << 62;
+    int64_t distance = std::clamp<int64_t>(offset, -kFar, kFar);
     int64_t pos = 0;
     switch (origin) {
         case SEEK_SET:
-            pos = offset;
+            pos = distance;
             break;
         case SEEK_CUR:
-            pos = file->pos + offset;
+            pos = file->pos + distance;
             break;
         case SEEK_END:
-            pos = file->size - offset;
+            pos = file->size - distance;
             break;
         default:
             return -1;

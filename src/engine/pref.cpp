@@ -92,6 +92,7 @@ bool IsProfileNameAllowed(const std::u16string& name) {
 }
 
 std::string GetProfilePath(const std::u16string& name) {
+    if (gProfileFolder.empty()) return {};
     return gProfileFolder + "/" + Narrow(name) + ".prf";
 }
 
@@ -108,18 +109,19 @@ bool QCPref::Load() {
 
     bool loaded = false;
     std::vector<uint8_t> bytes;
-    if (gSettingsPath.empty() || !ReadSaveFile(gSettingsPath, kSettingsSize, bytes)) {
-        SetDefaults();
-    } else {
-        std::string error;
-        if (ReadSettingsImage(bytes, mSettings, error)) {
-            if (!error.empty())
-                platform::LogLine("Settings: \"" + gSettingsPath + "\": " + error + ", none taken");
-            loaded = LoadProfile(mSettings.current);
-        } else {
-            platform::LogLine("Settings: \"" + gSettingsPath + "\": " + error + ", using the defaults");
-            SetDefaults();
-        }
+    std::string error;
+    bool read = !gSettingsPath.empty() && ReadSaveFile(gSettingsPath, kSettingsSize, bytes);
+    if (read && !ReadSettingsImage(bytes, mSettings, error)) {
+        platform::LogLine("Settings: \"" + gSettingsPath + "\": " + error + ", using the defaults");
+        read = false;
+    }
+    if (!read) SetDefaults();
+    // From here on the settings image is the player's, read or defaulted, and may be written.
+    mLoaded = true;
+    if (read) {
+        if (!error.empty())
+            platform::LogLine("Settings: \"" + gSettingsPath + "\": " + error + ", none taken");
+        loaded = LoadProfile(mSettings.current);
     }
     if (!loaded) ResetProfile(u"unknown");
     mProfileLoaded = loaded;
@@ -129,6 +131,8 @@ bool QCPref::Load() {
 }
 
 bool QCPref::Save() {
+    // Before Load the images hold no player data: writing them would replace the stored files.
+    if (!mLoaded) return true;
     SaveOptions();
     if (!gSettingsPath.empty()) WriteSaveFile(gSettingsPath, WriteSettingsImage(mSettings));
     SaveProfile();
@@ -138,7 +142,7 @@ bool QCPref::Save() {
 void QCPref::SaveOptions() {
     // Before the options are first applied the window does not show the player's choice yet.
     if (mOptionsApplied && mHooks.isWindowed) Windowed = mHooks.isWindowed();
-    if (!mOptions) return;
+    if (!mOptions || !mLoaded) return;
     mOptions->WriteInteger("MusicVolume", MusicVolume);
     mOptions->WriteInteger("SoundVolume", SoundVolume);
     mOptions->WriteInteger("SoundEnable", SoundEnable);
@@ -229,6 +233,10 @@ bool QCPref::CreateProfile(const std::u16string& name) {
         }
     }
     Save();
+    if (GetProfileName(mSettings.current) != name) {
+        platform::LogLine("Profiles: the new profile \"" + Narrow(name) + "\" could not be stored");
+        return false;
+    }
     return true;
 }
 

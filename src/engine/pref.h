@@ -106,6 +106,7 @@ class QCPref {
 
     SettingsImage mSettings;
     ProfileImage mProfile;
+    bool mLoaded = false;
     bool mProfileLoaded = false;
     bool mOptionsApplied = false;
     std::u16string mFailedProfileName;

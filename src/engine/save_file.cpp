@@ -86,6 +86,10 @@ bool SaveFileWriter::Commit() {
 }
 
 bool WriteSaveFile(const std::string& path, std::span<const uint8_t> bytes) {
+    if (path.empty()) {
+        platform::LogLine("Save file: no path to write to");
+        return false;
+    }
     SaveFileWriter writer(path);
     return writer.Write(bytes) && writer.Commit();
 }

@@ -51,17 +51,17 @@ std::unique_ptr<platform::AudioByteSource> OpenPakSource(const std::string& path
 bool StartSoundSystem(const SoundSystemOptions& options) {
     if (gStartCount++ > 0) return gSoundAvailable.load(std::memory_order_acquire);
     gOpener = options.opener ? options.opener : platform::AudioFileOpener(OpenPakSource);
-    auto device = std::make_unique<platform::AudioDevice>();
+    // The device object outlives a stop, so no handle of an earlier start ever names a later sound.
+    if (!gDevice) gDevice = std::make_unique<platform::AudioDevice>();
     std::string error;
     auto output =
         options.loopback ? platform::AudioDevice::Output::Loopback : platform::AudioDevice::Output::Default;
-    if (!device->Open(output, options.deviceName, error)) {
+    if (!gDevice->Open(output, options.deviceName, error)) {
         platform::LogLine("sound: " + error + "; the game runs without sound");
         gSoundAvailable.store(false, std::memory_order_release);
         return false;
     }
-    device->SetFileOpener(gOpener);
-    gDevice = std::move(device);
+    gDevice->SetFileOpener(gOpener);
     gSoundAvailable.store(true, std::memory_order_release);
     return true;
 }
@@ -69,8 +69,7 @@ bool StartSoundSystem(const SoundSystemOptions& options) {
 void StopSoundSystem() {
     if (gStartCount <= 0 || --gStartCount > 0) return;
     gSoundAvailable.store(false, std::memory_order_release);
-    if (gDevice) gDevice->StopAll();
-    gDevice.reset();
+    if (gDevice) gDevice->Close();
 }
 
 void UpdateSoundSystem(int elapsedMs) {

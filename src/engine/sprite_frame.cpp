@@ -86,7 +86,9 @@ platform::Rect SpriteFrame::SourceRect(const platform::Image& image) const {
 
 void SpriteFrame::Draw(platform::Graphics& g, const platform::Rect& dest, const platform::Rect* offset,
                        bool offsetSource, bool offsetDest) const {
-    platform::Image* image = mTexture.GetImage();
+    // Held for the draw: another thread may alias or release the texture meanwhile.
+    std::shared_ptr<platform::Image> held = mTexture.GetSharedImage();
+    platform::Image* image = held.get();
     if (!image) return;
     ModeScope mode(g, mAdditive);
     platform::Rect src = SourceRect(*image);
@@ -108,7 +110,8 @@ void SpriteFrame::Draw(platform::Graphics& g, const platform::Rect& dest, const 
 }
 
 void SpriteFrame::DrawAt(platform::Graphics& g, float x, float y) const {
-    platform::Image* image = mTexture.GetImage();
+    std::shared_ptr<platform::Image> held = mTexture.GetSharedImage();
+    platform::Image* image = held.get();
     if (!image) return;
     ModeScope mode(g, mAdditive);
     g.DrawImageF(image, x, y, SourceRect(*image));
@@ -116,7 +119,8 @@ void SpriteFrame::DrawAt(platform::Graphics& g, float x, float y) const {
 
 void SpriteFrame::DrawRotated(platform::Graphics& g, float x, float y, float angle, float centerX,
                               float centerY) const {
-    platform::Image* image = mTexture.GetImage();
+    std::shared_ptr<platform::Image> held = mTexture.GetSharedImage();
+    platform::Image* image = held.get();
     if (!image) return;
     ModeScope mode(g, mAdditive);
     platform::Rect src = SourceRect(*image);

@@ -86,7 +86,7 @@ bool TextureManager::Load(XmlNode root) {
         std::string file;
         ReadAttributeString(texture, "file", file);
         if (mEntries.count(id) || !PakImageExists(file)) continue;
-        mEntries.emplace(id, std::make_unique<TextureEntry>(TextureEntry{id, file, nullptr, 0, this}));
+        mEntries.emplace(id, std::make_unique<TextureEntry>(id, file, this));
     }
     for (XmlNode variable : root.children("variables")) {
         std::string textureId, name;
@@ -97,7 +97,7 @@ bool TextureManager::Load(XmlNode root) {
         auto texture = mEntries.find(textureId);
         if (texture == mEntries.end() || mEntries.count(name)) continue;
         std::string file = texture->second->file;
-        mEntries.emplace(name, std::make_unique<TextureEntry>(TextureEntry{name, file, nullptr, 0, this}));
+        mEntries.emplace(name, std::make_unique<TextureEntry>(name, file, this));
     }
     return true;
 }
@@ -135,8 +135,18 @@ int32_t TextureManager::GetUseCount(const std::string& name) const {
 }
 
 void TextureManager::AddUse(TextureEntry& entry) {
+    // A second user of the same entry waits here until the first one's image is in.
+    std::lock_guard loading(entry.loadMutex);
+    std::string file;
+    {
+        std::lock_guard lock(mMutex);
+        if (entry.useCount++ > 0) return;
+        file = entry.file;
+    }
+    std::shared_ptr<platform::Image> image = LoadPakImage(file);
     std::lock_guard lock(mMutex);
-    if (entry.useCount++ == 0) entry.image = LoadPakImage(entry.file);
+    // Released again, or aliased to another file, while it decoded: this image is not wanted.
+    if (entry.useCount > 0 && !entry.image && entry.file == file) entry.image = std::move(image);
 }
 
 void TextureManager::RemoveUse(TextureEntry& entry) {

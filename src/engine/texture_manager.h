@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "engine/xml.h"
 
@@ -17,6 +18,9 @@ class Image;
 class TextureManager;
 
 struct TextureEntry {
+    TextureEntry(std::string entryName, std::string entryFile, TextureManager* manager)
+        : name(std::move(entryName)), file(std::move(entryFile)), owner(manager) {}
+
     std::string name;
     std::string file;
     // Null while no one uses the entry. Shared so that a holder of the image keeps it alive when the
@@ -24,6 +28,8 @@ struct TextureEntry {
     std::shared_ptr<platform::Image> image;
     int32_t useCount = 0;
     TextureManager* owner = nullptr;
+    // Held while the entry's image decodes, so that the manager's lock stays free for drawing.
+    std::mutex loadMutex;
 };
 
 // A use of a texture entry, counted only while acquired. A copy starts unacquired; assigning keeps

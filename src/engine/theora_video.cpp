@@ -65,9 +65,19 @@ bool TheoraVideo::Open(const std::string& diskPath, bool loop) {
 
 bool TheoraVideo::ReadBlock() {
     char* buffer = ogg_sync_buffer(&mSync, kBlockSize);
+    if (!buffer) return false;
     size_t got = std::fread(buffer, 1, kBlockSize, mFile);
     ogg_sync_wrote(&mSync, long(got));
     return got > 0;
+}
+
+bool TheoraVideo::NextPage(ogg_page& page) {
+    for (;;) {
+        int result = ogg_sync_pageout(&mSync, &page);
+        if (result > 0) return true;
+        // A negative result skipped damaged bytes; pages may still follow in the buffer.
+        if (result == 0 && !ReadBlock()) return false;
+    }
 }
 
 bool TheoraVideo::ReadHeaders() {
@@ -84,10 +94,7 @@ bool TheoraVideo::ReadHeaders() {
     // Beginning-of-stream pages: the first one that starts with a Theora header is our stream.
     bool pastBos = false;
     while (!pastBos) {
-        if (ogg_sync_pageout(&mSync, &page) <= 0) {
-            if (!ReadBlock()) return false;
-            continue;
-        }
+        if (!NextPage(page)) return false;
         if (!ogg_page_bos(&page)) {
             if (!mHasStream) return false;
             ogg_stream_pagein(&mStream, &page);
@@ -116,11 +123,8 @@ bool TheoraVideo::ReadHeaders() {
             ++headers;
             continue;
         }
-        if (ogg_sync_pageout(&mSync, &page) > 0) {
-            ogg_stream_pagein(&mStream, &page);
-        } else if (!ReadBlock()) {
-            return false;
-        }
+        if (!NextPage(page)) return false;
+        ogg_stream_pagein(&mStream, &page);
     }
     if (mInfo.fps_numerator == 0 || mInfo.fps_denominator == 0 || mInfo.pic_width == 0 ||
         mInfo.pic_height == 0) {
@@ -137,11 +141,8 @@ bool TheoraVideo::NextPacket(ogg_packet& packet) {
     ogg_page page;
     for (;;) {
         if (ogg_stream_packetout(&mStream, &packet) == 1) return true;
-        if (ogg_sync_pageout(&mSync, &page) > 0) {
-            ogg_stream_pagein(&mStream, &page);
-        } else if (!ReadBlock()) {
-            return false;
-        }
+        if (!NextPage(page)) return false;
+        ogg_stream_pagein(&mStream, &page);
     }
 }
 

@@ -35,6 +35,7 @@ class TheoraVideo {
   private:
     bool ReadHeaders();
     bool ReadBlock();
+    bool NextPage(ogg_page& page);
     void DecodeNextFrame();
     bool NextPacket(ogg_packet& packet);
     void ClearDecoder();

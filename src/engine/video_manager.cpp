@@ -23,10 +23,10 @@ VideoManager::~VideoManager() = default;
 void VideoManager::Load(XmlNode root) {
     if (!root) return;
     for (XmlNode video : root.children("video")) {
-        std::string id, file;
-        ReadAttributeString(video, "id", id);
-        ReadAttributeString(video, "file", file);
-        if (id.empty() || file.empty()) continue;
+        char id[260] = "", file[260] = "";
+        ReadAttributeText(video, "id", id, sizeof id);
+        ReadAttributeText(video, "file", file, sizeof file);
+        if (id[0] == '\0' || file[0] == '\0') continue;
         mFiles.emplace(id, file);
     }
 }

@@ -23,7 +23,8 @@ class VideoManager {
     VideoManager();
     ~VideoManager();
 
-    // Every "video" child of the root with a non-empty id and file; the first of two ids stays.
+    // Every "video" child of the root with a non-empty id and file (each cut to 259 characters); the
+    // first of two ids stays.
     void Load(XmlNode root);
     // A handle for a registered id, looping; a file that does not open gives a handle that never
     // yields a frame. Null for an unknown id.

@@ -50,7 +50,7 @@ class SteadyClock : public AppClock {
 
 // Windows counts clicks as 1, 2 (double), then 1, 2 again; the right button's counts are negative.
 int ClickCount(const SDL_MouseButtonEvent& button) {
-    int clicks = button.clicks % 2 == 0 ? 2 : 1;
+    int clicks = button.clicks >= 2 && button.clicks % 2 == 0 ? 2 : 1;
     switch (button.button) {
         case SDL_BUTTON_LEFT:
             return clicks;
@@ -98,6 +98,14 @@ void AppBase::SetTitle(const std::u16string& title) {
 
 void AppBase::SetWindowIcon(Image* icon) {
     if (icon && mRenderer) mRenderer->SetIcon(*icon);
+}
+
+bool AppBase::CopyToClipboard(const std::u16string& text) {
+    if (!mRenderer || SDL_SetClipboardText(Utf16ToUtf8(text).c_str()) != 0) {
+        LogLine(std::string("The clipboard could not be set: ") + SDL_GetError());
+        return false;
+    }
+    return true;
 }
 
 void AppBase::SetClock(std::unique_ptr<AppClock> clock) {
@@ -224,10 +232,12 @@ void AppBase::ProcessEvents() {
                         mWidgetManager->MouseExit();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        mWidgetManager->SetAppFocus(true);
                         OnActivate();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         mWidgetManager->ResetKeyStates();
+                        mWidgetManager->SetAppFocus(false);
                         OnDeactivate();
                         break;
                     default:

@@ -51,6 +51,8 @@ class AppBase {
 
     void SetTitle(const std::u16string& title);
     void SetWindowIcon(Image* icon);
+    // Puts the text on the system clipboard; false (and a log line) without a window or on failure.
+    bool CopyToClipboard(const std::u16string& text);
 
     // Creates the window and renderer (the offscreen driver when headless) and the options store.
     virtual bool Init();

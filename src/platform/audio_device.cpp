@@ -289,6 +289,7 @@ uint32_t AudioDevice::CreateSample(AudioData data) {
     Impl& d = *mImpl;
     if (!d.context || data.Frames() == 0 || data.rate <= 0) return 0;
     Sample sample;
+    alGetError();  // an earlier call's error must not fail this sample
     alGenBuffers(1, &sample.buffer);
     alBufferData(sample.buffer, AL_FORMAT_STEREO16, data.samples.data(), ALsizei(data.Frames() * 4),
                  data.rate);

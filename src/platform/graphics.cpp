@@ -13,13 +13,20 @@ namespace platform {
 namespace {
 
 constexpr int kNoClip = 1 << 20;
+// Positions and sizes from data may be anything; sums are made in 64 bits and kept within this.
+constexpr int64_t kCoordLimit = 1 << 28;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
+int ClampCoord(int64_t value) {
+    return int(std::clamp<int64_t>(value, -kCoordLimit, kCoordLimit));
+}
+
 Rect Intersect(const Rect& a, const Rect& b) {
-    int x1 = std::max(a.x, b.x), y1 = std::max(a.y, b.y);
-    int x2 = std::min(a.x + a.w, b.x + b.w), y2 = std::min(a.y + a.h, b.y + b.h);
-    if (x2 <= x1 || y2 <= y1) return {x1, y1, 0, 0};
-    return {x1, y1, x2 - x1, y2 - y1};
+    int64_t x1 = std::max(a.x, b.x), y1 = std::max(a.y, b.y);
+    int64_t x2 = std::min(int64_t(a.x) + a.w, int64_t(b.x) + b.w);
+    int64_t y2 = std::min(int64_t(a.y) + a.h, int64_t(b.y) + b.h);
+    if (x2 <= x1 || y2 <= y1) return {ClampCoord(x1), ClampCoord(y1), 0, 0};
+    return {ClampCoord(x1), ClampCoord(y1), ClampCoord(x2 - x1), ClampCoord(y2 - y1)};
 }
 
 SDL_Surface* WrapPixels(Image* image) {
@@ -55,7 +62,8 @@ Graphics::Graphics(Image* target) : mTarget(target) {
 
 SDL_Renderer* Graphics::Target() const {
     if (mOffscreen) return mOffscreen->renderer;
-    return mRenderer ? mRenderer->GetSdlRenderer() : nullptr;
+    // The screen is drawn on the main thread only.
+    return mRenderer && mRenderer->IsOwnThread() ? mRenderer->GetSdlRenderer() : nullptr;
 }
 
 Rect Graphics::TargetClip() const {
@@ -67,12 +75,26 @@ Rect Graphics::TargetClip() const {
     return Intersect(mClip, bounds);
 }
 
+void Graphics::Translate(int dx, int dy) {
+    mTransX = ClampCoord(int64_t(mTransX) + dx);
+    mTransY = ClampCoord(int64_t(mTransY) + dy);
+}
+
+int Graphics::ToTargetX(int x) const {
+    return ClampCoord(int64_t(x) + mTransX);
+}
+
+int Graphics::ToTargetY(int y) const {
+    return ClampCoord(int64_t(y) + mTransY);
+}
+
 void Graphics::ClipRect(int x, int y, int w, int h) {
-    mClip = Intersect(mClip, {x + mTransX, y + mTransY, std::max(w, 0), std::max(h, 0)});
+    mClip = Intersect(mClip,
+                      {ToTargetX(x), ToTargetY(y), ClampCoord(std::max(w, 0)), ClampCoord(std::max(h, 0))});
 }
 
 void Graphics::SetClipRect(int x, int y, int w, int h) {
-    mClip = {x + mTransX, y + mTransY, std::max(w, 0), std::max(h, 0)};
+    mClip = {ToTargetX(x), ToTargetY(y), ClampCoord(std::max(w, 0)), ClampCoord(std::max(h, 0))};
 }
 
 void Graphics::ClearClipRect() {
@@ -124,21 +146,21 @@ void Graphics::Finish() {
 
 void Graphics::FillRect(int x, int y, int w, int h) {
     if (w <= 0 || h <= 0 || !PrepareShape()) return;
-    SDL_Rect rect{x + mTransX, y + mTransY, w, h};
+    SDL_Rect rect{ToTargetX(x), ToTargetY(y), ClampCoord(w), ClampCoord(h)};
     SDL_RenderFillRect(Target(), &rect);
     Finish();
 }
 
 void Graphics::DrawRect(int x, int y, int w, int h) {
     if (w <= 0 || h <= 0 || !PrepareShape()) return;
-    SDL_Rect rect{x + mTransX, y + mTransY, w, h};
+    SDL_Rect rect{ToTargetX(x), ToTargetY(y), ClampCoord(w), ClampCoord(h)};
     SDL_RenderDrawRect(Target(), &rect);
     Finish();
 }
 
 void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
     if (!PrepareShape()) return;
-    SDL_RenderDrawLine(Target(), x1 + mTransX, y1 + mTransY, x2 + mTransX, y2 + mTransY);
+    SDL_RenderDrawLine(Target(), ToTargetX(x1), ToTargetY(y1), ToTargetX(x2), ToTargetY(y2));
     Finish();
 }
 
@@ -153,7 +175,7 @@ void Graphics::DrawImage(Image* image, const Rect& dest, const Rect& src, bool m
     SDL_Texture* texture = PrepareImage(image);
     if (!texture) return;
     SDL_Rect from{src.x, src.y, src.w, src.h};
-    SDL_Rect to{dest.x + mTransX, dest.y + mTransY, dest.w, dest.h};
+    SDL_Rect to{ToTargetX(dest.x), ToTargetY(dest.y), ClampCoord(dest.w), ClampCoord(dest.h)};
     SDL_RenderCopyEx(Target(), texture, &from, &to, 0.0, nullptr,
                      mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     FinishImage(texture);
@@ -175,7 +197,8 @@ void Graphics::DrawImageRotated(Image* image, const Rect& dest, const Rect& src,
     SDL_Texture* texture = PrepareImage(image);
     if (!texture) return;
     SDL_Rect from{src.x, src.y, src.w, src.h};
-    SDL_FRect to{float(dest.x + mTransX), float(dest.y + mTransY), float(dest.w), float(dest.h)};
+    SDL_FRect to{float(ToTargetX(dest.x)), float(ToTargetY(dest.y)), float(ClampCoord(dest.w)),
+                 float(ClampCoord(dest.h))};
     SDL_FPoint center{centerX, centerY};
     // SDL turns clockwise on screen, in degrees.
     double degrees = -double(angle) * kDegreesPerRadian;

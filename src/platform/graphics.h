@@ -25,7 +25,10 @@ struct Color {
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
-    bool Contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+    // In 64 bits, so that a rectangle reaching past the int range from data does not overflow.
+    bool Contains(int px, int py) const {
+        return px >= x && py >= y && int64_t(px) < int64_t(x) + w && int64_t(py) < int64_t(y) + h;
+    }
     bool operator==(const Rect&) const = default;
 };
 
@@ -46,10 +49,7 @@ class Graphics {
     void SetColorizeImages(bool on) { mColorize = on; }
     bool GetColorizeImages() const { return mColorize; }
 
-    void Translate(int dx, int dy) {
-        mTransX += dx;
-        mTransY += dy;
-    }
+    void Translate(int dx, int dy);
     int GetTransX() const { return mTransX; }
     int GetTransY() const { return mTransY; }
     // Intersects the clip with the rectangle, given in local coordinates.
@@ -83,6 +83,9 @@ class Graphics {
     SDL_Texture* PrepareImage(Image* image);
     void FinishImage(SDL_Texture* texture);
     void Finish();
+    // A local coordinate in target coordinates, kept far inside the int range.
+    int ToTargetX(int x) const;
+    int ToTargetY(int y) const;
 
     Renderer* mRenderer = nullptr;
     Image* mTarget = nullptr;

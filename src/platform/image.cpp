@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/log.h"
 #include "platform/renderer.h"
 
@@ -24,9 +27,19 @@ uint32_t Image::GetPixel(int x, int y) const {
 void Image::Resize(int width, int height) {
     ReleaseTexture();
     if (width <= 0 || height <= 0) width = height = 0;
+    if (width > kMaxSide || height > kMaxSide) {
+        LogLine("An image of " + std::to_string(width) + "x" + std::to_string(height) +
+                " is too large; it stays empty");
+        width = height = 0;
+    }
     mWidth = width;
     mHeight = height;
     mPixels.assign(size_t(width) * size_t(height), 0);
+    mPixelsChanged = true;
+}
+
+void Image::Clear() {
+    std::fill(mPixels.begin(), mPixels.end(), 0u);
     mPixelsChanged = true;
 }
 
@@ -49,6 +62,10 @@ bool Image::SavePng(const std::string& path) const {
 
 void* Image::GetTexture(Renderer* renderer) {
     if (!renderer || !renderer->GetSdlRenderer() || IsEmpty()) return nullptr;
+    if (!renderer->IsOwnThread()) {
+        LogLine("An image texture was asked for off the main thread; the image is not drawn");
+        return nullptr;
+    }
     if (mTexture && mTextureOwner != renderer) ReleaseTexture();
     if (!mTexture) {
         SDL_Texture* texture = SDL_CreateTexture(renderer->GetSdlRenderer(), SDL_PIXELFORMAT_ARGB8888,
@@ -72,8 +89,14 @@ void* Image::GetTexture(Renderer* renderer) {
 
 void Image::ReleaseTexture() {
     if (!mTexture) return;
-    SDL_DestroyTexture(static_cast<SDL_Texture*>(mTexture));
+    SDL_Texture* texture = static_cast<SDL_Texture*>(mTexture);
     if (mTextureOwner) mTextureOwner->UntrackTexture(this);
+    // Textures belong to the renderer's thread; one given up on a loader thread waits for it there.
+    if (mTextureOwner && !mTextureOwner->IsOwnThread()) {
+        mTextureOwner->DestroyTextureLater(texture);
+    } else {
+        SDL_DestroyTexture(texture);
+    }
     mTexture = nullptr;
     mTextureOwner = nullptr;
     mPixelsChanged = true;

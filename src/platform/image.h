@@ -27,13 +27,18 @@ class Image {
     uint32_t* GetPixels() { return mPixels.data(); }
     const uint32_t* GetPixels() const { return mPixels.data(); }
     uint32_t GetPixel(int x, int y) const;  // 0 outside the image
-    void Resize(int width, int height);     // clears to transparent black
+    // Clears to transparent black. A side beyond kMaxSide gives an empty image and a log line: sizes
+    // come from data.
+    void Resize(int width, int height);
+    void Clear();  // every pixel transparent black
+    static constexpr int kMaxSide = 16384;
     // Call after changing pixels of an image that may already have a texture.
     void MarkPixelsChanged() { mPixelsChanged = true; }
 
     bool SavePng(const std::string& path) const;
 
-    // Main thread only: the texture of the current pixels, created or refreshed on demand.
+    // The texture of the current pixels, created or refreshed on demand; null when asked for on
+    // another thread than the renderer's.
     void* GetTexture(Renderer* renderer);
     void ReleaseTexture();
 

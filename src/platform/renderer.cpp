@@ -59,8 +59,13 @@ void ApplyHeadlessEnvironment() {
 
 Renderer::~Renderer() {
     // Copy first: releasing a texture untracks the image.
-    std::vector<Image*> textured(mTextured.begin(), mTextured.end());
+    std::vector<Image*> textured;
+    {
+        std::lock_guard<std::mutex> lock(mTexturesMutex);
+        textured.assign(mTextured.begin(), mTextured.end());
+    }
     for (Image* image : textured) image->ReleaseTexture();
+    DestroyDeadTextures();
     if (mCapture) SDL_DestroyTexture(mCapture);
     if (mRenderer) SDL_DestroyRenderer(mRenderer);
     if (mWindow) SDL_DestroyWindow(mWindow);
@@ -69,6 +74,7 @@ Renderer::~Renderer() {
 
 bool Renderer::Create(const std::string& title, int width, int height, bool windowed, bool headless) {
     if (mRenderer) return true;
+    mThread = std::this_thread::get_id();
     mHeadless = headless;
     if (headless) ApplyHeadlessEnvironment();
     // The application handles SIGTERM and SIGINT itself.
@@ -133,8 +139,33 @@ void Renderer::SetIcon(const Image& icon) {
     SDL_FreeSurface(surface);
 }
 
+void Renderer::TrackTexture(Image* image) {
+    std::lock_guard<std::mutex> lock(mTexturesMutex);
+    mTextured.insert(image);
+}
+
+void Renderer::UntrackTexture(Image* image) {
+    std::lock_guard<std::mutex> lock(mTexturesMutex);
+    mTextured.erase(image);
+}
+
+void Renderer::DestroyTextureLater(SDL_Texture* texture) {
+    std::lock_guard<std::mutex> lock(mTexturesMutex);
+    mDeadTextures.push_back(texture);
+}
+
+void Renderer::DestroyDeadTextures() {
+    std::vector<SDL_Texture*> dead;
+    {
+        std::lock_guard<std::mutex> lock(mTexturesMutex);
+        dead.swap(mDeadTextures);
+    }
+    for (SDL_Texture* texture : dead) SDL_DestroyTexture(texture);
+}
+
 void Renderer::Clear() {
     if (!mRenderer) return;
+    DestroyDeadTextures();
     SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
     SDL_RenderSetClipRect(mRenderer, nullptr);
     SDL_RenderClear(mRenderer);

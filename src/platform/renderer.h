@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -35,6 +38,8 @@ class Renderer {
     int GetWidth() const { return mWidth; }  // logical size
     int GetHeight() const { return mHeight; }
     bool IsHeadless() const { return mHeadless; }
+    // Whether the caller runs on the thread that created the renderer, the only one that may use it.
+    bool IsOwnThread() const { return std::this_thread::get_id() == mThread; }
 
     bool SetWindowed(bool windowed);
     bool IsWindowed() const { return mWindowed; }
@@ -50,8 +55,10 @@ class Renderer {
     bool EndCapture(Image& out);
 
     // Images that hold a texture of this renderer; their textures are released before it goes.
-    void TrackTexture(Image* image) { mTextured.insert(image); }
-    void UntrackTexture(Image* image) { mTextured.erase(image); }
+    void TrackTexture(Image* image);
+    void UntrackTexture(Image* image);
+    // A texture given up on another thread: destroyed on the renderer's own thread at the next frame.
+    void DestroyTextureLater(SDL_Texture* texture);
 
   private:
     SDL_Window* mWindow = nullptr;
@@ -62,7 +69,12 @@ class Renderer {
     bool mWindowed = true;
     bool mHeadless = false;
     bool mVideoStarted = false;
+    void DestroyDeadTextures();
+
+    std::mutex mTexturesMutex;  // guards the two lists below
     std::set<Image*> mTextured;
+    std::vector<SDL_Texture*> mDeadTextures;
+    std::thread::id mThread;
 };
 
 }  // namespace platform

@@ -60,6 +60,9 @@ class WidgetManager {
     // focus and the releases will not arrive.
     bool IsKeyDown(int keyCode) const;
     void ResetKeyStates();
+    // Whether the application window has the input focus; set by the application shell.
+    void SetAppFocus(bool focused) { mAppFocus = focused; }
+    bool HasAppFocus() const { return mAppFocus; }
 
   private:
     friend class Widget;
@@ -81,6 +84,7 @@ class WidgetManager {
     WidgetHandle mOver, mPressed, mFocus;
     int mMouseX = 0, mMouseY = 0;
     bool mMouseIn = false;
+    bool mAppFocus = true;
     int mDownButtons = 0;  // bit per MouseButton
     std::vector<bool> mKeys = std::vector<bool>(256, false);
 };

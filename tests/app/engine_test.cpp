@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/cursor_manager.h"
+#include "engine/music_manager.h"
+#include "engine/pref.h"
+#include "engine/sound_manager.h"
+#include "engine/text_variables.h"
 #include "engine/video_manager.h"
 #include "platform/image.h"
+#include "platform/options_store.h"
 #include "platform/test_driver.h"
 #include "platform/widget_manager.h"
 #include "temp_folder.h"
@@ -231,6 +238,104 @@ TEST(EngineLoading, CloseRequestWhileLoadingEndsTheRunAfterLoading) {
     EXPECT_FALSE(driver.Step(3));
     EXPECT_TRUE(engine.IsLoadingCompleted());
     EXPECT_TRUE(engine.IsShuttingDown());
+}
+
+// Settings and profiles (XDG_DATA_HOME) or options (XDG_CONFIG_HOME) of one test in a folder of
+// their own.
+class OwnFolder {
+  public:
+    explicit OwnFolder(const char* variable = "XDG_DATA_HOME")
+        : mVariable(variable), mOld(std::getenv(variable) ? std::getenv(variable) : "") {
+        setenv(mVariable, mFolder.Path().c_str(), 1);
+    }
+    ~OwnFolder() { setenv(mVariable, mOld.c_str(), 1); }
+
+  private:
+    TempFolder mFolder;
+    const char* mVariable;
+    std::string mOld;
+};
+
+TEST(EngineSettings, AreWrittenOnlyWhenTheyWereRead) {
+    OwnFolder home;
+    { ProbeEngine neverStarted; }  // no window: its settings were never read
+    ASSERT_FALSE(GetSettingsPath().empty());
+    EXPECT_FALSE(std::filesystem::exists(GetSettingsPath()));
+    {
+        ProbeEngine engine;
+        platform::TestDriver driver(engine);
+        ASSERT_TRUE(driver.Init());
+    }
+    EXPECT_TRUE(std::filesystem::exists(GetSettingsPath()));
+}
+
+TEST(EngineStartUp, SystemPointerFollowsTheSysCursorOption) {
+    const struct {
+        int option;  // -1: not in the store
+        bool systemPointer;
+    } cases[] = {{-1, true}, {0, false}, {1, true}};
+    for (const auto& c : cases) {
+        OwnFolder config("XDG_CONFIG_HOME");
+        if (c.option >= 0) {
+            platform::OptionsStore(platform::OptionsStore::DefaultPath("Quillmoor\\Bustlework"))
+                .WriteBoolean("SysCursor", c.option != 0);
+        }
+        ProbeEngine engine;
+        platform::TestDriver driver(engine);
+        ASSERT_TRUE(driver.Init());
+        ASSERT_TRUE(driver.WaitForLoading());
+        ASSERT_TRUE(driver.Step(2));
+        EXPECT_EQ(GetAppConfig()->GetSystemCursor(), c.systemPointer) << c.option;
+        EXPECT_EQ(GetCursorManager()->IsSystemPointerShown(), c.systemPointer) << c.option;
+    }
+}
+
+TEST(EngineLifetime, NoServiceOutlivesTheEngine) {
+    {
+        ProbeEngine engine;
+        platform::TestDriver driver(engine);
+        ASSERT_TRUE(driver.Init());
+        ASSERT_TRUE(driver.WaitForLoading());
+        ASSERT_NE(GetSoundManager(), nullptr);
+    }
+    EXPECT_EQ(GetEngine(), nullptr);
+    EXPECT_EQ(gRootDialog, nullptr);
+    EXPECT_EQ(GetSoundManager(), nullptr);
+    EXPECT_EQ(GetMusicManager(), nullptr);
+    EXPECT_EQ(GetCursorManager(), nullptr);
+    EXPECT_EQ(GetTextureManager(), nullptr);
+    EXPECT_EQ(GetVideoManager(), nullptr);
+    EXPECT_EQ(GetTextVariables(), nullptr);
+}
+
+TEST(EngineStartUp, ProfileThatFailedToLoadIsNamedOverTheMainMenu) {
+    OwnFolder home;
+    {
+        ProbeEngine engine;
+        platform::TestDriver driver(engine);
+        ASSERT_TRUE(driver.Init());
+        ASSERT_TRUE(engine.GetPref().CreateProfile(u"Anna"));
+    }
+    for (bool profileFileLost : {false, true}) {
+        if (profileFileLost) {
+            ASSERT_TRUE(std::filesystem::remove(GetProfilePath(u"Anna")));
+        }
+        ProbeEngine engine;
+        engine.screensToBuild = {QCEngine_BW::kMenuBackground, QCEngine_BW::kMainMenu,
+                                 QCEngine_BW::kConfirmProfileError};
+        platform::TestDriver driver(engine);
+        ASSERT_TRUE(driver.Init());
+        ASSERT_TRUE(driver.WaitForLoading());
+        ASSERT_TRUE(driver.Step(2));
+        platform::Widget* confirm = engine.GetScreen(QCEngine_BW::kConfirmProfileError);
+        EXPECT_TRUE(engine.GetScreen(QCEngine_BW::kMainMenu)->IsVisible());
+        EXPECT_EQ(confirm->IsVisible(), profileFileLost);
+        EXPECT_EQ(confirm->GetParent(),
+                  engine.GetScreen(profileFileLost ? QCEngine_BW::kMainMenu : QCEngine_BW::kMenuBackground));
+        if (profileFileLost) {
+            EXPECT_EQ(GetTextVariables()->GetText("profile_name"), u"Anna");
+        }
+    }
 }
 
 TEST(EngineStartLevel, LevelTypeChoosesTheBoard) {

@@ -1,5 +1,7 @@
 #include "platform/audio_device.h"
 
+#include <AL/al.h>
+
 #include <vector>
 
 #include "platform/audio_decoder.h"
@@ -32,6 +34,15 @@ TEST_F(AudioDeviceTest, AStaleHandleNeverReachesTheNextChannelOnItsVoice) {
     Device().StopChannel(first);
     Device().SetChannelVolume(first, 0);
     EXPECT_TRUE(Device().ChannelExists(second));
+    EXPECT_FLOAT_EQ(Render(kStepFrames).Last(0), 0.5f);
+}
+
+TEST_F(AudioDeviceTest, AnEarlierOutputErrorDoesNotFailTheNextSample) {
+    ALint state = 0;
+    alGetSourcei(0, AL_SOURCE_STATE, &state);  // no such source: the output notes an error
+    uint32_t sample = Tone(1000);
+    ASSERT_NE(sample, 0u);
+    Device().Play(sample, true, 1, 100);
     EXPECT_FLOAT_EQ(Render(kStepFrames).Last(0), 0.5f);
 }
 

@@ -52,17 +52,21 @@ TEST_F(DemoSoundTest, EverySoundAndStreamLoadsAndTheMenuMusicPlays) {
     EXPECT_TRUE(music.Load(mRoot));
     music.PlayMusic("main_menu");
     Rendered out = Steps(150);
-    platform::SetLogCapture({});
-    EXPECT_TRUE(lines.empty()) << lines.front();
     EXPECT_EQ(music.GetCurrentName(), "main_menu");
     EXPECT_GT(out.Peak(0, out.Frames() / 2, out.Frames()), 0.05f);
     EXPECT_GT(out.Peak(1, out.Frames() / 2, out.Frames()), 0.05f);
 
-    for (XmlNode level : mRoot.children("levels")) {
-        std::string stream = level.attribute("level_music_id").as_string();
+    std::vector<std::string> streams = {"band", "gazingo", "cherry"};  // the performers' shows
+    for (XmlNode level : mRoot.children("levels"))
+        streams.push_back(level.attribute("level_music_id").as_string());
+    for (const std::string& stream : streams) {
         music.PlayMusic(stream);
-        EXPECT_EQ(music.GetCurrentName(), stream) << level.attribute("level_id").as_string();
+        EXPECT_EQ(music.GetCurrentName(), stream);
+        Steps(1);
     }
+    EXPECT_GT(Steps(150).Peak(0, 0, 150 * kStepFrames), 0.05f);
+    platform::SetLogCapture({});
+    EXPECT_TRUE(lines.empty()) << lines.front();
 }
 
 TEST_F(DemoSoundTest, TheNamedEffectsSound) {
@@ -73,7 +77,7 @@ TEST_F(DemoSoundTest, TheNamedEffectsSound) {
         EXPECT_GT(Steps(5).Peak(0, 0, 5 * kStepFrames), 0.05f) << name;
         Steps(100);
     }
-    auto loop = sounds.CreateChannel("work_loop");
+    auto loop = sounds.CreateChannel("sound_man");
     ASSERT_NE(loop, nullptr);
     loop->Play();
     EXPECT_GT(Steps(300).Peak(0, 290 * kStepFrames, 300 * kStepFrames), 0.05f);  // still going after 3 s

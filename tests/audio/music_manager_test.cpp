@@ -28,9 +28,8 @@ class MusicManagerTest : public LoopbackTest {
         Steps(periodMs / 10);
         return Render(kStepFrames);
     }
-    static float Level(int volume, int fadeStep) {
-        return 0.5f * VolumeCurve(volume * fadeStep / 20) / 100.0f;
-    }
+    // The output of a half-scale stream at a music level before the curve.
+    static float Level(int level) { return 0.5f * VolumeCurve(level) / 100.0f; }
 
     pugi::xml_document mXml;
     MusicManager mMusic;
@@ -40,15 +39,18 @@ TEST_F(MusicManagerTest, CrossFadeStepsAndPeriods) {
     mMusic.PlayMusic("a");
     EXPECT_EQ(mMusic.GetCurrentName(), "a");
     EXPECT_EQ(Render(kStepFrames).Last(0), 0.0f);
-    for (int step = 1; step <= 20; ++step) EXPECT_FLOAT_EQ(FadeStep(50).Last(0), Level(100, step)) << step;
-    EXPECT_FLOAT_EQ(Level(100, 10), 0.35f);
+    for (int step = 1; step <= 20; ++step) EXPECT_FLOAT_EQ(FadeStep(50).Last(0), Level(5 * step)) << step;
+    EXPECT_FLOAT_EQ(Level(50), 0.35f);
     EXPECT_FLOAT_EQ(FadeStep(500).Last(0), 0.5f);
 
+    // The fade level drops by 0.05 in single precision from the 1.0 it rose to, so the lower
+    // levels truncate one below a multiple of five.
+    const int fadeOut[] = {95, 90, 85, 80, 75, 70, 65, 60, 55, 50, 45, 39, 34, 29, 24, 19, 14, 9, 4, 0};
     mMusic.PlayMusic("b");
     for (int step = 1; step <= 20; ++step) {
         Rendered out = FadeStep(100);
-        EXPECT_FLOAT_EQ(out.Last(0), Level(100, 20 - step)) << step;
-        EXPECT_FLOAT_EQ(out.Last(1), 0.5f * VolumeCurve(100 * std::min(2 * step, 20) / 20) / 100.0f) << step;
+        EXPECT_FLOAT_EQ(out.Last(0), Level(fadeOut[step - 1])) << step;
+        EXPECT_FLOAT_EQ(out.Last(1), Level(std::min(10 * step, 100))) << step;
     }
     EXPECT_EQ(GetAudioDevice()->LiveChannels(), 1);
 }
@@ -84,8 +86,17 @@ TEST_F(MusicManagerTest, VolumeSetsTheMusicAndScalesTheFades) {
     mMusic.SetVolume(50);
     EXPECT_FLOAT_EQ(Settled(0), 0.35f);
     mMusic.PlayMusic("b");
-    EXPECT_FLOAT_EQ(FadeStep(50).Last(1), Level(50, 1));
-    EXPECT_FLOAT_EQ(FadeStep(50).Last(0), Level(50, 19));
+    EXPECT_FLOAT_EQ(FadeStep(50).Last(1), Level(2));
+    EXPECT_FLOAT_EQ(FadeStep(50).Last(0), Level(47));
+}
+
+TEST_F(MusicManagerTest, QuickChangesStillPlayTheNewStream) {
+    // More changes at once than there are music voices: the quietest fading channel gives way.
+    for (const char* name : {"a", "b", "a", "b", "a", "b"}) mMusic.PlayMusic(name);
+    Rendered out = Steps(300);
+    EXPECT_FLOAT_EQ(out.Last(1), 0.5f);
+    EXPECT_EQ(out.Last(0), 0.0f);
+    EXPECT_EQ(GetAudioDevice()->LiveChannels(), 1);
 }
 
 TEST_F(MusicManagerTest, StreamListStopsAtTheFirstBadElement) {

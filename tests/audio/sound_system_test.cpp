@@ -64,6 +64,30 @@ TEST(SoundSystem, StartsAndStopsAreCounted) {
     EXPECT_FALSE(gSoundAvailable);
 }
 
+TEST(SoundSystem, HandlesOfAnEarlierStartNeverReachALaterSound) {
+    SoundSystemOptions options;
+    options.loopback = true;
+    auto startAndPlay = [&](uint32_t& sample, uint32_t& channel) {
+        ASSERT_TRUE(StartSoundSystem(options));
+        platform::AudioData tone;
+        tone.rate = 44100;
+        tone.samples.assign(2000, 1000);
+        sample = GetAudioDevice()->CreateSample(std::move(tone));
+        channel = GetAudioDevice()->Play(sample, true, 1, 100);
+        ASSERT_NE(channel, 0u);
+    };
+    uint32_t oldSample = 0, oldChannel = 0, sample = 0, channel = 0;
+    startAndPlay(oldSample, oldChannel);
+    StopSoundSystem();
+    startAndPlay(sample, channel);
+    platform::AudioDevice& device = *GetAudioDevice();
+    device.StopChannel(oldChannel);
+    device.UnloadSample(oldSample);
+    EXPECT_TRUE(device.ChannelExists(channel));
+    EXPECT_FALSE(device.ChannelExists(oldChannel));
+    StopSoundSystem();
+}
+
 TEST(SoundSystem, HeadlessRunsOpenTheNullDevice) {
     const char* headless = std::getenv("BUSTLEWORK_HEADLESS");
     if (!headless || std::strcmp(headless, "1") != 0) GTEST_SKIP() << "only in headless runs";

@@ -54,6 +54,8 @@ TEST_F(FontManagerTest, UnreadableImageFontGetsATrueTypeStandInOfTheSameHeight) 
     ASSERT_NE(fonts.Find("old"), nullptr);
     ASSERT_NE(fonts.Find("gone"), nullptr);
     EXPECT_GT(fonts.Find("old")->StringWidth(u"Hello"), 0);
+    EXPECT_NEAR(fonts.Find("old")->GetHeight(), 18, 1);
+    EXPECT_NEAR(fonts.Find("gone")->GetHeight(), 16, 1);  // no size given
     EXPECT_EQ(LogCount("stands in"), 2);
 }
 

@@ -64,6 +64,36 @@ TEST_F(LuaScriptTest, ScriptsReachNoFilesOrSystem) {
     script.Close();
 }
 
+int AppendChunk(lua_State*, const void* data, size_t size, void* out) {
+    static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
+    return 0;
+}
+
+TEST_F(LuaScriptTest, PrecompiledChunksAreRefused) {
+    std::string bytecode;
+    lua_State* compiler = luaL_newstate();
+    ASSERT_EQ(luaL_loadstring(compiler, "ran = 1"), 0);
+    lua_dump(compiler, AppendChunk, &bytecode);
+    lua_close(compiler);
+    WriteScript("binary.lua", bytecode);
+    WriteScript("probe.lua",
+                "local dumped = string.dump(function() return 7 end)\n"
+                "refused = (loadstring(dumped) == nil and 1 or 0)\n"
+                "local sent = false\n"
+                "refused = refused + (load(function() if not sent then sent = true return dumped end end) "
+                "== nil and 1 or 0)\n"
+                "local parts, i = {'return ', '3', '2'}, 0\n"
+                "text = loadstring('return 5')() + load(function() i = i + 1 return parts[i] end)()\n");
+    LuaScript script;
+    script.Open();
+    EXPECT_FALSE(script.RunFile("binary.lua"));
+    EXPECT_EQ(GlobalNumber(script, "ran"), 0.0);
+    ASSERT_TRUE(script.RunFile("probe.lua"));
+    EXPECT_EQ(GlobalNumber(script, "refused"), 2.0);
+    EXPECT_EQ(GlobalNumber(script, "text"), 37.0);
+    script.Close();
+}
+
 TEST_F(LuaScriptTest, RunErrorEndsTheProgramWithCodeOne) {
     WriteScript("fail.lua", "error('boom at run time')\n");
     EXPECT_EXIT(

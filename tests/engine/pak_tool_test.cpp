@@ -72,14 +72,17 @@ TEST_F(PakToolTest, CorruptArchiveIsListedAsFarAsItIsValid) {
 
 TEST_F(PakToolTest, ExtractRefusesNamesThatEscapeTheFolder) {
     const std::string escape = "..\\" + mFolder.Path().filename().string() + "-escaped.txt";
-    WriteBytes(Path("evil.pak"),
-               MakePakBytes({{escape, "x"}, {"/tmp/abs.txt", "x"}, {"ok\\fine.txt", "fine"}}));
+    WriteBytes(Path("evil.pak"), MakePakBytes({{escape, "x"},
+                                               {"/tmp/abs.txt", "x"},
+                                               {std::string("cut.txt\0tail", 12), "x"},
+                                               {"ok\\fine.txt", "fine"}}));
     RunResult run = RunPaktool("extract " + Quoted(Path("evil.pak")) + " " + Quoted(Path("out")));
     EXPECT_NE(run.status, 0);
     EXPECT_EQ(ReadText(Path("out/ok/fine.txt")), "fine");
     EXPECT_FALSE(std::filesystem::exists(mFolder.Path().parent_path() /
                                          (mFolder.Path().filename().string() + "-escaped.txt")));
     EXPECT_FALSE(std::filesystem::exists(Path("out/tmp/abs.txt")));
+    EXPECT_FALSE(std::filesystem::exists(Path("out/cut.txt")));
 }
 
 TEST_F(PakToolTest, StageWritesXmlAsUtf16AndDropsRemovedFiles) {

@@ -464,6 +464,45 @@ TEST_F(PrefTest, AnInterruptedWriteLeavesTheOldFile) {
     EXPECT_EQ(ReadSettings().hiscores[0][0], (HiscoreEntry{u"Zed", 5000}));
 }
 
+TEST_F(PrefTest, FailedWritesAreLoggedAndLoseNoPlayer) {
+    auto pref = Start();
+    CreatePlayers(*pref, {u"Anna"});
+    std::vector<uint8_t> before;
+    ASSERT_TRUE(ReadSaveFile(GetSettingsPath(), kSettingsSize, before));
+    // A folder in the place of the temporary file makes every write to it fail.
+    fs::create_directory(SaveFileWriter::TempPath(GetProfilePath(u"Bert")));
+    EXPECT_FALSE(pref->CreateProfile(u"Bert"));
+    EXPECT_NE(mLog.find("Save file:"), std::string::npos) << mLog;
+    EXPECT_EQ(Names(*pref), (std::vector<std::u16string>{u"Anna"}));
+    EXPECT_EQ(pref->GetPlayerName(), u"Anna");
+    EXPECT_EQ(MarkerOf(pref->GetProfile()), 1);
+
+    fs::create_directory(SaveFileWriter::TempPath(GetSettingsPath()));
+    pref->AddHiscore(0, 5000);
+    EXPECT_TRUE(pref->Save());
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(ReadSaveFile(GetSettingsPath(), kSettingsSize, after));
+    EXPECT_EQ(after, before);
+    ExpectFilesOwnedBy({{u"Anna", 1}});
+}
+
+TEST_F(PrefTest, ASaveBeforeTheLoadKeepsTheStoredFiles) {
+    {
+        auto pref = Start();
+        CreatePlayers(*pref, {u"Anna"});
+    }
+    std::vector<uint8_t> before;
+    ASSERT_TRUE(ReadSaveFile(GetSettingsPath(), kSettingsSize, before));
+    {
+        QCPref early;  // as when the application fails to start before it loads the settings
+        EXPECT_TRUE(early.Save());
+    }
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(ReadSaveFile(GetSettingsPath(), kSettingsSize, after));
+    EXPECT_EQ(after, before);
+    ExpectFilesOwnedBy({{u"Anna", 1}});
+}
+
 TEST_F(PrefTest, OptionsFollowTheirStoredValues) {
     { auto first = Start(); }
     mSwitches.clear();

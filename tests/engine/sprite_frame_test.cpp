@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "data_folder_fixture.h"
 #include "engine/frame_sequence.h"
@@ -159,6 +160,21 @@ TEST_F(SpriteFrameTest, SequenceCopyStartsAtTheFirstFrameWithoutUses) {
     EXPECT_TRUE(sequence.GetFrame(0)->GetTexture().IsEmpty());
     sequence.Clear();
     EXPECT_FALSE(sequence.HitTest(1, 1));
+}
+
+TEST_F(SpriteFrameTest, SequencesMovedInAGrowingListKeepTheirUses) {
+    std::vector<FrameSequence> states;
+    for (int i = 0; i < 5; ++i) {
+        states.emplace_back();
+        states.back().AddFrame("atlas", 0, 0, 10, 10, "");
+    }
+    EXPECT_EQ(mTextures.GetUseCount("atlas"), 5);
+    FrameSequence taken = std::move(states[0]);
+    EXPECT_EQ(states[0].GetFrameCount(), 0u);
+    EXPECT_TRUE(taken.HitTest(1, 1));
+    EXPECT_EQ(mTextures.GetUseCount("atlas"), 5);
+    states.clear();
+    EXPECT_EQ(mTextures.GetUseCount("atlas"), 1);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "data_folder_fixture.h"
 #include "engine/pak_image.h"
 
@@ -117,6 +120,24 @@ TEST_F(TextureManagerTest, AliasErrorsAreLoggedAndChangeNothing) {
     EXPECT_EQ(LogCount("SetImageAlias error! name <nobody> of texture variable not registered"), 1);
     EXPECT_EQ(LogCount("SetImageAlias error! texture <nothing> is not registered!"), 1);
     EXPECT_EQ(mManager.GetTexture("star").GetEntry()->file, "img\\red.png");
+}
+
+TEST_F(TextureManagerTest, ThreadsAcquiringOneEntryAtOnceEachFindTheImage) {
+    TextureRef refs[4];
+    bool loaded[4] = {};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&, i] {
+            refs[i] = mManager.GetTexture("btn");
+            refs[i].Acquire();
+            loaded[i] = refs[i].GetImage() != nullptr;
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (bool b : loaded) EXPECT_TRUE(b);
+    EXPECT_EQ(mManager.GetUseCount("btn"), 4);
+    for (TextureRef& r : refs) r.Release();
+    EXPECT_EQ(mManager.GetUseCount("btn"), 0);
 }
 
 class PakImageTest : public DataFolderTest {};

@@ -244,6 +244,8 @@ TEST_F(AppBaseTest, InputReachesTheWidgetsInLogicalCoordinates) {
     mDriver.DoubleClick(130, 240);
     mDriver.MouseDown(140, 250, MouseButton::Middle);
     mDriver.MouseUp(140, 250, MouseButton::Middle);
+    mDriver.MouseDown(150, 260, MouseButton::Left, 0);  // no count at all is a single click
+    mDriver.MouseUp(150, 260, MouseButton::Left, 0);
     mDriver.MouseWheel(-2);
     mDriver.KeyDown(SDLK_a);
     mDriver.KeyUp(SDLK_a);
@@ -254,13 +256,13 @@ TEST_F(AppBaseTest, InputReachesTheWidgetsInLogicalCoordinates) {
 
     ASSERT_FALSE(widget.moves.empty());
     EXPECT_EQ(widget.moves.front(), std::make_pair(10, 20));
-    EXPECT_EQ(widget.downs, (std::vector<int>{-1, 1, 2, 3}));
-    EXPECT_EQ(widget.ups, (std::vector<int>{-1, 1, 2, 3}));
+    EXPECT_EQ(widget.downs, (std::vector<int>{-1, 1, 2, 3, 1}));
+    EXPECT_EQ(widget.ups, (std::vector<int>{-1, 1, 2, 3, 1}));
     EXPECT_EQ(widget.wheel, -2);
     EXPECT_EQ(widget.keys, (std::vector<int>{0x41, -0x41, 0x08, 0x56}));
     EXPECT_EQ(widget.text, (std::u16string{u'\b', char16_t(0x16), u'a', u'\u00E9', u'\u20AC',
                                            char16_t(0xD83D), char16_t(0xDE00)}));
-    EXPECT_EQ(mApp.GetWidgetManager()->GetMouseX(), 140);
+    EXPECT_EQ(mApp.GetWidgetManager()->GetMouseX(), 150);
     mApp.GetWidgetManager()->RemoveWidget(&widget);
 }
 
@@ -273,6 +275,18 @@ TEST_F(AppBaseTest, FocusChangesReachTheApplication) {
     mDriver.Step();
     EXPECT_EQ(mApp.deactivations - deactivations, 2);
     EXPECT_EQ(mApp.activations - activations, 1);
+    EXPECT_FALSE(mApp.GetWidgetManager()->HasAppFocus());
+    mDriver.SetFocus(true);
+    mDriver.Step();
+    EXPECT_TRUE(mApp.GetWidgetManager()->HasAppFocus());
+}
+
+TEST_F(AppBaseTest, CopiedTextReachesTheClipboardAsUtf8) {
+    ASSERT_TRUE(mApp.CopyToClipboard(u"\u00D6laf_\u0416"));
+    char* text = SDL_GetClipboardText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "\xC3\x96laf_\xD0\x96");
+    SDL_free(text);
 }
 
 TEST_F(AppBaseTest, TheFrameIsSavedAtTheLogicalSize) {

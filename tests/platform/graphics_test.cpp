@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <thread>
 
 #include "platform/image.h"
 #include "platform/renderer.h"
@@ -182,6 +184,22 @@ TEST_P(GraphicsTest, PositiveAnglesTurnCounterClockwiseAboutTheCentre) {
     EXPECT_EQ(Rgb(out.GetPixel(150, 80)), 0u);
 }
 
+TEST_P(GraphicsTest, RectanglesReachingPastTheIntRangeStillDrawAndHit) {
+    G().Translate(10, 10);
+    G().ClipRect(0, 0, INT32_MAX, INT32_MAX);
+    G().SetColor(Color::FromArgb(kRed));
+    G().FillRect(0, 0, 5, 5);
+    G().FillRect(INT32_MAX - 2, 0, 5, 5);  // far off to the right
+    const Image& out = Result();
+    EXPECT_EQ(out.GetPixel(12, 12), kRed);
+    EXPECT_EQ(Rgb(out.GetPixel(9, 9)), 0u);
+    EXPECT_EQ(Rgb(out.GetPixel(15, 12)), 0u);
+
+    const Rect wide{100, 0, INT32_MAX, 10};
+    EXPECT_TRUE(wide.Contains(200, 5));
+    EXPECT_FALSE(wide.Contains(99, 5));
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, GraphicsTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Offscreen" : "Screen"; });
 
@@ -204,6 +222,43 @@ TEST(Graphics, DrawingIntoAnImageRefreshesItsScreenTexture) {
     ASSERT_TRUE(renderer.EndCapture(frame));
     EXPECT_EQ(frame.GetPixel(3, 3), kRed);
     EXPECT_EQ(frame.GetPixel(13, 3), kBlue);
+}
+
+TEST(Graphics, TheScreenIsNotTouchedFromAnotherThread) {
+    Renderer renderer;
+    ASSERT_TRUE(renderer.Create("graphics test", 1024, 768, true, true));
+    auto image = Solid(4, 4, kRed);
+    ASSERT_TRUE(renderer.BeginCapture());
+    renderer.Clear();
+    void* workerTexture = &renderer;
+    std::thread worker([&] {
+        workerTexture = image->GetTexture(&renderer);
+        Graphics screen(&renderer);
+        screen.SetColor(Color::FromArgb(kGreen));
+        screen.FillRect(0, 0, 8, 8);
+        screen.DrawImage(image.get(), 10, 0);
+    });
+    worker.join();
+    EXPECT_EQ(workerTexture, nullptr);
+    Image frame;
+    ASSERT_TRUE(renderer.EndCapture(frame));
+    EXPECT_EQ(Rgb(frame.GetPixel(2, 2)), 0u);
+    EXPECT_EQ(Rgb(frame.GetPixel(12, 2)), 0u);
+    EXPECT_NE(image->GetTexture(&renderer), nullptr);
+}
+
+TEST(Graphics, AnImageFreedOnAnotherThreadLeavesItsTextureToTheMainThread) {
+    Renderer renderer;
+    ASSERT_TRUE(renderer.Create("graphics test", 1024, 768, true, true));
+    auto image = Solid(4, 4, kRed);
+    ASSERT_NE(image->GetTexture(&renderer), nullptr);
+    std::thread worker([&] { image.reset(); });
+    worker.join();
+    renderer.Clear();  // the texture is destroyed here, on the renderer's thread
+    Graphics screen(&renderer);
+    auto other = Solid(4, 4, kGreen);
+    screen.DrawImage(other.get(), 0, 0);
+    EXPECT_NE(other->GetTexture(&renderer), nullptr);
 }
 
 TEST(Graphics, AnImageOutlivingItsRendererIsSafe) {

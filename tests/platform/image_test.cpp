@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "temp_folder.h"
 
 namespace platform {
@@ -19,6 +21,35 @@ TEST(Image, PixelsOutsideReadAsTransparent) {
     image.Resize(-4, 5);
     EXPECT_TRUE(image.IsEmpty());
     EXPECT_EQ(image.GetPixel(0, 0), 0u);
+}
+
+TEST(Image, SizesFromDataAreBounded) {
+    const struct {
+        int w, h;
+        bool empty;
+    } cases[] = {
+        {3, 2, false},
+        {0, 5, true},
+        {-4, 5, true},
+        {Image::kMaxSide, 1, false},
+        {Image::kMaxSide + 1, 1, true},
+        {1, INT32_MAX, true},
+        {INT32_MAX, INT32_MAX, true},
+    };
+    for (const auto& c : cases) {
+        Image image(7, 7);
+        image.Resize(c.w, c.h);
+        EXPECT_EQ(image.IsEmpty(), c.empty) << c.w << "x" << c.h;
+        EXPECT_EQ(image.GetWidth(), c.empty ? 0 : c.w) << c.w << "x" << c.h;
+    }
+}
+
+TEST(Image, ClearMakesEveryPixelTransparent) {
+    Image image(4, 3);
+    for (int i = 0; i < 12; ++i) image.GetPixels()[i] = 0xFF123456;
+    image.Clear();
+    EXPECT_EQ(image.GetWidth(), 4);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(image.GetPixels()[i], 0u) << i;
 }
 
 TEST(Image, PngKeepsColoursAndAlpha) {

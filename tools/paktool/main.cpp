@@ -62,15 +62,23 @@ uint64_t FileTimeOf(const fs::path& path) {
     return UnixTimeToFileTime(info.st_mtim.tv_sec, uint32_t(info.st_mtim.tv_nsec));
 }
 
-// Files under folder as sorted relative paths with '/' separators.
-std::vector<std::string> ListFiles(const fs::path& folder) {
-    std::vector<std::string> names;
+// Files under folder as sorted relative paths with '/' separators; false (with a message) when a
+// folder cannot be walked, so no archive is made from part of the files.
+bool ListFiles(const fs::path& folder, std::vector<std::string>& names) {
+    names.clear();
     std::error_code ec;
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec)) names.push_back(it->path().lexically_relative(folder).generic_string());
+        std::error_code typeError;
+        if (it->is_regular_file(typeError))
+            names.push_back(it->path().lexically_relative(folder).generic_string());
+    }
+    if (ec) {
+        std::fprintf(stderr, "paktool: cannot read the folder %s: %s\n", folder.c_str(),
+                     ec.message().c_str());
+        return false;
     }
     std::sort(names.begin(), names.end());
-    return names;
+    return true;
 }
 
 int Pack(const fs::path& folder, const fs::path& archivePath) {
@@ -79,8 +87,10 @@ int Pack(const fs::path& folder, const fs::path& archivePath) {
         std::fprintf(stderr, "paktool: %s is not a folder\n", folder.c_str());
         return 1;
     }
+    std::vector<std::string> names;
+    if (!ListFiles(folder, names)) return 1;
     std::vector<PakSourceFile> files;
-    for (const std::string& name : ListFiles(folder)) {
+    for (const std::string& name : names) {
         PakSourceFile file;
         file.name = name;
         std::replace(file.name.begin(), file.name.end(), '/', '\\');
@@ -145,6 +155,7 @@ fs::path SafeTarget(const fs::path& folder, const std::string& name) {
     std::string slashed = name;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     fs::path relative(slashed);
+    if (slashed.find('\0') != std::string::npos) return {};  // the system would cut the name there
     if (slashed.empty() || relative.is_absolute() || relative.has_root_name() || slashed[0] == '/') return {};
     for (const fs::path& part : relative) {
         if (part == "..") return {};
@@ -209,7 +220,8 @@ int Stage(const fs::path& source, const fs::path& dest) {
     fs::path listPath = dest;
     listPath += ".staged";
 
-    std::vector<std::string> names = ListFiles(source);
+    std::vector<std::string> names;
+    if (!ListFiles(source, names)) return 1;
     std::set<std::string> current(names.begin(), names.end());
     std::ifstream oldList(listPath);
     for (std::string line; std::getline(oldList, line);) {

@@ -62,21 +62,11 @@ const Effect kEffects[] = {
     {"upgrade_ready", Wave::Sine, 0.55, true, {{988, 80}, {1318, 80}, {1976, 220}}},
     {"victory", Wave::Triangle, 0.5, false, {{523, 150}, {523, 150}, {784, 150}, {1046, 480}}},
     {"work_loop", Wave::Hum, 0.4, false, {{110, 1000}}},
-    {"band",
-     Wave::Triangle,
-     0.45,
-     false,
-     {{392, 250}, {494, 250}, {587, 250}, {494, 250}, {440, 500}, {392, 500}}},
-    {"gazingo",
-     Wave::Square,
-     0.25,
-     false,
-     {{330, 125}, {392, 125}, {440, 250}, {392, 125}, {330, 125}, {294, 500}}},
-    {"cherry",
-     Wave::Sine,
-     0.5,
-     true,
-     {{659, 200}, {784, 200}, {880, 200}, {1046, 400}, {880, 200}, {784, 400}}},
+    {"sound_man", Wave::Triangle, 0.45, false, {{392, 250}, {494, 250}, {587, 250}, {494, 250}, {440, 500}}},
+    {"music_ready", Wave::Sine, 0.55, true, {{784, 80}, {1046, 200}}},
+    {"toy_ready", Wave::Triangle, 0.5, true, {{659, 80}, {988, 200}}},
+    {"doll_ready", Wave::Sine, 0.55, true, {{880, 80}, {1175, 200}}},
+    {"animal_ready", Wave::Square, 0.25, true, {{523, 80}, {784, 200}}},
 };
 
 struct Tune {
@@ -91,6 +81,8 @@ const Tune kTunes[] = {
     {"main_menu", 112, 60, 7, {0, 4, 5, 3}},      {"music_career", 100, 62, 11, {0, 3, 4, 0}},
     {"music_hexagon", 132, 57, 23, {0, 5, 3, 4}}, {"music_world1", 120, 64, 31, {0, 3, 0, 4}},
     {"music_world2", 126, 55, 43, {0, 5, 1, 4}},  {"music_world3", 138, 59, 59, {0, 4, 3, 4}},
+    {"band", 144, 67, 71, {0, 3, 4, 4}},          {"gazingo", 104, 52, 83, {0, 5, 3, 4}},
+    {"cherry", 96, 65, 97, {0, 1, 3, 4}},
 };
 
 constexpr int kMajor[7] = {0, 2, 4, 5, 7, 9, 11};

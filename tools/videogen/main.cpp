@@ -1,6 +1,7 @@
-// Writes the demo video: 75x45 pictures (an odd size inside an 80x48 frame) at 25 frames per second.
-// Every frame's bottom half shows red, green and blue thirds; the top half is a grey whose level
-// grows with the frame number, so frames can be told apart.
+// Writes the demo video: 75x45 pictures (an odd size, at offset 3,2 inside an 80x48 frame) at 25 frames
+// per second. Every picture's bottom half shows red, green and blue thirds; the top half is a grey whose
+// level grows with the frame number, so frames can be told apart, with a yellow 7x6 corner mark.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -12,13 +13,16 @@ namespace {
 
 constexpr int kFrameWidth = 80, kFrameHeight = 48;
 constexpr int kPicWidth = 75, kPicHeight = 45;
+constexpr int kPicX = 3, kPicY = 2;
 constexpr int kFrames = 12;
 
 struct Rgb {
     int r, g, b;
 };
 
+// x and y are picture coordinates.
 Rgb DemoPixel(int frame, int x, int y) {
+    if (x < 7 && y < 6) return {230, 220, 40};
     if (y < kPicHeight / 2) {
         int level = 40 + frame * 15;
         return {level, level, level};
@@ -26,6 +30,12 @@ Rgb DemoPixel(int frame, int x, int y) {
     if (x < kPicWidth / 3) return {220, 30, 30};
     if (x < 2 * kPicWidth / 3) return {30, 200, 40};
     return {30, 40, 220};
+}
+
+// The frame around the picture repeats its edges.
+Rgb FramePixel(int frame, int x, int y) {
+    return DemoPixel(frame, std::clamp(x - kPicX, 0, kPicWidth - 1),
+                     std::clamp(y - kPicY, 0, kPicHeight - 1));
 }
 
 unsigned char ToByte(double v) {
@@ -60,8 +70,8 @@ int main(int argc, char** argv) {
     info.frame_height = kFrameHeight;
     info.pic_width = kPicWidth;
     info.pic_height = kPicHeight;
-    info.pic_x = 0;
-    info.pic_y = 0;
+    info.pic_x = kPicX;
+    info.pic_y = kPicY;
     info.colorspace = TH_CS_UNSPECIFIED;
     info.pixel_fmt = TH_PF_420;
     info.target_bitrate = 0;
@@ -96,8 +106,7 @@ int main(int argc, char** argv) {
     for (int frame = 0; frame < kFrames; ++frame) {
         for (int y = 0; y < kFrameHeight; ++y) {
             for (int x = 0; x < kFrameWidth; ++x) {
-                Rgb c =
-                    DemoPixel(frame, x < kPicWidth ? x : kPicWidth - 1, y < kPicHeight ? y : kPicHeight - 1);
+                Rgb c = FramePixel(frame, x, y);
                 yPlane[y * kFrameWidth + x] =
                     ToByte(16 + (65.738 * c.r + 129.057 * c.g + 25.064 * c.b) / 256);
                 if (x % 2 == 0 && y % 2 == 0) {
