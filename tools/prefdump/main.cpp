@@ -70,18 +70,18 @@ int WriteProfile(const std::string& path, const char* name, int count, char** le
         return 1;
     }
     for (int i = 0; i < count; ++i) {
-        std::string spec = levels[i];
-        size_t first = spec.find(':');
-        size_t second = first == std::string::npos ? first : spec.find(':', first + 1);
+        std::string entry = levels[i];
+        size_t first = entry.find(':');
+        size_t second = first == std::string::npos ? first : entry.find(':', first + 1);
         if (second == std::string::npos || first == 0) {
             std::fprintf(stderr, "not LEVEL:SCORE:STARS: %s\n", levels[i]);
             return 1;
         }
         LevelRecord& record = profile->levels[i];
-        record.levelId = spec.substr(0, first);
+        record.levelId = entry.substr(0, first);
         record.state = 1;
-        record.bestScore = std::atoi(spec.substr(first + 1, second - first - 1).c_str());
-        record.bestStars = std::atoi(spec.substr(second + 1).c_str());
+        record.bestScore = std::atoi(entry.substr(first + 1, second - first - 1).c_str());
+        record.bestStars = std::atoi(entry.substr(second + 1).c_str());
     }
     return WriteSaveFile(path, WriteProfileImage(*profile)) ? 0 : 1;
 }

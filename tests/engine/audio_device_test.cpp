@@ -6,7 +6,7 @@
 
 #include "platform/audio_decoder.h"
 #include "platform/log.h"
-#include "sound_fixture.h"
+#include "engine/sound_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/sound_manager.h"
 #include "engine/xml.h"
 #include "platform/log.h"
-#include "sound_fixture.h"
+#include "engine/sound_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <pugixml.hpp>
 
 #include "engine/helpers.h"
-#include "sound_fixture.h"
+#include "engine/sound_fixture.h"
 
 namespace {
 

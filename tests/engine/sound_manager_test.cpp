@@ -4,7 +4,7 @@
 
 #include "engine/helpers.h"
 #include "platform/log.h"
-#include "sound_fixture.h"
+#include "engine/sound_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/music_manager.h"
 #include "engine/sound_manager.h"
 #include "platform/log.h"
-#include "sound_fixture.h"
+#include "engine/sound_fixture.h"
 
 namespace {
 
