@@ -29,8 +29,7 @@ QCEngine_BW::QCEngine_BW() {
 
 QCEngine_BW::~QCEngine_BW() {
     StopLoading();
-    // Settings that were never read are not written over the player's files.
-    if (mPrefLoaded) mPref.Save();
+    mPref.Save();  // writes nothing when the settings were never read
     GetLevelLoader().StopAndJoin();
     if (GetScreen(kGameBoard)) {
         // The game board unloads its level and empties its tables here.
@@ -44,7 +43,6 @@ bool QCEngine_BW::Init() {
     mPref.SetOptionsStore(GetOptions());
     mPref.SetHooks(MakePrefHooks());
     mPref.Load();
-    mPrefLoaded = true;
     return true;
 }
 

@@ -112,6 +112,5 @@ class QCEngine_BW : public QCEngine {
     std::array<std::unique_ptr<platform::Widget>, kScreenCount> mScreens;
     std::atomic<bool> mRequestPending{false};
     std::atomic<int32_t> mRequestCode{0};
-    bool mPrefLoaded = false;
     DifficultyTable mDifficulty;
 };
