@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/pak_format.h"
-#include "engine/pak_interface.h"
+#include "engine/files/pak_format.h"
+#include "engine/files/pak_interface.h"
 
 namespace {
 

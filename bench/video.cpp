@@ -1,7 +1,7 @@
 // Cost of decoding one frame of the demo video and converting it into an image.
 #include <benchmark/benchmark.h>
 
-#include "engine/theora_video.h"
+#include "engine/video/theora_video.h"
 #include "platform/image.h"
 
 namespace {

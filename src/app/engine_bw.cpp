@@ -1,13 +1,14 @@
 #include "app/engine_bw.h"
 
-#include "engine/cursor_manager.h"
-#include "engine/localization_table.h"
-#include "engine/music_manager.h"
-#include "engine/sound_manager.h"
-#include "engine/text_variables.h"
+#include "engine/sound/music_manager.h"
+#include "engine/sound/sound_manager.h"
+#include "engine/text/localization_table.h"
+#include "engine/text/text_variables.h"
+#include "engine/textures/cursor_manager.h"
 #include "platform/log.h"
 #include "platform/widget.h"
 #include "platform/widget_manager.h"
+#include "ui/dialog.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ QCEngine_BW::QCEngine_BW() {
     SetProductVersion("2.0");
     SetRegistryKey("Quillmoor\\Bustlework");
     SetScreenSize(1024, 768);
+    auto root = std::make_unique<QCDialog>("root");
+    gRootDialog = root.get();
+    SetRootDialog(std::move(root));
 }
 
 QCEngine_BW::~QCEngine_BW() {
@@ -36,6 +40,7 @@ QCEngine_BW::~QCEngine_BW() {
     }
     mDifficulty.clear();
     DestroyScreens();
+    gRootDialog = nullptr;
 }
 
 bool QCEngine_BW::Init() {

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/files/xml.h"
 #include "engine/level_info.h"
-#include "engine/pref.h"
-#include "engine/xml.h"
+#include "engine/settings/pref.h"
 
 namespace platform {
 class Widget;

@@ -4,26 +4,23 @@
 
 #include <ctime>
 
-#include "engine/cursor_manager.h"
-#include "engine/font.h"
-#include "engine/graphics_cache.h"
-#include "engine/localization_table.h"
-#include "engine/music_manager.h"
-#include "engine/pak_image.h"
-#include "engine/pak_interface.h"
-#include "engine/sound_manager.h"
-#include "engine/sound_system.h"
-#include "engine/text_variables.h"
-#include "engine/texture_manager.h"
-#include "engine/video_manager.h"
-#include "engine/xml.h"
+#include "engine/files/pak_image.h"
+#include "engine/files/pak_interface.h"
+#include "engine/files/xml.h"
+#include "engine/sound/music_manager.h"
+#include "engine/sound/sound_manager.h"
+#include "engine/sound/sound_system.h"
+#include "engine/text/localization_table.h"
+#include "engine/text/text_variables.h"
+#include "engine/textures/cursor_manager.h"
+#include "engine/textures/font.h"
+#include "engine/textures/graphics_cache.h"
+#include "engine/textures/texture_manager.h"
+#include "engine/video/video_manager.h"
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/user_folders.h"
 #include "platform/widget_manager.h"
-#include "ui/dialog.h"
-
-QCDialog* gRootDialog = nullptr;
 
 namespace {
 
@@ -89,12 +86,7 @@ QCEngine::QCEngine() {
     SetTextVariables(mTextVariables.get());
     mVideoManager = std::make_unique<VideoManager>();
     SetVideoManager(mVideoManager.get());
-    mRootDialog = std::make_unique<QCDialog>("root");
-    gRootDialog = mRootDialog.get();
     mConfig = std::make_unique<AppConfig>();
-    // The root dialog covers the whole 1024x768 screen the game sets.
-    mRootDialog->Resize(0, 0, 1024, 768);
-    if (GetWidgetManager()) GetWidgetManager()->AddWidget(mRootDialog.get());
     mGraphicsCache = std::make_unique<GraphicsCache>();
     SetGraphicsCache(mGraphicsCache.get());
 }
@@ -107,7 +99,6 @@ QCEngine::~QCEngine() {
         std::vector<platform::Widget*> topLevel = manager->GetWidgets();
         for (platform::Widget* widget : topLevel) manager->RemoveWidget(widget);
     }
-    gRootDialog = nullptr;
     mRootDialog.reset();
     // The effect and command registries go after the developer switches once they exist.
     SetCursorManager(nullptr);
@@ -140,7 +131,8 @@ bool QCEngine::Init() {
     mLocalizationTable->Load();
     SetTitle(mLocalizationTable->GetText("app_title"));
     if (!platform::AppBase::Init()) return false;
-    if (GetWidgetManager() && !mRootDialog->GetManager()) GetWidgetManager()->AddWidget(mRootDialog.get());
+    if (GetWidgetManager() && mRootDialog && !mRootDialog->GetManager())
+        GetWidgetManager()->AddWidget(mRootDialog.get());
     mCursorManager->SetWidgetManager(GetWidgetManager());
     SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
     if (std::unique_ptr<platform::Image> icon = LoadPakImage("img\\icon.png")) SetWindowIcon(icon.get());
@@ -231,6 +223,16 @@ bool QCEngine::IsInfinityLevel(const std::string& levelId) const {
 std::string QCEngine::GetLevelStatus(const std::string& levelId) const {
     auto it = mLevels.find(levelId);
     return it == mLevels.end() ? std::string() : it->second.status;
+}
+
+void QCEngine::SetRootDialog(std::unique_ptr<platform::Widget> root) {
+    if (mRootDialog && GetWidgetManager()) GetWidgetManager()->RemoveWidget(mRootDialog.get());
+    mRootDialog = std::move(root);
+    if (!mRootDialog) return;
+    // The whole 1024x768 screen: under a smaller root, dialogs centred on the screen would be cut
+    // off, since a widget draws and takes the mouse only inside its parent.
+    mRootDialog->Resize(0, 0, 1024, 768);
+    if (GetWidgetManager()) GetWidgetManager()->AddWidget(mRootDialog.get());
 }
 
 IntPoint QCEngine::GetMousePosition() {

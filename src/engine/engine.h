@@ -6,11 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/app_config.h"
 #include "engine/helpers.h"
 #include "engine/level_info.h"
 #include "engine/level_loader.h"
+#include "engine/settings/app_config.h"
 #include "platform/app_base.h"
+#include "platform/widget.h"
 
 class BCFont;
 class CursorManager;
@@ -23,7 +24,6 @@ class SoundManager;
 class SoundSystemGuard;
 class VideoManager;
 
-class QCDialog;
 class QCFlagInterface;
 
 class QCEngine : public platform::AppBase {
@@ -57,6 +57,11 @@ class QCEngine : public platform::AppBase {
     std::string GetLevelStatus(const std::string& levelId) const;
     const LevelTable& GetLevelTable() const { return mLevels; }
 
+    // The parent of dialogs that have no screen of their own. The game above the engine makes it (a
+    // dialog) and hands it over once; the engine keeps it in the widget manager and destroys it last.
+    void SetRootDialog(std::unique_ptr<platform::Widget> root);
+    platform::Widget* GetRootDialog() const { return mRootDialog.get(); }
+
     // The last mouse position the widget manager knows.
     IntPoint GetMousePosition();
 
@@ -71,7 +76,7 @@ class QCEngine : public platform::AppBase {
     std::atomic<bool> mLoading{false};
     std::atomic<bool> mConfigRootFound{false};
     LevelLoader mLevelLoader;
-    std::unique_ptr<QCDialog> mRootDialog;
+    std::unique_ptr<platform::Widget> mRootDialog;
     std::unique_ptr<AppConfig> mConfig;
     std::unique_ptr<CursorManager> mCursorManager;
     std::unique_ptr<SoundSystemGuard> mSoundSystemGuard;
@@ -88,6 +93,3 @@ class QCEngine : public platform::AppBase {
 
 // The one application object; null before it is built and after it is gone.
 QCEngine* GetEngine();
-
-// The parent of dialogs that have no screen of their own.
-extern QCDialog* gRootDialog;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/xml.h"
+#include "engine/files/xml.h"
 
 struct LevelInfo {
     std::string level_id;

@@ -1,1 +1,3 @@
 #include "ui/dialog.h"
+
+QCDialog* gRootDialog = nullptr;

@@ -16,3 +16,7 @@ class QCDialog : public platform::Widget {
   private:
     std::string mName;
 };
+
+// The parent of dialogs that have no screen of their own; the engine owns it, the application
+// object makes it and sets this pointer for as long as it lives.
+extern QCDialog* gRootDialog;

@@ -8,17 +8,17 @@
 #include <thread>
 #include <vector>
 
-#include "engine/cursor_manager.h"
-#include "engine/music_manager.h"
-#include "engine/pref.h"
-#include "engine/sound_manager.h"
-#include "engine/text_variables.h"
-#include "engine/video_manager.h"
+#include "engine/settings/pref.h"
+#include "engine/sound/music_manager.h"
+#include "engine/sound/sound_manager.h"
+#include "engine/text/text_variables.h"
+#include "engine/textures/cursor_manager.h"
+#include "engine/video/video_manager.h"
 #include "platform/image.h"
 #include "platform/options_store.h"
 #include "platform/test_driver.h"
 #include "platform/widget_manager.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "ui/dialog.h"
 
 namespace {

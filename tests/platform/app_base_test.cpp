@@ -15,7 +15,7 @@
 #include "platform/test_driver.h"
 #include "platform/widget.h"
 #include "platform/widget_manager.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace platform {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/image.h"
 #include "platform/log.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace platform {
 namespace {

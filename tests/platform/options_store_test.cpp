@@ -10,7 +10,7 @@
 
 #include "platform/log.h"
 #include "platform/user_folders.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace platform {
 namespace {

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/pak_format.h"
+#include "engine/files/pak_format.h"
 #include "platform/utf.h"
 
 namespace fs = std::filesystem;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/pref_image.h"
-#include "engine/save_file.h"
+#include "engine/files/save_file.h"
+#include "engine/settings/pref_image.h"
 #include "platform/utf.h"
 
 namespace {

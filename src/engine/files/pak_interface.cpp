@@ -1,0 +1,455 @@
+#include "engine/files/pak_interface.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "engine/files/pak_format.h"
+#include "platform/log.h"
+
+struct PakFile {
+    const uint8_t* data = nullptr;  // archive file: its bytes inside the mapping
+    int64_t size = 0;
+    int64_t pos = 0;
+    FILE* disk = nullptr;  // disk file
+};
+
+namespace {
+
+struct MappedArchive {
+    std::string path;
+    int fd = -1;
+    const uint8_t* base = nullptr;
+    size_t size = 0;
+
+    ~MappedArchive() {
+        if (base != nullptr) munmap(const_cast<uint8_t*>(base), size);
+        if (fd >= 0) close(fd);
+    }
+};
+
+struct PakEntry {
+    const MappedArchive* archive = nullptr;
+    std::string name;
+    uint64_t start = 0;
+    uint64_t size = 0;
+    uint64_t fileTime = 0;
+};
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+bool IsArchiveMode(const char* mode) {
+    std::string lower;
+    for (const char* c = mode; *c != 0; ++c) lower += char(std::tolower(static_cast<unsigned char>(*c)));
+    return lower == "r" || lower == "rb" || lower == "rt";
+}
+
+bool IsWriteMode(const char* mode) {
+    return std::strpbrk(mode, "wWaA+") != nullptr;
+}
+
+std::string CurrentDirectory() {
+    char buffer[4096];
+    if (getcwd(buffer, sizeof(buffer)) == nullptr) return ".";
+    return buffer;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+// The entry of folder whose name matches name without regard to case; empty when there is none.
+std::string FindNameIgnoringCase(const std::string& folder, const std::string& name) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return {};
+    std::string wanted = Upper(name);
+    std::string found;
+    while (dirent* item = readdir(dir)) {
+        if (Upper(item->d_name) == wanted) {
+            found = item->d_name;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+// Splits a slash path into components, resolving "." and ".."; false when ".." climbs above the start.
+bool SplitContained(const std::string& path, std::vector<std::string>& parts) {
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        size_t next = path.find('/', pos);
+        if (next == std::string::npos) next = path.size();
+        std::string part = path.substr(pos, next - pos);
+        pos = next + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (parts.empty()) return false;
+            parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    return true;
+}
+
+FILE* OpenDiskFile(const std::string& path, const char* mode) {
+    std::string lower;
+    for (const char* c = mode; *c != 0; ++c) lower += char(std::tolower(static_cast<unsigned char>(*c)));
+    return std::fopen(path.c_str(), lower.c_str());
+}
+
+PakFile* WrapDiskFile(FILE* fp) {
+    if (fp == nullptr) return nullptr;
+    PakFile* file = new PakFile;
+    file->disk = fp;
+    return file;
+}
+
+}  // namespace
+
+struct PakInterface::Impl {
+    std::vector<std::unique_ptr<MappedArchive>> archives;
+    std::map<std::string, PakEntry> entries;
+    std::string diskRoot;
+
+    std::string Root() const {
+        if (diskRoot.empty()) return CurrentDirectory();
+        if (diskRoot[0] == '/') return diskRoot;
+        return CurrentDirectory() + "/" + diskRoot;
+    }
+
+    // The disk path a data path names under the root, matched without regard to case; empty when the
+    // path leaves the root or no such file exists.
+    std::string ResolveDiskPath(const std::string& path) const {
+        std::string slashed = path;
+        std::replace(slashed.begin(), slashed.end(), '\\', '/');
+        std::string root = Root();
+        while (root.size() > 1 && root.back() == '/') root.pop_back();
+
+        std::string relative = slashed;
+        if (!slashed.empty() && slashed[0] == '/') {
+            std::vector<std::string> absParts;
+            std::vector<std::string> rootParts;
+            bool inside = SplitContained(slashed, absParts) && SplitContained(root, rootParts) &&
+                          absParts.size() > rootParts.size() &&
+                          std::equal(rootParts.begin(), rootParts.end(), absParts.begin());
+            if (!inside) {
+                platform::LogLine("pak: refused to read \"" + slashed + "\": outside the data folder " +
+                                  root);
+                return {};
+            }
+            relative.clear();
+            for (size_t i = rootParts.size(); i < absParts.size(); ++i) relative += "/" + absParts[i];
+        }
+        std::vector<std::string> parts;
+        if (!SplitContained(relative, parts)) {
+            platform::LogLine("pak: refused to read \"" + std::string(path) +
+                              "\": it climbs above the data folder");
+            return {};
+        }
+        if (parts.empty()) return {};
+
+        std::string current = root;
+        for (const std::string& part : parts) {
+            std::string exact = current + "/" + part;
+            if (Exists(exact)) {
+                current = exact;
+                continue;
+            }
+            std::string found = FindNameIgnoringCase(current, part);
+            if (found.empty()) return {};
+            current += "/" + found;
+        }
+        return current;
+    }
+};
+
+PakInterface::PakInterface() : mImpl(std::make_unique<Impl>()) {}
+PakInterface::~PakInterface() = default;
+
+void PakInterface::SetDiskRoot(const std::string& root) {
+    mImpl->diskRoot = root;
+}
+std::string PakInterface::GetDiskRoot() const {
+    return mImpl->Root();
+}
+
+std::string PakInterface::ResolveDiskPath(const std::string& path) const {
+    std::string diskPath = mImpl->ResolveDiskPath(path);
+    return IsRegularFile(diskPath) ? diskPath : std::string();
+}
+
+void PakInterface::RemoveAllPakFiles() {
+    mImpl->entries.clear();
+    mImpl->archives.clear();
+}
+
+bool PakInterface::AddPakFile(const std::string& path) {
+    auto archive = std::make_unique<MappedArchive>();
+    archive->path = path;
+    archive->fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (archive->fd < 0 || fstat(archive->fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        mLastError = "Cannot open " + path;
+        return false;
+    }
+    archive->size = size_t(info.st_size);
+    if (archive->size > 0) {
+        void* view = mmap(nullptr, archive->size, PROT_READ, MAP_PRIVATE, archive->fd, 0);
+        if (view == MAP_FAILED) {
+            mLastError = "Cannot map " + path;
+            platform::LogLine("pak: " + mLastError);
+            return false;
+        }
+        archive->base = static_cast<const uint8_t*>(view);
+    }
+
+    PakTable table = ReadPakTable(archive->base, archive->size);
+    if (table.status == PakTableStatus::BadMagic || table.status == PakTableStatus::BadVersion) {
+        mLastError = table.status == PakTableStatus::BadMagic ? "Invalid File or Invalid Password."
+                                                              : "Invalid Version or Invalid Password.";
+        platform::LogLine("pak: " + path + ": " + mLastError);
+        return false;
+    }
+    if (table.status == PakTableStatus::TruncatedTable) {
+        platform::LogLine("pak: " + path + ": the table of contents is cut short");
+    }
+    if (!table.dropped.empty()) {
+        platform::LogLine("pak: " + path + ": " + std::to_string(table.dropped.size()) +
+                          " entries lie past the end of the archive and were left out (first: \"" +
+                          table.dropped.front() + "\")");
+    }
+
+    const MappedArchive* mounted = archive.get();
+    mImpl->archives.push_back(std::move(archive));
+    mImpl->entries[NormalisePakPath(path)] = PakEntry{mounted, path, 0, mounted->size, 0};
+    for (PakTableEntry& item : table.entries) {
+        std::string key = Upper(item.name);
+        mImpl->entries[key] = PakEntry{mounted, std::move(item.name), item.start, item.size, item.fileTime};
+    }
+    return true;
+}
+
+PakFile* PakInterface::Open(const char* path, const char* mode) {
+    if (path == nullptr || mode == nullptr) return nullptr;
+    if (IsArchiveMode(mode)) {
+        auto found = mImpl->entries.find(NormalisePakPath(path));
+        if (found != mImpl->entries.end()) {
+            const PakEntry& entry = found->second;
+            PakFile* file = new PakFile;
+            file->data = entry.archive->base + entry.start;
+            file->size = int64_t(entry.size);
+            return file;
+        }
+    }
+    if (IsWriteMode(mode)) return WrapDiskFile(OpenDiskFile(path, mode));
+    std::string diskPath = ResolveDiskPath(path);
+    if (diskPath.empty()) return nullptr;
+    return WrapDiskFile(OpenDiskFile(diskPath, mode));
+}
+
+void PakInterface::Close(PakFile* file) {
+    if (file == nullptr) return;
+    if (file->disk != nullptr) std::fclose(file->disk);
+    delete file;
+}
+
+int PakInterface::Seek(PakFile* file, long offset, int origin) {
+    if (file == nullptr) return -1;
+    if (file->disk != nullptr) return std::fseek(file->disk, offset, origin);
+    // Any offset beyond this lands past an end anyway; bounding it first keeps the sums defined.
+    constexpr int64_t kFar = int64_t{1} << 62;
+    int64_t distance = std::clamp<int64_t>(offset, -kFar, kFar);
+    int64_t pos = 0;
+    switch (origin) {
+        case SEEK_SET:
+            pos = distance;
+            break;
+        case SEEK_CUR:
+            pos = file->pos + distance;
+            break;
+        case SEEK_END:
+            pos = file->size - distance;
+            break;
+        default:
+            return -1;
+    }
+    file->pos = std::clamp<int64_t>(pos, 0, file->size);
+    return 0;
+}
+
+long PakInterface::Tell(PakFile* file) {
+    if (file == nullptr) return -1;
+    if (file->disk != nullptr) return std::ftell(file->disk);
+    return long(file->pos);
+}
+
+size_t PakInterface::Read(void* buffer, size_t elementSize, size_t count, PakFile* file) {
+    if (file == nullptr || buffer == nullptr || elementSize == 0 || count == 0) return 0;
+    if (file->disk != nullptr) return std::fread(buffer, elementSize, count, file->disk);
+    size_t left = size_t(file->size - file->pos);
+    size_t wanted = count > left / elementSize + 1 ? left : std::min(elementSize * count, left);
+    std::memcpy(buffer, file->data + file->pos, wanted);
+    file->pos += int64_t(wanted);
+    return wanted / elementSize;
+}
+
+int PakInterface::GetChar16(PakFile* file) {
+    if (file == nullptr) return 0xFFFF;
+    for (;;) {
+        int unit = 0;
+        if (file->disk != nullptr) {
+            unsigned char pair[2];
+            if (std::fread(pair, 1, 2, file->disk) != 2) return 0xFFFF;
+            unit = pair[0] | (pair[1] << 8);
+        } else {
+            if (file->size - file->pos < 2) {
+                file->pos = file->size;
+                return 0xFFFF;
+            }
+            unit = file->data[file->pos] | (file->data[file->pos + 1] << 8);
+            file->pos += 2;
+        }
+        if (unit != 13) return unit;
+    }
+}
+
+bool PakInterface::Eof(PakFile* file) {
+    if (file == nullptr) return true;
+    if (file->disk != nullptr) return std::feof(file->disk) != 0;
+    return file->pos >= file->size;
+}
+
+std::vector<PakFindResult> PakInterface::Find(const std::string& pattern) const {
+    std::string normal = NormalisePakPath(pattern);
+    size_t star = normal.find('*');
+    std::string prefix = normal.substr(0, star);
+    std::string suffix = star == std::string::npos ? std::string() : normal.substr(star + 1);
+    bool anySuffix = suffix.empty() || suffix == ".*";
+    std::vector<PakFindResult> results;
+    for (auto it = mImpl->entries.lower_bound(prefix); it != mImpl->entries.end(); ++it) {
+        const std::string& key = it->first;
+        if (key.compare(0, prefix.size(), prefix) != 0) break;
+        if (star == std::string::npos && key != prefix) continue;
+        if (!anySuffix && (key.size() < prefix.size() + suffix.size() ||
+                           key.compare(key.size() - suffix.size(), suffix.size(), suffix) != 0)) {
+            continue;
+        }
+        const PakEntry& entry = it->second;
+        size_t slash = entry.name.find_last_of("\\/");
+        results.push_back({slash == std::string::npos ? entry.name : entry.name.substr(slash + 1),
+                           uint32_t(std::min<uint64_t>(entry.size, UINT32_MAX)), entry.fileTime});
+    }
+    return results;
+}
+
+PakInterface* GetPakInterface() {
+    static PakInterface instance;
+    return &instance;
+}
+
+std::string NormalisePakPath(const std::string& path) {
+    std::string rest = path;
+    if (!rest.empty() && IsSeparator(rest[0])) {
+        std::string root = GetPakInterface()->GetDiskRoot();
+        while (!root.empty() && IsSeparator(root.back())) root.pop_back();
+        bool prefixed = rest.size() > root.size() && IsSeparator(rest[root.size()]);
+        for (size_t i = 0; prefixed && i < root.size(); ++i) {
+            bool same = IsSeparator(root[i]) ? IsSeparator(rest[i])
+                                             : std::toupper(static_cast<unsigned char>(root[i])) ==
+                                                   std::toupper(static_cast<unsigned char>(rest[i]));
+            prefixed = same;
+        }
+        if (prefixed) rest.erase(0, root.size() + 1);
+    }
+
+    std::string out;
+    bool afterSeparator = false;  // the last character taken was a separator, or ".." just stepped back
+    for (size_t i = 0; i < rest.size(); ++i) {
+        char c = rest[i];
+        if (IsSeparator(c)) {
+            if (!afterSeparator) out += '\\';
+            afterSeparator = true;
+            continue;
+        }
+        bool dotDot = c == '.' && i > 0 && IsSeparator(rest[i - 1]) && i + 1 < rest.size() &&
+                      rest[i + 1] == '.' && (i + 2 == rest.size() || IsSeparator(rest[i + 2]));
+        if (dotDot) {
+            size_t end = out.size();
+            if (end > 0 && out[end - 1] == '\\') --end;
+            size_t cut = end == 0 ? std::string::npos : out.rfind('\\', end - 1);
+            size_t begin = cut == std::string::npos ? 0 : cut + 1;
+            std::string component = out.substr(begin, end - begin);
+            if (!component.empty() && component != "..") {
+                out.resize(begin);
+                afterSeparator = true;
+                ++i;
+                continue;
+            }
+        }
+        out += char(std::toupper(static_cast<unsigned char>(c)));
+        afterSeparator = false;
+    }
+    return out;
+}
+
+PakFile* OpenPakFile(const char* path, const char* mode) {
+    return GetPakInterface()->Open(path, mode);
+}
+void ClosePakFile(PakFile* file) {
+    GetPakInterface()->Close(file);
+}
+int SeekPakFile(PakFile* file, long offset, int origin) {
+    return GetPakInterface()->Seek(file, offset, origin);
+}
+long TellPakFile(PakFile* file) {
+    return GetPakInterface()->Tell(file);
+}
+size_t ReadPakFile(void* buffer, size_t elementSize, size_t count, PakFile* file) {
+    return GetPakInterface()->Read(buffer, elementSize, count, file);
+}
+int GetPakChar16(PakFile* file) {
+    return GetPakInterface()->GetChar16(file);
+}
+bool PakFileEof(PakFile* file) {
+    return GetPakInterface()->Eof(file);
+}
+std::string ResolveDiskPath(const std::string& path) {
+    return GetPakInterface()->ResolveDiskPath(path);
+}
+std::vector<PakFindResult> FindPakFiles(const std::string& pattern) {
+    return GetPakInterface()->Find(pattern);
+}
+
+bool ReadWholePakFile(const std::string& path, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    PakFileHandle file(OpenPakFile(path.c_str(), "rb"));
+    if (!file) return false;
+    uint8_t chunk[16384];
+    size_t got;
+    while ((got = ReadPakFile(chunk, 1, sizeof(chunk), file.get())) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    return true;
+}

@@ -1,0 +1,97 @@
+#include "engine/textures/font.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/files/pak_image.h"
+#include "engine/files/pak_interface.h"
+#include "engine/helpers.h"
+#include "platform/image.h"
+
+namespace {
+constexpr int kStandInSize = 16;  // when the element gives no size for an image font
+constexpr const char* kStandInFace = "DejaVu Sans";
+
+BCFont* gFontManager = nullptr;
+
+// The atlas is named relative to the description's folder.
+std::string SiblingPath(const std::string& file, const std::string& name) {
+    size_t separator = file.find_last_of("\\/");
+    return separator == std::string::npos ? name : file.substr(0, separator + 1) + name;
+}
+}  // namespace
+
+BCFont* GetFontManager() {
+    return gFontManager;
+}
+void SetFontManager(BCFont* manager) {
+    gFontManager = manager;
+}
+
+platform::Font* GetFont(const std::string& name) {
+    return gFontManager ? gFontManager->Find(name) : nullptr;
+}
+
+BCFont::~BCFont() = default;
+
+void BCFont::Load(XmlNode root) {
+    if (!root) return;
+    for (XmlNode node : root.children("font")) {
+        std::string name, type, face;
+        ReadAttributeString(node, "name", name);
+        ReadAttributeString(node, "type", type);
+        ReadAttributeString(node, "face", face);
+        std::unique_ptr<platform::Font> font;
+        if (type == "System") {
+            int32_t size = 12;
+            bool bold = false, italic = false, underline = false;
+            ReadAttributeInt(node, "size", size);
+            ReadAttributeBool(node, "bold", bold);
+            ReadAttributeBool(node, "italic", italic);
+            ReadAttributeBool(node, "underline", underline);
+            font = platform::CreateSystemFont(face, size, bold, italic, underline);
+        } else if (type == "Image") {
+            float scale = 1.0f;
+            int32_t size = kStandInSize;
+            ReadAttributeFloat(node, "scale", scale);
+            ReadAttributeInt(node, "size", size);
+            font = MakeImageFont(face, scale, size);
+        } else {
+            continue;
+        }
+        if (!font) continue;
+        mByName[name] = font.get();
+        mFonts.push_back(std::move(font));
+    }
+}
+
+platform::Font* BCFont::Find(const std::string& name) const {
+    auto it = mByName.find(name);
+    return it == mByName.end() ? nullptr : it->second;
+}
+
+std::unique_ptr<platform::Font> BCFont::MakeImageFont(const std::string& description, float scale,
+                                                      int standInSize) {
+    if (!(scale > 0.0f) || scale > 64.0f) scale = 1.0f;
+    std::vector<uint8_t> bytes;
+    platform::ImageFontDescription parsed;
+    std::string error = "the file is missing";
+    if (ReadWholePakFile(description, bytes) &&
+        platform::ParseImageFontDescription(bytes.data(), bytes.size(), parsed, error)) {
+        std::string atlasPath = SiblingPath(description, parsed.atlas);
+        std::unique_ptr<platform::Image> atlas = LoadPakImage(atlasPath);
+        if (atlas) return platform::CreateImageFont(std::move(parsed), std::move(atlas), scale);
+        error = "its atlas " + atlasPath + " does not load";
+    }
+    int height = std::max(1, int(float(standInSize) * scale + 0.5f));
+    LogMessage("The image font %s cannot be used (%s); a TrueType face %d pixels high stands in",
+               description.c_str(), error.c_str(), height);
+    // A face's line is taller than its point size: the size shrinks so that the line fits the height.
+    std::unique_ptr<platform::Font> font =
+        platform::CreateSystemFont(kStandInFace, height, false, false, false);
+    if (font && font->GetHeight() > height) {
+        int fitted = std::max(1, height * height / font->GetHeight());
+        font = platform::CreateSystemFont(kStandInFace, fitted, false, false, false);
+    }
+    return font;
+}

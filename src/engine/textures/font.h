@@ -1,0 +1,35 @@
+// The fonts that cfg\ui.xml describes, made once while loading and handed out by name.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/files/xml.h"
+#include "platform/font.h"
+
+class BCFont {
+  public:
+    BCFont() = default;
+    virtual ~BCFont();
+    BCFont(const BCFont&) = delete;
+    BCFont& operator=(const BCFont&) = delete;
+
+    // The "font" children of the root: "System" fonts are TrueType faces, "Image" fonts read our
+    // description format; other types make nothing. A later font of the same name replaces the entry.
+    void Load(XmlNode root);
+    platform::Font* Find(const std::string& name) const;
+
+  private:
+    std::unique_ptr<platform::Font> MakeImageFont(const std::string& description, float scale,
+                                                  int standInSize);
+
+    std::map<std::string, platform::Font*> mByName;
+    std::vector<std::unique_ptr<platform::Font>> mFonts;  // replaced fonts stay until the end
+};
+
+// Null for a name that was never stored.
+platform::Font* GetFont(const std::string& name);
+BCFont* GetFontManager();
+void SetFontManager(BCFont* manager);

@@ -1,0 +1,62 @@
+#include "engine/video/video_manager.h"
+
+#include <algorithm>
+
+#include "engine/files/pak_interface.h"
+#include "engine/helpers.h"
+#include "platform/image.h"
+
+namespace {
+VideoManager* gVideoManager = nullptr;
+}
+
+VideoManager* GetVideoManager() {
+    return gVideoManager;
+}
+void SetVideoManager(VideoManager* manager) {
+    gVideoManager = manager;
+}
+
+VideoManager::VideoManager() = default;
+VideoManager::~VideoManager() = default;
+
+void VideoManager::Load(XmlNode root) {
+    if (!root) return;
+    for (XmlNode video : root.children("video")) {
+        char id[260] = "", file[260] = "";
+        ReadAttributeText(video, "id", id, sizeof id);
+        ReadAttributeText(video, "file", file, sizeof file);
+        if (id[0] == '\0' || file[0] == '\0') continue;
+        mFiles.emplace(id, file);
+    }
+}
+
+VideoHandle* VideoManager::OpenVideo(const std::string& id) {
+    auto found = mFiles.find(id);
+    if (found == mFiles.end()) return nullptr;
+    auto handle = std::make_unique<VideoHandle>();
+    std::string diskPath = ResolveDiskPath(found->second);
+    if (diskPath.empty()) {
+        LogMessage("File open error! %s", found->second.c_str());
+    } else {
+        handle->player.Open(diskPath, true);
+    }
+    VideoHandle* result = handle.get();
+    mOpen.push_back(std::move(handle));
+    return result;
+}
+
+void VideoManager::CloseVideo(VideoHandle* handle) {
+    auto found =
+        std::find_if(mOpen.begin(), mOpen.end(), [&](const auto& open) { return open.get() == handle; });
+    if (found != mOpen.end()) mOpen.erase(found);
+}
+
+bool VideoManager::AdvanceVideo(VideoHandle* handle, float seconds) {
+    return handle && handle->player.Advance(seconds);
+}
+
+void VideoManager::CopyVideoFrame(VideoHandle* handle, platform::Image* image) {
+    if (!handle || !image) return;
+    handle->player.CopyFrame(*image);
+}

@@ -1,0 +1,543 @@
+#include "engine/settings/pref.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include "engine/files/save_file.h"
+#include "platform/log.h"
+#include "platform/options_store.h"
+#include "platform/utf.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each player's data carries a marker record whose best score tells whose data a file holds.
+constexpr const char* kMarker = "marker";
+
+class PrefTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SaveVariable("XDG_DATA_HOME", mOldData);
+        SaveVariable("XDG_CONFIG_HOME", mOldConfig);
+        setenv("XDG_DATA_HOME", (mTemp.Path() / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (mTemp.Path() / "config").c_str(), 1);
+        std::string path;
+        ASSERT_TRUE(BuildSettingsPath(path));
+        platform::SetLogCapture([this](const std::string& line) { mLog += line + "\n"; });
+    }
+    void TearDown() override {
+        platform::SetLogCapture({});
+        RestoreVariable("XDG_DATA_HOME", mOldData);
+        RestoreVariable("XDG_CONFIG_HOME", mOldConfig);
+    }
+
+    // A fresh start of the game: options read from the store, settings and profile loaded.
+    std::unique_ptr<QCPref> Start() {
+        mOptions = std::make_unique<platform::OptionsStore>(OptionsPath());
+        auto pref = std::make_unique<QCPref>();
+        PrefHooks hooks;
+        hooks.getText = [](const std::string& id) { return platform::Utf8ToUtf16("text:" + id); };
+        hooks.switchScreenMode = [this](bool windowed, bool, bool) {
+            mSwitches.push_back(windowed);
+            mWindowed = windowed;
+        };
+        hooks.isWindowed = [this] { return mWindowed; };
+        hooks.setSystemCursor = [this](bool on) { mSystemCursor = on; };
+        hooks.setMusicVolume = [this](int volume) { mMusicVolume = volume; };
+        pref->SetHooks(hooks);
+        pref->SetOptionsStore(mOptions.get());
+        EXPECT_TRUE(pref->Load());
+        return pref;
+    }
+
+    static std::string OptionsPath() { return platform::OptionsStore::DefaultPath("Quillmoor\\Bustlework"); }
+
+    static void Mark(QCPref& pref, int32_t marker) {
+        LevelRecord record;
+        record.bestScore = marker;
+        ASSERT_TRUE(pref.StoreLevelRecord(kMarker, &record));
+    }
+    static int32_t MarkerOf(const ProfileImage& image) {
+        for (const auto& record : image.levels) {
+            if (record.levelId == kMarker) return record.bestScore;
+        }
+        return 0;
+    }
+    // The marker in a player's file; nullopt when the file is missing or broken.
+    static std::optional<int32_t> FileMarker(const std::u16string& name) {
+        std::vector<uint8_t> bytes;
+        auto image = std::make_unique<ProfileImage>();
+        if (!ReadSaveFile(GetProfilePath(name), kProfileSize, bytes) || !ReadProfileImage(bytes, *image)) {
+            return std::nullopt;
+        }
+        return MarkerOf(*image);
+    }
+    static std::vector<std::u16string> Names(const QCPref& pref) {
+        std::vector<std::u16string> names;
+        for (int i = 0; i < pref.GetProfileCount(); ++i) names.push_back(pref.GetProfileName(i));
+        return names;
+    }
+    static std::u16string CurrentName(const QCPref& pref) {
+        return pref.GetProfileName(pref.GetCurrentProfile());
+    }
+
+    // Creates the players in order, each marked with its position + 1; the last one stays current.
+    static void CreatePlayers(QCPref& pref, std::initializer_list<const char16_t*> names) {
+        int32_t marker = 1;
+        for (const char16_t* name : names) {
+            ASSERT_TRUE(pref.CreateProfile(name));
+            Mark(pref, marker++);
+            pref.Save();
+        }
+    }
+    // Every player's file holds that player's own marker.
+    static void ExpectFilesOwnedBy(std::initializer_list<std::pair<const char16_t*, int32_t>> owners) {
+        for (const auto& [name, marker] : owners) {
+            EXPECT_EQ(FileMarker(name), std::optional<int32_t>(marker)) << platform::Utf16ToUtf8(name);
+        }
+    }
+
+    static void WriteSettings(const SettingsImage& settings) {
+        ASSERT_TRUE(WriteSaveFile(GetSettingsPath(), WriteSettingsImage(settings)));
+    }
+    static SettingsImage ReadSettings() {
+        std::vector<uint8_t> bytes;
+        SettingsImage settings;
+        std::string error;
+        EXPECT_TRUE(ReadSaveFile(GetSettingsPath(), kSettingsSize, bytes));
+        EXPECT_TRUE(ReadSettingsImage(bytes, settings, error)) << error;
+        return settings;
+    }
+
+    TempFolder mTemp;
+    std::unique_ptr<platform::OptionsStore> mOptions;
+    std::vector<bool> mSwitches;
+    bool mWindowed = true;
+    bool mSystemCursor = false;
+    int mMusicVolume = -1;
+    std::string mLog;
+
+  private:
+    static void SaveVariable(const char* name, std::optional<std::string>& old) {
+        if (const char* value = std::getenv(name)) old = value;
+    }
+    static void RestoreVariable(const char* name, const std::optional<std::string>& old) {
+        if (old) {
+            setenv(name, old->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    std::optional<std::string> mOldData;
+    std::optional<std::string> mOldConfig;
+};
+
+TEST_F(PrefTest, FirstStartWritesDefaultHighScoresUnderTheDataFolder) {
+    auto pref = Start();
+    fs::path settings = mTemp.Path() / "data" / "Corvantis" / "Pexlon" / "Gizmoworks" / "settings.ini";
+    EXPECT_EQ(GetSettingsPath(), settings.string());
+    ASSERT_EQ(fs::file_size(settings), kSettingsSize);
+    SettingsImage image = ReadSettings();
+    EXPECT_EQ(image.count, 0);
+    EXPECT_EQ(image.current, -1);
+    EXPECT_EQ(image.hiscores[0][0], (HiscoreEntry{u"text:predef_name_1_1", 3000}));
+    EXPECT_EQ(image.hiscores[1][9], (HiscoreEntry{u"text:predef_name_2_10", 50}));
+    EXPECT_EQ(image.hiscores[2][8], (HiscoreEntry{u"text:predef_name_3_9", 1995}));
+    EXPECT_EQ(image.hiscores[3][0], (HiscoreEntry{u"text:predef_name_4_1", 23000}));
+    EXPECT_EQ(pref->GetPlayerName(), u"unknown");
+    EXPECT_FALSE(pref->IsProfileLoaded());
+}
+
+TEST_F(PrefTest, BrokenSettingsFilesAreReplacedByTheDefaults) {
+    const struct {
+        const char* what;
+        size_t size;
+        int signatureByte;
+        int32_t slots;
+    } cases[] = {{"14267 bytes", kSettingsSize - 1, -1, 15},
+                 {"signature", kSettingsSize, 3, 15},
+                 {"14 slots", kSettingsSize, -1, 14}};
+    for (const auto& c : cases) {
+        SettingsImage settings;
+        settings.count = 1;
+        settings.current = 0;
+        settings.names[0] = u"Anna";
+        settings.slots = c.slots;
+        std::vector<uint8_t> bytes = WriteSettingsImage(settings);
+        if (c.signatureByte >= 0) bytes[c.signatureByte] ^= 0xFF;
+        bytes.resize(c.size);
+        ASSERT_TRUE(WriteSaveFile(GetSettingsPath(), bytes));
+        auto pref = Start();
+        EXPECT_EQ(pref->GetProfileCount(), 0) << c.what;
+        EXPECT_EQ(pref->GetHiscoreScore(0, 0), 3000) << c.what;
+        EXPECT_EQ(pref->GetHiscoreName(3, 9), u"text:predef_name_4_10") << c.what;
+        EXPECT_EQ(fs::file_size(GetSettingsPath()), kSettingsSize) << c.what;
+        EXPECT_EQ(ReadSettings().count, 0) << c.what;
+    }
+}
+
+TEST_F(PrefTest, HighScoresInsertAtEqualScoresAndIgnoreLowOnes) {
+    auto pref = Start();
+    pref->ResetProfile(u"Zed");
+    pref->AddHiscore(0, 2105);
+    EXPECT_EQ(pref->GetHiscoreName(0, 2), u"Zed");
+    EXPECT_EQ(pref->GetHiscoreName(0, 3), u"text:predef_name_1_3");
+    EXPECT_EQ(pref->GetHiscoreScore(0, 3), 2105);
+    EXPECT_EQ(pref->GetHiscoreName(0, 9), u"text:predef_name_1_9");  // the old tenth dropped out
+    EXPECT_EQ(pref->GetHiscoreScore(0, 9), 995);
+
+    const SettingsImage before = pref->GetSettings();
+    pref->AddHiscore(1, 49);
+    pref->AddHiscore(4, 99999);
+    pref->AddHiscore(-1, 99999);
+    EXPECT_EQ(pref->GetSettings(), before);
+    EXPECT_EQ(pref->GetHiscoreCount(1), 10);
+}
+
+TEST_F(PrefTest, HighScoreQueriesOutOfRangeAreEmpty) {
+    auto pref = Start();
+    const struct { int table, index; } cases[] = {{4, 0}, {0, 10}, {-1, 0}, {0, -1}, {1000000, 1000000}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(pref->GetHiscoreName(c.table, c.index), u"") << c.table << "," << c.index;
+        EXPECT_EQ(pref->GetHiscoreScore(c.table, c.index), 0) << c.table << "," << c.index;
+    }
+    EXPECT_EQ(pref->GetHiscoreCount(4), 0);
+    EXPECT_EQ(pref->GetHiscoreName(3, 9), u"text:predef_name_4_10");
+}
+
+TEST_F(PrefTest, LevelRecordsReplaceTheirIdAndRefuseTheHundredAndFirst) {
+    auto pref = Start();
+    LevelRecord record;
+    for (int i = 0; i < kLevelRecords; ++i) {
+        record.bestScore = i;
+        ASSERT_TRUE(pref->StoreLevelRecord("level" + std::to_string(i), &record)) << i;
+    }
+    record.bestScore = 777;
+    record.bestStars = 3;
+    EXPECT_TRUE(pref->StoreLevelRecord("level42", &record));
+    EXPECT_FALSE(pref->StoreLevelRecord("level100", &record));
+    EXPECT_FALSE(pref->StoreLevelRecord("", &record));
+    EXPECT_FALSE(pref->StoreLevelRecord("level1", nullptr));
+
+    LevelRecord got;
+    ASSERT_TRUE(pref->GetLevelRecord("level42", &got));
+    EXPECT_EQ(got.bestScore, 777);
+    EXPECT_EQ(got.levelId, "level42");
+    EXPECT_EQ(pref->GetProfile().levels[42].bestScore, 777);
+    EXPECT_FALSE(pref->GetLevelRecord("level100", &got));
+    EXPECT_EQ(pref->CountThreeStarLevels(), 1);
+}
+
+TEST_F(PrefTest, ProfilesSurviveARestart) {
+    {
+        auto pref = Start();
+        CreatePlayers(*pref, {u"Anna", u"\u0411\u043e\u0440\u044f", u"Carl"});
+        pref->GetProfile().difficult = 2;
+        pref->Save();
+    }
+    auto pref = Start();
+    EXPECT_TRUE(pref->IsProfileLoaded());
+    EXPECT_EQ(Names(*pref), (std::vector<std::u16string>{u"Anna", u"\u0411\u043e\u0440\u044f", u"Carl"}));
+    EXPECT_EQ(pref->GetPlayerName(), u"Carl");
+    EXPECT_EQ(MarkerOf(pref->GetProfile()), 3);
+    EXPECT_EQ(pref->GetProfile().difficult, 2);
+    ASSERT_TRUE(pref->LoadProfile(1));
+    EXPECT_EQ(MarkerOf(pref->GetProfile()), 2);
+}
+
+TEST_F(PrefTest, DeletingAnotherProfileKeepsTheCurrentFile) {
+    auto pref = Start();
+    CreatePlayers(*pref, {u"Anna", u"Bert", u"Carl"});
+    ASSERT_TRUE(pref->LoadProfile(1));
+    ASSERT_TRUE(pref->DeleteProfile(0));
+    EXPECT_EQ(CurrentName(*pref), u"Bert");
+    EXPECT_EQ(MarkerOf(pref->GetProfile()), 2);
+    pref->Save();
+    std::vector<ProfileImage> list;
+    pref->ScanProfiles(list);
+    pref->Save();
+    EXPECT_FALSE(fs::exists(GetProfilePath(u"Anna")));
+    ExpectFilesOwnedBy({{u"Bert", 2}, {u"Carl", 3}});
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].name, u"Bert");
+    EXPECT_EQ(MarkerOf(list[1]), 3);
+    EXPECT_EQ(ReadSettings().current, 0);
+}
+
+TEST_F(PrefTest, ProfileScreenDeleteFlowsKeepEveryFileWithItsPlayer) {
+    // The screen's flow: with the last profile in use it first loads the one before, then deletes.
+    const struct {
+        const char* what;
+        int current;
+        int selected;
+        const char16_t* currentAfter;
+    } cases[] = {
+        {"another while the last plays", 3, 0, u"Carl"},
+        {"the last one in use", 3, 3, u"Carl"},
+        {"a middle one in use", 1, 1, u"Anna"},
+        {"one after the current", 1, 2, u"Bert"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        setenv("XDG_DATA_HOME", folder.Path().c_str(), 1);
+        std::string path;
+        ASSERT_TRUE(BuildSettingsPath(path));
+        auto pref = Start();
+        CreatePlayers(*pref, {u"Anna", u"Bert", u"Carl", u"Dora"});
+        ASSERT_TRUE(pref->LoadProfile(c.current));
+        const std::u16string deleted = pref->GetProfileName(c.selected);
+        int count = pref->GetProfileCount();
+        if (c.current == count - 1 && c.current > 0) {
+            ASSERT_TRUE(pref->LoadProfile(c.current - 1));
+        }
+        ASSERT_TRUE(pref->DeleteProfile(c.selected));
+        std::vector<ProfileImage> list;
+        pref->ScanProfiles(list);
+        pref->Save();
+
+        EXPECT_EQ(CurrentName(*pref), c.currentAfter) << c.what;
+        EXPECT_EQ(pref->GetPlayerName(), c.currentAfter) << c.what;
+        EXPECT_FALSE(fs::exists(GetProfilePath(deleted))) << c.what;
+        EXPECT_EQ(pref->GetProfileCount(), 3) << c.what;
+        int32_t marker = 1;
+        for (const char16_t* name : {u"Anna", u"Bert", u"Carl", u"Dora"}) {
+            if (name != deleted) {
+                EXPECT_EQ(FileMarker(name), std::optional<int32_t>(marker)) << c.what;
+            }
+            ++marker;
+        }
+    }
+}
+
+TEST_F(PrefTest, DeletingTheCurrentFirstProfileClearsIt) {
+    auto pref = Start();
+    CreatePlayers(*pref, {u"Anna", u"Bert"});
+    ASSERT_TRUE(pref->LoadProfile(0));
+    ASSERT_TRUE(pref->DeleteProfile(0));
+    EXPECT_EQ(pref->GetCurrentProfile(), -1);
+    EXPECT_EQ(MarkerOf(pref->GetProfile()), 0);
+    EXPECT_EQ(pref->GetPlayerName(), u"");
+    EXPECT_FALSE(pref->DeleteProfile(1));
+    EXPECT_FALSE(pref->DeleteProfile(-1));
+    pref->Save();
+    ExpectFilesOwnedBy({{u"Bert", 2}});
+}
+
+TEST_F(PrefTest, ScanFollowsFilesAndKeepsTheCurrentPlayer) {
+    auto pref = Start();
+    CreatePlayers(*pref, {u"Anna", u"Bert", u"Carl", u"Dora"});
+    ASSERT_TRUE(pref->LoadProfile(2));
+    fs::remove(GetProfilePath(u"Anna"));
+    fs::remove(GetProfilePath(u"Carl"));  // in use: written back
+    auto emil = std::make_unique<ProfileImage>();
+    emil->levels[0].levelId = kMarker;
+    emil->levels[0].bestScore = 5;
+    ASSERT_TRUE(WriteSaveFile(GetProfilePath(u"Emil"), WriteProfileImage(*emil)));
+    ASSERT_TRUE(WriteSaveFile(GetProfileFolder() + "/bad name.prf", WriteProfileImage(*emil)));
+    ASSERT_TRUE(WriteSaveFile(GetProfileFolder() + "/Anna.prf.tmp", WriteProfileImage(*emil)));
+
+    std::vector<ProfileImage> list;
+    pref->ScanProfiles(list);
+    EXPECT_EQ(Names(*pref), (std::vector<std::u16string>{u"Bert", u"Carl", u"Dora", u"Emil"}));
+    EXPECT_EQ(CurrentName(*pref), u"Carl");
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[3].name, u"Emil");
+    EXPECT_EQ(MarkerOf(list[3]), 5);
+    EXPECT_NE(mLog.find("bad name.prf"), std::string::npos) << mLog;
+    EXPECT_EQ(FileMarker(u"Carl"), std::optional<int32_t>(3));
+    Mark(*pref, 33);
+    pref->Save();
+    ExpectFilesOwnedBy({{u"Bert", 2}, {u"Carl", 33}, {u"Dora", 4}, {u"Emil", 5}});
+    EXPECT_FALSE(fs::exists(GetProfilePath(u"Anna")));
+}
+
+TEST_F(PrefTest, AFailedLoadKeepsTheLivePlayerWhole) {
+    auto pref = Start();
+    CreatePlayers(*pref, {u"Anna", u"Bert"});
+    std::vector<uint8_t> torn(1000, 0x41);
+    ASSERT_TRUE(WriteSaveFile(GetProfilePath(u"Anna"), torn));
+    EXPECT_FALSE(pref->LoadProfile(0));
+    EXPECT_EQ(pref->GetFailedProfileName(), u"Anna");
+    EXPECT_EQ(CurrentName(*pref), u"Bert");
+    EXPECT_EQ(MarkerOf(pref->GetProfile()), 2);
+    pref->Save();
+    ExpectFilesOwnedBy({{u"Bert", 2}});
+    EXPECT_EQ(fs::file_size(GetProfilePath(u"Anna")), 1000u);
+    EXPECT_FALSE(pref->LoadProfile(-1));
+    EXPECT_FALSE(pref->LoadProfile(2));
+    EXPECT_EQ(pref->GetFailedProfileName(), u"");
+}
+
+TEST_F(PrefTest, AProfileChosenAfterAFailedStartIsSaved) {
+    {
+        auto pref = Start();
+        CreatePlayers(*pref, {u"Anna", u"Bert"});
+        ASSERT_TRUE(pref->LoadProfile(0));
+    }
+    fs::resize_file(GetProfilePath(u"Anna"), kProfileSize - 1);
+    auto pref = Start();
+    EXPECT_FALSE(pref->IsProfileLoaded());
+    EXPECT_EQ(pref->GetFailedProfileName(), u"Anna");
+    EXPECT_EQ(pref->GetPlayerName(), u"unknown");
+    ASSERT_TRUE(pref->LoadProfile(1));
+    EXPECT_TRUE(pref->IsProfileLoaded());
+    Mark(*pref, 22);
+    pref->Save();
+    ExpectFilesOwnedBy({{u"Bert", 22}});
+}
+
+TEST_F(PrefTest, CreatingRefusesAFullListAndNamesThatAreNoFileNames) {
+    auto pref = Start();
+    const char16_t* refused[] = {u"", u"a b", u"../x", u"a.b", u"x/y", u"\u0401"};
+    for (const char16_t* name : refused)
+        EXPECT_FALSE(pref->CreateProfile(name)) << platform::Utf16ToUtf8(name);
+    for (int i = 0; i < kNameSlots; ++i) {
+        ASSERT_TRUE(pref->CreateProfile(u"p" + platform::Utf8ToUtf16(std::to_string(i)))) << i;
+    }
+    EXPECT_FALSE(pref->CreateProfile(u"extra"));
+    EXPECT_FALSE(pref->CreateProfile(u"p3"));
+    EXPECT_EQ(pref->GetProfileCount(), kNameSlots);
+    EXPECT_EQ(pref->GetHiscoreName(0, 0), u"text:predef_name_1_1");
+    EXPECT_EQ(CurrentName(*pref), u"p14");
+    EXPECT_FALSE(fs::exists(GetProfilePath(u"extra")));
+}
+
+TEST_F(PrefTest, HostileSettingsNeverReachOutsideTheProfileFolder) {
+    auto outside = std::make_unique<ProfileImage>();
+    outside->levels[0].levelId = kMarker;
+    outside->levels[0].bestScore = 9;
+    fs::path escaped = fs::path(GetProfileFolder()).parent_path() / "evil.prf";
+    ASSERT_TRUE(WriteSaveFile(escaped.string(), WriteProfileImage(*outside)));
+    SettingsImage settings;
+    settings.count = 2;
+    settings.current = 0;
+    settings.names[0] = u"../evil";
+    settings.names[1] = u"Bert";
+    WriteSettings(settings);
+
+    auto pref = Start();
+    EXPECT_FALSE(pref->IsProfileLoaded());
+    EXPECT_EQ(MarkerOf(pref->GetProfile()), 0);
+    EXPECT_NE(mLog.find("../evil"), std::string::npos) << mLog;
+    // The bad slot drops out at the next scan and the remaining player takes over.
+    auto bert = std::make_unique<ProfileImage>();
+    bert->levels[0].levelId = kMarker;
+    bert->levels[0].bestScore = 2;
+    ASSERT_TRUE(WriteSaveFile(GetProfilePath(u"Bert"), WriteProfileImage(*bert)));
+    std::vector<ProfileImage> list;
+    pref->ScanProfiles(list);
+    EXPECT_EQ(Names(*pref), (std::vector<std::u16string>{u"Bert"}));
+    EXPECT_EQ(CurrentName(*pref), u"Bert");
+    EXPECT_EQ(MarkerOf(pref->GetProfile()), 2);
+    pref->DeleteProfile(0);
+    EXPECT_EQ(FileMarker(u"../evil"), std::optional<int32_t>(9));
+}
+
+TEST_F(PrefTest, AnInterruptedWriteLeavesTheOldFile) {
+    { auto pref = Start(); }
+    std::vector<uint8_t> before;
+    ASSERT_TRUE(ReadSaveFile(GetSettingsPath(), kSettingsSize, before));
+    {
+        SaveFileWriter writer(GetSettingsPath());
+        std::vector<uint8_t> half(kSettingsSize / 2, 0xEE);
+        ASSERT_TRUE(writer.Write(half));
+        // destroyed without Commit, as after a failure half-way
+    }
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(ReadSaveFile(GetSettingsPath(), kSettingsSize, after));
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(fs::exists(SaveFileWriter::TempPath(GetSettingsPath())));
+
+    // A temporary file left by a crash does not disturb the next start.
+    std::ofstream(SaveFileWriter::TempPath(GetSettingsPath())) << "torn";
+    auto pref = Start();
+    pref->ResetProfile(u"Zed");
+    pref->AddHiscore(0, 5000);
+    pref->Save();
+    EXPECT_EQ(ReadSettings().hiscores[0][0], (HiscoreEntry{u"Zed", 5000}));
+}
+
+TEST_F(PrefTest, FailedWritesAreLoggedAndLoseNoPlayer) {
+    auto pref = Start();
+    CreatePlayers(*pref, {u"Anna"});
+    std::vector<uint8_t> before;
+    ASSERT_TRUE(ReadSaveFile(GetSettingsPath(), kSettingsSize, before));
+    // A folder in the place of the temporary file makes every write to it fail.
+    fs::create_directory(SaveFileWriter::TempPath(GetProfilePath(u"Bert")));
+    EXPECT_FALSE(pref->CreateProfile(u"Bert"));
+    EXPECT_NE(mLog.find("Save file:"), std::string::npos) << mLog;
+    EXPECT_EQ(Names(*pref), (std::vector<std::u16string>{u"Anna"}));
+    EXPECT_EQ(pref->GetPlayerName(), u"Anna");
+    EXPECT_EQ(MarkerOf(pref->GetProfile()), 1);
+
+    fs::create_directory(SaveFileWriter::TempPath(GetSettingsPath()));
+    pref->AddHiscore(0, 5000);
+    EXPECT_TRUE(pref->Save());
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(ReadSaveFile(GetSettingsPath(), kSettingsSize, after));
+    EXPECT_EQ(after, before);
+    ExpectFilesOwnedBy({{u"Anna", 1}});
+}
+
+TEST_F(PrefTest, ASaveBeforeTheLoadKeepsTheStoredFiles) {
+    {
+        auto pref = Start();
+        CreatePlayers(*pref, {u"Anna"});
+    }
+    std::vector<uint8_t> before;
+    ASSERT_TRUE(ReadSaveFile(GetSettingsPath(), kSettingsSize, before));
+    {
+        QCPref early;  // as when the application fails to start before it loads the settings
+        EXPECT_TRUE(early.Save());
+    }
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(ReadSaveFile(GetSettingsPath(), kSettingsSize, after));
+    EXPECT_EQ(after, before);
+    ExpectFilesOwnedBy({{u"Anna", 1}});
+}
+
+TEST_F(PrefTest, OptionsFollowTheirStoredValues) {
+    { auto first = Start(); }
+    mSwitches.clear();
+    mWindowed = true;  // the window opens windowed until the options are applied
+    {
+        platform::OptionsStore options(OptionsPath());
+        options.Erase("SysCursor");
+        options.WriteInteger("SoundEnable", 0);
+        options.WriteInteger("MusicVolume", 35);
+        options.WriteBoolean("Windowed", false);
+    }
+    auto pref = Start();
+    EXPECT_TRUE(pref->SysCursor);  // missing reads as true
+    EXPECT_TRUE(mSystemCursor);
+    EXPECT_EQ(pref->SoundEnable, 1);
+    EXPECT_EQ(pref->MusicVolume, 35);
+    EXPECT_EQ(mMusicVolume, 35);
+    EXPECT_EQ(pref->SoundVolume, 60);
+    EXPECT_FALSE(pref->Windowed);
+    EXPECT_EQ(mSwitches, (std::vector<bool>{true, false}));  // full screen goes through windowed first
+
+    pref->SysCursor = false;
+    pref->SoundEnable = 0;
+    pref->SaveOptions();
+    platform::OptionsStore stored(OptionsPath());
+    bool flag = true;
+    int value = -1;
+    ASSERT_TRUE(stored.ReadBoolean("SysCursor", flag));
+    EXPECT_FALSE(flag);
+    ASSERT_TRUE(stored.ReadBoolean("Windowed", flag));
+    EXPECT_FALSE(flag);
+    ASSERT_TRUE(stored.ReadInteger("SoundEnable", value));
+    EXPECT_EQ(value, 0);
+    pref->ApplyMusicVolume();
+    EXPECT_EQ(mMusicVolume, 0);
+}
+
+}  // namespace

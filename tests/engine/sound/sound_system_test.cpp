@@ -1,0 +1,123 @@
+#include "engine/sound/sound_system.h"
+
+#include <pugixml.hpp>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/sound/music_manager.h"
+#include "engine/sound/sound_manager.h"
+#include "platform/log.h"
+#include "support/sound_fixture.h"
+
+namespace {
+
+TEST(SoundSystem, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
+    std::vector<std::string> lines;
+    platform::SetLogCapture([&](const std::string& line) { lines.push_back(line); });
+    SoundSystemOptions options;
+    options.deviceName = "bustlework no such device";
+    EXPECT_FALSE(StartSoundSystem(options));
+    EXPECT_FALSE(StartSoundSystem(options));
+    EXPECT_FALSE(gSoundAvailable);
+    EXPECT_EQ(GetAudioDevice(), nullptr);
+
+    pugi::xml_document xml;
+    ASSERT_TRUE(
+        xml.load_string("<root><sounds><sound name='s' group='game' path='s.wav'/></sounds>"
+                        "<music><stream name='m' path='m.ogg'/></music></root>"));
+    SoundManager sounds;
+    MusicManager music;
+    sounds.Load(xml.child("root"));
+    EXPECT_FALSE(music.Load(xml.child("root")));
+    EXPECT_EQ(sounds.CreateChannel("s"), nullptr);
+    sounds.PlaySound("s");
+    sounds.SetVolume(10);
+    sounds.PauseGroup("game");
+    sounds.ResumeGroup("game");
+    sounds.StopGroup("game");
+    music.PlayMusic("m");
+    music.SetVolume(10);
+    UpdateSoundSystem(10);
+    PauseSoundSystem(true);
+    EXPECT_EQ(music.GetCurrentName(), "");
+    StopSoundSystem();
+    StopSoundSystem();
+    platform::SetLogCapture({});
+    EXPECT_EQ(lines.size(), 1u);  // the device, once; no file was even looked for
+}
+
+TEST(SoundSystem, StartsAndStopsAreCounted) {
+    SoundSystemOptions options;
+    options.loopback = true;
+    ASSERT_TRUE(StartSoundSystem(options));
+    EXPECT_TRUE(StartSoundSystem(options));
+    StopSoundSystem();
+    EXPECT_TRUE(gSoundAvailable);
+    EXPECT_NE(GetAudioDevice(), nullptr);
+    StopSoundSystem();
+    EXPECT_FALSE(gSoundAvailable);
+    EXPECT_EQ(GetAudioDevice(), nullptr);
+    StopSoundSystem();  // one too many changes nothing
+    ASSERT_TRUE(StartSoundSystem(options));
+    { SoundSystemGuard guard; }
+    EXPECT_FALSE(gSoundAvailable);
+}
+
+TEST(SoundSystem, HandlesOfAnEarlierStartNeverReachALaterSound) {
+    SoundSystemOptions options;
+    options.loopback = true;
+    auto startAndPlay = [&](uint32_t& sample, uint32_t& channel) {
+        ASSERT_TRUE(StartSoundSystem(options));
+        platform::AudioData tone;
+        tone.rate = 44100;
+        tone.samples.assign(2000, 1000);
+        sample = GetAudioDevice()->CreateSample(std::move(tone));
+        channel = GetAudioDevice()->Play(sample, true, 1, 100);
+        ASSERT_NE(channel, 0u);
+    };
+    uint32_t oldSample = 0, oldChannel = 0, sample = 0, channel = 0;
+    startAndPlay(oldSample, oldChannel);
+    StopSoundSystem();
+    startAndPlay(sample, channel);
+    platform::AudioDevice& device = *GetAudioDevice();
+    device.StopChannel(oldChannel);
+    device.UnloadSample(oldSample);
+    EXPECT_TRUE(device.ChannelExists(channel));
+    EXPECT_FALSE(device.ChannelExists(oldChannel));
+    StopSoundSystem();
+}
+
+TEST(SoundSystem, HeadlessRunsOpenTheNullDevice) {
+    const char* headless = std::getenv("BUSTLEWORK_HEADLESS");
+    if (!headless || std::strcmp(headless, "1") != 0) GTEST_SKIP() << "only in headless runs";
+    EXPECT_TRUE(StartSoundSystem());
+    StopSoundSystem();
+}
+
+TEST(SoundSystem, ManagersGoingAfterTheOutputLeaveNothingBehind) {
+    TempFolder folder;
+    std::string path = (folder.Path() / "a.wav").string();
+    WriteToneFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 1000, 1000, 1000);
+    SoundSystemOptions options;
+    options.loopback = true;
+    options.opener = platform::OpenDiskAudioFile;
+    ASSERT_TRUE(StartSoundSystem(options));
+    pugi::xml_document xml;
+    std::string text = "<root><music><stream name='a' path='" + path + "'/><stream name='b' path='" + path +
+                       "'/></music></root>";
+    ASSERT_TRUE(xml.load_string(text.c_str()));
+    {
+        MusicManager music;
+        ASSERT_TRUE(music.Load(xml.child("root")));
+        music.PlayMusic("a");
+        UpdateSoundSystem(50);
+        music.PlayMusic("b");
+        UpdateSoundSystem(50);
+    }
+    for (int i = 0; i < 50; ++i) UpdateSoundSystem(100);  // a worker left behind would run on a freed manager
+    EXPECT_EQ(GetAudioDevice()->LiveChannels(), 0);
+    StopSoundSystem();
+}
+
+}  // namespace
