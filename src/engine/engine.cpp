@@ -56,7 +56,7 @@ QCEngine* GetEngine() {
 }
 
 AppConfig* GetAppConfig() {
-    if (gEngine && gEngine->GetConfig()) return gEngine->GetConfig();
+    if (AppConfig* config = ServiceSlot<AppConfig>::Get()) return config;
     static AppConfig defaults;
     return &defaults;
 }
@@ -66,29 +66,18 @@ QCEngine::QCEngine() {
     moveToExecutableFolder();
     mountArchives();
     SetScreenSize(800, 600);
-    // The engine services come here, in this order: image manager, cursor manager, sound-system
-    // guard, sound manager, music manager, texture manager, font manager, localisation table, text
-    // variables, video manager; then the root dialog and the developer switches.
-    mCursorManager = std::make_unique<CursorManager>();
-    SetCursorManager(mCursorManager.get());
-    mSoundSystemGuard = std::make_unique<SoundSystemGuard>();
-    mSoundManager = std::make_unique<SoundManager>();
-    SetSoundManager(mSoundManager.get());
-    mMusicManager = std::make_unique<MusicManager>();
-    SetMusicManager(mMusicManager.get());
-    mTextureManager = std::make_unique<TextureManager>();
-    SetTextureManager(mTextureManager.get());
-    mFontManager = std::make_unique<BCFont>();
-    SetFontManager(mFontManager.get());
-    mLocalizationTable = std::make_unique<LocalizationTable>();
-    SetLocalizationTable(mLocalizationTable.get());
-    mTextVariables = std::make_unique<TextVariables>();
-    SetTextVariables(mTextVariables.get());
-    mVideoManager = std::make_unique<VideoManager>();
-    SetVideoManager(mVideoManager.get());
-    mConfig = std::make_unique<AppConfig>();
-    mGraphicsCache = std::make_unique<GraphicsCache>();
-    SetGraphicsCache(mGraphicsCache.get());
+    // Each service may use those added before it; they go in the reverse order.
+    mConfig = &mServices.Add<AppConfig>();
+    mServices.Add<GraphicsCache>();
+    mTextureManager = &mServices.Add<TextureManager>();
+    mFontManager = &mServices.Add<BCFont>();
+    mCursorManager = &mServices.Add<CursorManager>();
+    mServices.Add<SoundSystemGuard>();
+    mSoundManager = &mServices.Add<SoundManager>();
+    mMusicManager = &mServices.Add<MusicManager>();
+    mLocalizationTable = &mServices.Add<LocalizationTable>();
+    mServices.Add<TextVariables>();
+    mVideoManager = &mServices.Add<VideoManager>();
 }
 
 QCEngine::~QCEngine() {
@@ -100,27 +89,7 @@ QCEngine::~QCEngine() {
         for (platform::Widget* widget : topLevel) manager->RemoveWidget(widget);
     }
     mRootDialog.reset();
-    // The effect and command registries go after the developer switches once they exist.
-    SetCursorManager(nullptr);
-    mCursorManager.reset();
-    SetTextVariables(nullptr);
-    mTextVariables.reset();
-    SetLocalizationTable(nullptr);
-    mLocalizationTable.reset();
-    SetSoundManager(nullptr);
-    mSoundManager.reset();
-    SetMusicManager(nullptr);
-    mMusicManager.reset();
-    mSoundSystemGuard.reset();
-    SetVideoManager(nullptr);
-    mVideoManager.reset();
-    SetTextureManager(nullptr);
-    mTextureManager.reset();
-    SetFontManager(nullptr);
-    mFontManager.reset();
-    mConfig.reset();
-    SetGraphicsCache(nullptr);
-    mGraphicsCache.reset();
+    mServices.Clear();
     mLevels.clear();
     // The archives were mounted by this object; a later one mounts them again.
     GetPakInterface()->RemoveAllPakFiles();

@@ -9,19 +9,17 @@
 #include "engine/helpers.h"
 #include "engine/level_info.h"
 #include "engine/level_loader.h"
+#include "engine/services.h"
 #include "engine/settings/app_config.h"
 #include "platform/app_base.h"
 #include "platform/widget.h"
 
 class BCFont;
 class CursorManager;
-class GraphicsCache;
 class LocalizationTable;
 class MusicManager;
-class TextVariables;
 class TextureManager;
 class SoundManager;
-class SoundSystemGuard;
 class VideoManager;
 
 class QCFlagInterface;
@@ -65,7 +63,7 @@ class QCEngine : public platform::AppBase {
     // The last mouse position the widget manager knows.
     IntPoint GetMousePosition();
 
-    AppConfig* GetConfig() { return mConfig.get(); }
+    AppConfig* GetConfig() { return mConfig; }
     LevelLoader& GetLevelLoader() { return mLevelLoader; }
     // True from the start of the resource loading until LoadingCompleted.
     bool IsLoading() const { return mLoading.load(std::memory_order_acquire); }
@@ -76,18 +74,17 @@ class QCEngine : public platform::AppBase {
     std::atomic<bool> mLoading{false};
     std::atomic<bool> mConfigRootFound{false};
     LevelLoader mLevelLoader;
+    // The services own themselves through mServices; these only look.
+    EngineServices mServices;
+    AppConfig* mConfig = nullptr;
+    CursorManager* mCursorManager = nullptr;
+    SoundManager* mSoundManager = nullptr;
+    MusicManager* mMusicManager = nullptr;
+    TextureManager* mTextureManager = nullptr;
+    BCFont* mFontManager = nullptr;
+    LocalizationTable* mLocalizationTable = nullptr;
+    VideoManager* mVideoManager = nullptr;
     std::unique_ptr<platform::Widget> mRootDialog;
-    std::unique_ptr<AppConfig> mConfig;
-    std::unique_ptr<CursorManager> mCursorManager;
-    std::unique_ptr<SoundSystemGuard> mSoundSystemGuard;
-    std::unique_ptr<SoundManager> mSoundManager;
-    std::unique_ptr<MusicManager> mMusicManager;
-    std::unique_ptr<TextureManager> mTextureManager;
-    std::unique_ptr<BCFont> mFontManager;
-    std::unique_ptr<LocalizationTable> mLocalizationTable;
-    std::unique_ptr<TextVariables> mTextVariables;
-    std::unique_ptr<VideoManager> mVideoManager;
-    std::unique_ptr<GraphicsCache> mGraphicsCache;
     LevelTable mLevels;
 };
 

@@ -13,45 +13,50 @@ class AppConfig {
     void SetDefaults();
 
     std::string GetStartLevel() const { return mStartLevel; }
-    bool GetEditor() const { return mEditor != 0; }
-    bool GetComics() const { return mComics != 0; }
-    bool GetMainMenu() const { return mMainMenu != 0; }
-    bool GetSplash() const { return mSplash != 0; }
-    bool GetTutorial() const { return mTutorial != 0; }
-    bool GetInfinity() const { return mInfinity != 0; }
-    bool GetSystemCursor() const { return mSystemCursor != 0; }
+    bool GetEditor() const { return mSwitches.editor != 0; }
+    bool GetComics() const { return mSwitches.comics != 0; }
+    bool GetMainMenu() const { return mSwitches.mainMenu != 0; }
+    bool GetSplash() const { return mSwitches.splash != 0; }
+    bool GetTutorial() const { return mSwitches.tutorial != 0; }
+    bool GetInfinity() const { return mSwitches.infinity != 0; }
+    bool GetSystemCursor() const { return mSwitches.systemCursor != 0; }
     // The comic to play at start-up; 0 for none.
-    int32_t GetForceComix() const { return mForceComix; }
-    bool GetDebugZOrder() const { return mDebugZOrder != 0; }
-    bool GetSlowMotion() const { return mSlowMotion != 0; }
-    bool GetOpenAllLevels() const { return mOpenAllLevels != 0; }
-    bool HasMoneyOverride() const { return mHasMoneyOverride; }
+    int32_t GetForceComix() const { return mSwitches.forceComix; }
+    bool GetDebugZOrder() const { return mSwitches.debugZOrder != 0; }
+    bool GetSlowMotion() const { return mSwitches.slowMotion != 0; }
+    bool GetOpenAllLevels() const { return mSwitches.openAllLevels != 0; }
+    bool HasMoneyOverride() const { return mSwitches.hasMoneyOverride; }
     int32_t GetMoneyOverride() const { return mMoneyOverride; }
     const std::set<std::string>& GetUpgrades() const { return mUpgrades; }
-    bool IsTargetScoreForced() const { return mTargetScoreForced; }
-    bool IsExpertScoreForced() const { return mExpertScoreForced; }
+    bool IsTargetScoreForced() const { return mSwitches.targetScoreForced; }
+    bool IsExpertScoreForced() const { return mSwitches.expertScoreForced; }
 
     // Follows the player's "SysCursor" option.
-    void SetSystemCursor(bool on) { mSystemCursor = on ? 1 : 0; }
+    void SetSystemCursor(bool on) { mSwitches.systemCursor = on ? 1 : 0; }
 
   private:
+    // The switches that SetDefaults puts back; the start level and the upgrade set stay.
+    struct Switches {
+        int32_t editor = 0;
+        int32_t comics = 1;
+        int32_t mainMenu = 1;
+        int32_t splash = 1;
+        int32_t tutorial = 1;
+        int32_t infinity = 0;
+        int32_t systemCursor = 0;
+        int32_t forceComix = 0;
+        int32_t debugZOrder = 0;
+        int32_t slowMotion = 0;
+        int32_t openAllLevels = 0;
+        bool hasMoneyOverride = false;
+        bool targetScoreForced = false;
+        bool expertScoreForced = false;
+    };
+
     std::string mStartLevel;
-    int32_t mEditor = 0;
-    int32_t mComics = 1;
-    int32_t mMainMenu = 1;
-    int32_t mSplash = 1;
-    int32_t mTutorial = 1;
-    int32_t mInfinity = 0;
-    int32_t mSystemCursor = 0;
-    int32_t mForceComix = 0;
-    int32_t mDebugZOrder = 0;
-    int32_t mSlowMotion = 0;
-    int32_t mOpenAllLevels = 0;
-    bool mHasMoneyOverride = false;
+    Switches mSwitches;
     int32_t mMoneyOverride = 0;
     std::set<std::string> mUpgrades;
-    bool mTargetScoreForced = false;
-    bool mExpertScoreForced = false;
 };
 
 // The engine's switches; a built-in default set when no engine exists (tools, tests).

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr size_t kTextSize = 128;
-MusicManager* gMusicManager = nullptr;
 
 platform::AudioDevice* Device() {
     return gSoundAvailable ? GetAudioDevice() : nullptr;
@@ -17,15 +16,7 @@ platform::AudioDevice* Device() {
 
 }  // namespace
 
-MusicManager* GetMusicManager() {
-    return gMusicManager;
-}
-void SetMusicManager(MusicManager* manager) {
-    gMusicManager = manager;
-}
-
 MusicManager::~MusicManager() {
-    if (gMusicManager == this) gMusicManager = nullptr;
     platform::AudioDevice* device = Device();
     if (!device) return;
     // The fade workers point here: every channel stops before a stream goes.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/files/xml.h"
+#include "engine/services.h"
 
 class MusicManager {
   public:
@@ -57,5 +58,6 @@ class MusicManager {
 };
 
 // The engine sets the instance it owns, and clears it before deleting it.
-MusicManager* GetMusicManager();
-void SetMusicManager(MusicManager* manager);
+inline MusicManager* GetMusicManager() {
+    return ServiceSlot<MusicManager>::Get();
+}

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr size_t kTextSize = 128;
-SoundManager* gSoundManager = nullptr;
 
 platform::AudioDevice* Device() {
     return gSoundAvailable ? GetAudioDevice() : nullptr;
@@ -20,13 +19,6 @@ std::string ReadText(XmlNode node, const char* name) {
 }
 
 }  // namespace
-
-SoundManager* GetSoundManager() {
-    return gSoundManager;
-}
-void SetSoundManager(SoundManager* manager) {
-    gSoundManager = manager;
-}
 
 uint32_t SoundSample::Handle() {
     platform::AudioDevice* device = Device();
@@ -57,7 +49,6 @@ bool SoundChannel::IsPlaying() const {
 }
 
 SoundManager::~SoundManager() {
-    if (gSoundManager == this) gSoundManager = nullptr;
     platform::AudioDevice* device = Device();
     for (auto& [name, sample] : mSamples) {
         if (device && sample->handle) device->UnloadSample(sample->handle);

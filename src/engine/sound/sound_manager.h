@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/files/xml.h"
+#include "engine/services.h"
 #include "platform/audio_decoder.h"
 
 // One sample of cfg\cfg.xml. Decoded on the loading thread; handed to the output when first played.
@@ -69,5 +70,6 @@ class SoundManager {
 };
 
 // The engine sets the instance it owns, and clears it before deleting it.
-SoundManager* GetSoundManager();
-void SetSoundManager(SoundManager* manager);
+inline SoundManager* GetSoundManager() {
+    return ServiceSlot<SoundManager>::Get();
+}

@@ -6,15 +6,7 @@ namespace {
 constexpr const char* kLocFile = "cfg\\loc.xml";
 constexpr size_t kIdSize = 128;  // 127 characters and the end
 
-LocalizationTable* gLocalizationTable = nullptr;
 }  // namespace
-
-LocalizationTable* GetLocalizationTable() {
-    return gLocalizationTable;
-}
-void SetLocalizationTable(LocalizationTable* table) {
-    gLocalizationTable = table;
-}
 
 bool LocalizationTable::Load() {
     pugi::xml_document document;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/files/xml.h"
+#include "engine/services.h"
 
 class LocalizationTable {
   public:
@@ -21,5 +22,6 @@ class LocalizationTable {
     std::map<std::string, std::u16string> mTexts;
 };
 
-LocalizationTable* GetLocalizationTable();
-void SetLocalizationTable(LocalizationTable* table);
+inline LocalizationTable* GetLocalizationTable() {
+    return ServiceSlot<LocalizationTable>::Get();
+}

@@ -4,7 +4,6 @@
 #include <type_traits>
 
 namespace {
-TextVariables* gTextVariables = nullptr;
 
 std::u16string Ascii(const char* text) {
     std::u16string out;
@@ -12,13 +11,6 @@ std::u16string Ascii(const char* text) {
     return out;
 }
 }  // namespace
-
-TextVariables* GetTextVariables() {
-    return gTextVariables;
-}
-void SetTextVariables(TextVariables* variables) {
-    gTextVariables = variables;
-}
 
 void TextVariables::SetText(const std::string& name, const std::u16string& text) {
     mValues[name] = text;

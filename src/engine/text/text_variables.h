@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include "engine/services.h"
 
 class TextVariables {
   public:
@@ -27,5 +28,6 @@ class TextVariables {
     std::map<std::string, std::u16string> mValues;
 };
 
-TextVariables* GetTextVariables();
-void SetTextVariables(TextVariables* variables);
+inline TextVariables* GetTextVariables() {
+    return ServiceSlot<TextVariables>::Get();
+}

@@ -6,16 +6,7 @@
 #include "platform/system_cursor.h"
 #include "platform/widget_manager.h"
 
-namespace {
-CursorManager* gCursorManager = nullptr;
-}
-
-CursorManager* GetCursorManager() {
-    return gCursorManager;
-}
-void SetCursorManager(CursorManager* manager) {
-    gCursorManager = manager;
-}
+namespace {}
 
 CursorManager::~CursorManager() {
     UseSystemPointer();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/files/xml.h"
+#include "engine/services.h"
 #include "engine/textures/texture_manager.h"
 
 namespace platform {
@@ -60,5 +61,6 @@ class CursorManager {
     platform::WidgetManager* mWidgets = nullptr;
 };
 
-CursorManager* GetCursorManager();
-void SetCursorManager(CursorManager* manager);
+inline CursorManager* GetCursorManager() {
+    return ServiceSlot<CursorManager>::Get();
+}

@@ -12,8 +12,6 @@ namespace {
 constexpr int kStandInSize = 16;  // when the element gives no size for an image font
 constexpr const char* kStandInFace = "DejaVu Sans";
 
-BCFont* gFontManager = nullptr;
-
 // The atlas is named relative to the description's folder.
 std::string SiblingPath(const std::string& file, const std::string& name) {
     size_t separator = file.find_last_of("\\/");
@@ -21,15 +19,9 @@ std::string SiblingPath(const std::string& file, const std::string& name) {
 }
 }  // namespace
 
-BCFont* GetFontManager() {
-    return gFontManager;
-}
-void SetFontManager(BCFont* manager) {
-    gFontManager = manager;
-}
-
 platform::Font* GetFont(const std::string& name) {
-    return gFontManager ? gFontManager->Find(name) : nullptr;
+    BCFont* fonts = GetFontManager();
+    return fonts ? fonts->Find(name) : nullptr;
 }
 
 BCFont::~BCFont() = default;

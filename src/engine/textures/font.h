@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/files/xml.h"
+#include "engine/services.h"
 #include "platform/font.h"
 
 class BCFont {
@@ -31,5 +32,6 @@ class BCFont {
 
 // Null for a name that was never stored.
 platform::Font* GetFont(const std::string& name);
-BCFont* GetFontManager();
-void SetFontManager(BCFont* manager);
+inline BCFont* GetFontManager() {
+    return ServiceSlot<BCFont>::Get();
+}

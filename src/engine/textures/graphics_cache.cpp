@@ -4,16 +4,7 @@
 #include "engine/helpers.h"
 #include "platform/image.h"
 
-namespace {
-GraphicsCache* gGraphicsCache = nullptr;
-}
-
-GraphicsCache* GetGraphicsCache() {
-    return gGraphicsCache;
-}
-void SetGraphicsCache(GraphicsCache* cache) {
-    gGraphicsCache = cache;
-}
+namespace {}
 
 GraphicsCache::~GraphicsCache() = default;
 

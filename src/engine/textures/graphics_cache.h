@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include "engine/services.h"
 
 namespace platform {
 class Image;
@@ -27,5 +28,6 @@ class GraphicsCache {
     std::mutex mLoadMutex;  // one load at a time, so that a file is never decoded twice
 };
 
-GraphicsCache* GetGraphicsCache();
-void SetGraphicsCache(GraphicsCache* cache);
+inline GraphicsCache* GetGraphicsCache() {
+    return ServiceSlot<GraphicsCache>::Get();
+}

@@ -7,16 +7,7 @@
 namespace {
 constexpr size_t kIdSize = 260;  // 259 characters and the end
 
-TextureManager* gTextureManager = nullptr;
-
 }  // namespace
-
-TextureManager* GetTextureManager() {
-    return gTextureManager;
-}
-void SetTextureManager(TextureManager* manager) {
-    gTextureManager = manager;
-}
 
 TextureRef::TextureRef(TextureRef&& other) noexcept : mEntry(other.mEntry), mAcquired(other.mAcquired) {
     other.mEntry = nullptr;

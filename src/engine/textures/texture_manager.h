@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/files/xml.h"
+#include "engine/services.h"
 
 namespace platform {
 class Image;
@@ -86,5 +87,6 @@ class TextureManager {
     mutable std::mutex mMutex;
 };
 
-TextureManager* GetTextureManager();
-void SetTextureManager(TextureManager* manager);
+inline TextureManager* GetTextureManager() {
+    return ServiceSlot<TextureManager>::Get();
+}

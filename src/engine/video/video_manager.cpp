@@ -6,16 +6,7 @@
 #include "engine/helpers.h"
 #include "platform/image.h"
 
-namespace {
-VideoManager* gVideoManager = nullptr;
-}
-
-VideoManager* GetVideoManager() {
-    return gVideoManager;
-}
-void SetVideoManager(VideoManager* manager) {
-    gVideoManager = manager;
-}
+namespace {}
 
 VideoManager::VideoManager() = default;
 VideoManager::~VideoManager() = default;

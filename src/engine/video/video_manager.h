@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/files/xml.h"
+#include "engine/services.h"
 #include "engine/video/theora_video.h"
 
 namespace platform {
@@ -40,5 +41,6 @@ class VideoManager {
     std::vector<std::unique_ptr<VideoHandle>> mOpen;
 };
 
-VideoManager* GetVideoManager();
-void SetVideoManager(VideoManager* manager);
+inline VideoManager* GetVideoManager() {
+    return ServiceSlot<VideoManager>::Get();
+}

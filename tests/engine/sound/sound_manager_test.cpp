@@ -29,23 +29,19 @@ class SoundManagerTest : public LoopbackTest {
             "'/>"
             "</sounds></root>";
         ASSERT_TRUE(mXml.load_string(xml.c_str()));
-        mSounds.Load(mXml.child("root"));
-        SetSoundManager(&mSounds);
+        mSounds->Load(mXml.child("root"));
     }
-    void TearDown() override {
-        SetSoundManager(nullptr);
-        LoopbackTest::TearDown();
-    }
+    void TearDown() override { LoopbackTest::TearDown(); }
 
     pugi::xml_document mXml;
-    SoundManager mSounds;
+    ScopedService<SoundManager> mSounds;
 };
 
 TEST_F(SoundManagerTest, PlaySoundOfALoopingSamplePlaysOnceWhileItsChannelLoops) {
-    mSounds.PlaySound("loop");
+    mSounds->PlaySound("loop");
     EXPECT_EQ(Render(3 * kToneFrames).SoundingFrames(0), kToneFrames);
 
-    auto channel = mSounds.CreateChannel("loop");
+    auto channel = mSounds->CreateChannel("loop");
     ASSERT_NE(channel, nullptr);
     channel->Play();
     Rendered looped = Render(3 * kToneFrames);
@@ -55,7 +51,7 @@ TEST_F(SoundManagerTest, PlaySoundOfALoopingSamplePlaysOnceWhileItsChannelLoops)
 }
 
 TEST_F(SoundManagerTest, PlayOnALiveChannelRestartsItWithoutASecondOne) {
-    auto channel = mSounds.CreateChannel("shot");
+    auto channel = mSounds->CreateChannel("shot");
     channel->Play();
     Render(kToneFrames / 2);
     channel->Play();
@@ -69,18 +65,18 @@ TEST_F(SoundManagerTest, PlayOnALiveChannelRestartsItWithoutASecondOne) {
 }
 
 TEST_F(SoundManagerTest, EachGroupPauseNeedsItsOwnResume) {
-    auto channel = mSounds.CreateChannel("loop");
+    auto channel = mSounds->CreateChannel("loop");
     channel->Play();
-    mSounds.PauseGroup("game");
-    mSounds.PauseGroup("game");
-    mSounds.PlaySound("menu_click");
+    mSounds->PauseGroup("game");
+    mSounds->PauseGroup("game");
+    mSounds->PlaySound("menu_click");
     EXPECT_EQ(Render(kToneFrames).SoundingFrames(0), kToneFrames);  // only the other group plays
-    mSounds.ResumeGroup("game");
+    mSounds->ResumeGroup("game");
     EXPECT_EQ(Render(500).SoundingFrames(0), 0);
-    mSounds.ResumeGroup("game");
+    mSounds->ResumeGroup("game");
     EXPECT_EQ(Render(500).SoundingFrames(0), 500);
-    mSounds.ResumeGroup("game");  // one too many: the next pause still pauses
-    mSounds.PauseGroup("game");
+    mSounds->ResumeGroup("game");  // one too many: the next pause still pauses
+    mSounds->PauseGroup("game");
     EXPECT_EQ(Render(500).SoundingFrames(0), 0);
 }
 
@@ -89,12 +85,12 @@ TEST_F(SoundManagerTest, MasterVolumeThroughTheCurveReachesNewAndPlayingSounds) 
         int volume;
         float level;
     } cases[] = {{100, 0.5f}, {50, 0.35f}, {20, 0.5f * VolumeCurve(20) / 100.0f}, {0, 0.0f}};
-    auto channel = mSounds.CreateChannel("loop");
+    auto channel = mSounds->CreateChannel("loop");
     channel->Play();
     for (const auto& c : cases) {
-        mSounds.SetVolume(c.volume);
+        mSounds->SetVolume(c.volume);
         EXPECT_FLOAT_EQ(Settled(0), c.level) << c.volume;
-        auto fresh = mSounds.CreateChannel("loop");
+        auto fresh = mSounds->CreateChannel("loop");
         channel->Stop();
         fresh->Play();
         EXPECT_FLOAT_EQ(Render(kStepFrames).Last(0), c.level) << c.volume;
@@ -103,11 +99,11 @@ TEST_F(SoundManagerTest, MasterVolumeThroughTheCurveReachesNewAndPlayingSounds) 
 }
 
 TEST_F(SoundManagerTest, StopGroupEndsOnlyThatGroup) {
-    auto game = mSounds.CreateChannel("loop");
+    auto game = mSounds->CreateChannel("loop");
     game->Play();
-    mSounds.PlaySound("menu_click");
-    mSounds.StopGroup("game");
-    mSounds.StopGroup("nonexistent");
+    mSounds->PlaySound("menu_click");
+    mSounds->StopGroup("game");
+    mSounds->StopGroup("nonexistent");
     EXPECT_FALSE(game->IsPlaying());
     EXPECT_EQ(Render(2 * kToneFrames).SoundingFrames(0), kToneFrames);
 }
@@ -119,16 +115,16 @@ TEST_F(SoundManagerTest, UnknownNamesAndMissingFilesPlayNothing) {
     ASSERT_TRUE(doc.load_string(xml.c_str()));
     std::vector<std::string> lines;
     platform::SetLogCapture([&](const std::string& line) { lines.push_back(line); });
-    mSounds.Load(doc.child("root"));
+    mSounds->Load(doc.child("root"));
     platform::SetLogCapture({});
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("gone.wav"), std::string::npos);
 
-    EXPECT_EQ(mSounds.CreateChannel("nonexistent"), nullptr);
-    mSounds.PlaySound("");
-    mSounds.PlaySound("nonexistent");
-    mSounds.PlaySound("gone");
-    auto gone = mSounds.CreateChannel("gone");
+    EXPECT_EQ(mSounds->CreateChannel("nonexistent"), nullptr);
+    mSounds->PlaySound("");
+    mSounds->PlaySound("nonexistent");
+    mSounds->PlaySound("gone");
+    auto gone = mSounds->CreateChannel("gone");
     ASSERT_NE(gone, nullptr);
     gone->Play();
     EXPECT_EQ(Render(kStepFrames).SoundingFrames(0), 0);

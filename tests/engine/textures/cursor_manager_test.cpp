@@ -25,18 +25,16 @@ class CursorManagerTest : public DataFolderTest {
             <cursors mode="lost" image="no_such_texture"/>
             <cursors image="arrow"/>
         </root>)");
-        mTextures.Load(root);
-        SetTextureManager(&mTextures);
+        mTextures->Load(root);
         mCursors.Load(root);
         GetAppConfig()->SetSystemCursor(false);
     }
     void TearDown() override {
         GetAppConfig()->SetSystemCursor(false);
-        SetTextureManager(nullptr);
         DataFolderTest::TearDown();
     }
 
-    TextureManager mTextures;
+    ScopedService<TextureManager> mTextures;
     CursorManager mCursors;
 };
 
@@ -44,7 +42,7 @@ TEST_F(CursorManagerTest, RegistersModesWithTexturesOnceAndAcquiresTheirImages) 
     EXPECT_TRUE(mCursors.HasMode("normal"));
     EXPECT_TRUE(mCursors.HasMode("active"));
     EXPECT_FALSE(mCursors.HasMode("lost"));
-    EXPECT_EQ(mTextures.GetUseCount("arrow"), 3);
+    EXPECT_EQ(mTextures->GetUseCount("arrow"), 3);
 }
 
 TEST_F(CursorManagerTest, SystemPointerReturnsForUnknownModesAndTheSwitch) {

@@ -19,18 +19,16 @@ class DemoArtTest : public DataFolderTest {
         mUi = OpenXmlDocument("cfg\\ui.xml");
         ASSERT_NE(mUi, nullptr);
         mRoot = mUi->child("root");
-        mTextures.Load(mRoot);
-        SetTextureManager(&mTextures);
+        mTextures->Load(mRoot);
     }
     void TearDown() override {
-        SetTextureManager(nullptr);
         GetPakInterface()->RemoveAllPakFiles();
         DataFolderTest::TearDown();
     }
 
     XmlDocument mUi;
     XmlNode mRoot;
-    TextureManager mTextures;
+    ScopedService<TextureManager> mTextures;
 };
 
 TEST_F(DemoArtTest, TitleIconAndCursorsAreThere) {
@@ -48,7 +46,7 @@ TEST_F(DemoArtTest, TitleIconAndCursorsAreThere) {
     CursorManager cursors;
     cursors.Load(mRoot);
     for (const char* mode : {"normal", "active", "grab"}) EXPECT_TRUE(cursors.HasMode(mode)) << mode;
-    EXPECT_FALSE(mTextures.GetTexture("%star%").IsEmpty());
+    EXPECT_FALSE(mTextures->GetTexture("%star%").IsEmpty());
 }
 
 TEST_F(DemoArtTest, BothFontKindsDrawTheTitle) {

@@ -9,18 +9,11 @@
 
 namespace {
 
-class FontManagerTest : public DataFolderTest {
-  protected:
-    void TearDown() override {
-        SetFontManager(nullptr);
-        DataFolderTest::TearDown();
-    }
-};
+class FontManagerTest : public DataFolderTest {};
 
 TEST_F(FontManagerTest, SecondFontOfANameReplacesTheFirst) {
-    BCFont fonts;
-    SetFontManager(&fonts);
-    fonts.Load(Root(R"(<root>
+    ScopedService<BCFont> fonts;
+    fonts->Load(Root(R"(<root>
         <font name="main" type="System" face="Arial" size="10"/>
         <font name="main" type="System" face="Arial" size="30" bold="true"/>
         <font name="odd" type="Bitmap" face="Arial" size="10"/>

@@ -21,15 +21,11 @@ class SpriteFrameTest : public DataFolderTest {
             if (x == 2 && y == 2) return 0x64FF0000u;
             return x < 10 ? kRed : kBlue;
         });
-        mTextures.Load(Root(R"(<root><texture id="atlas" file="atlas.png"/></root>)"));
-        SetTextureManager(&mTextures);
+        mTextures->Load(Root(R"(<root><texture id="atlas" file="atlas.png"/></root>)"));
         mTarget.Resize(40, 40);
         for (int i = 0; i < 40 * 40; ++i) mTarget.GetPixels()[i] = kBlack;
     }
-    void TearDown() override {
-        SetTextureManager(nullptr);
-        DataFolderTest::TearDown();
-    }
+    void TearDown() override { DataFolderTest::TearDown(); }
 
     SpriteFrame Frame(const std::string& attributes) {
         SpriteFrame frame;
@@ -38,7 +34,7 @@ class SpriteFrameTest : public DataFolderTest {
     }
     uint32_t At(int x, int y) const { return mTarget.GetPixel(x, y); }
 
-    TextureManager mTextures;
+    ScopedService<TextureManager> mTextures;
     platform::Image mTarget;
 };
 
@@ -141,7 +137,7 @@ TEST_F(SpriteFrameTest, SequenceCopyStartsAtTheFirstFrameWithoutUses) {
     FrameSequence sequence;
     sequence.AddFrame("atlas", 0, 0, 0, 0, "");
     sequence.AddFrame("atlas", 10, 0, 10, 10, "additive");
-    EXPECT_EQ(mTextures.GetUseCount("atlas"), 2);
+    EXPECT_EQ(mTextures->GetUseCount("atlas"), 2);
     EXPECT_EQ(sequence.GetFrameWidth(0), 20);  // 0 became the image's width
     EXPECT_EQ(sequence.GetFrameWidth(2), 0);
     sequence.SetFrame(1);
@@ -151,12 +147,12 @@ TEST_F(SpriteFrameTest, SequenceCopyStartsAtTheFirstFrameWithoutUses) {
         EXPECT_FALSE(copy.GetFrame(0)->GetTexture().IsAcquired());
         EXPECT_FALSE(copy.HitTest(1, 1));
         copy.AcquireTextures();
-        EXPECT_EQ(mTextures.GetUseCount("atlas"), 4);
+        EXPECT_EQ(mTextures->GetUseCount("atlas"), 4);
     }
-    EXPECT_EQ(mTextures.GetUseCount("atlas"), 2);
+    EXPECT_EQ(mTextures->GetUseCount("atlas"), 2);
     EXPECT_TRUE(sequence.HitTest(1, 1));
     sequence.DetachTextures();
-    EXPECT_EQ(mTextures.GetUseCount("atlas"), 0);
+    EXPECT_EQ(mTextures->GetUseCount("atlas"), 0);
     EXPECT_TRUE(sequence.GetFrame(0)->GetTexture().IsEmpty());
     sequence.Clear();
     EXPECT_FALSE(sequence.HitTest(1, 1));
@@ -168,13 +164,13 @@ TEST_F(SpriteFrameTest, SequencesMovedInAGrowingListKeepTheirUses) {
         states.emplace_back();
         states.back().AddFrame("atlas", 0, 0, 10, 10, "");
     }
-    EXPECT_EQ(mTextures.GetUseCount("atlas"), 5);
+    EXPECT_EQ(mTextures->GetUseCount("atlas"), 5);
     FrameSequence taken = std::move(states[0]);
     EXPECT_EQ(states[0].GetFrameCount(), 0u);
     EXPECT_TRUE(taken.HitTest(1, 1));
-    EXPECT_EQ(mTextures.GetUseCount("atlas"), 5);
+    EXPECT_EQ(mTextures->GetUseCount("atlas"), 5);
     states.clear();
-    EXPECT_EQ(mTextures.GetUseCount("atlas"), 1);
+    EXPECT_EQ(mTextures->GetUseCount("atlas"), 1);
 }
 
 }  // namespace
