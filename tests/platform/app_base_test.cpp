@@ -15,7 +15,9 @@
 #include "platform/test_driver.h"
 #include "platform/widget.h"
 #include "platform/widget_manager.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "support/user_folders.h"
 
 namespace platform {
 namespace {
@@ -78,11 +80,9 @@ class TestApp : public AppBase {
 
 class AppBaseTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        setenv("XDG_CONFIG_HOME", mConfig.Path().c_str(), 1);
-        ASSERT_TRUE(mDriver.Init());
-    }
+    void SetUp() override { ASSERT_TRUE(mDriver.Init()); }
     TempFolder mConfig;
+    ScopedEnv mConfigHome{"XDG_CONFIG_HOME", mConfig.Path().string()};
     TestApp mApp;
     TestDriver mDriver{mApp};
 };
@@ -133,7 +133,8 @@ class EarlyWakingClock : public AppClock {
 };
 
 TEST(AppBase, EarlyWakeUpsNeitherAddStepsNorSpin) {
-    setenv("BUSTLEWORK_HEADLESS", "1", 1);
+    ScopedEnv headless("BUSTLEWORK_HEADLESS", "1");
+    ScopedUserFolders folders;  // away from the user's own options
     TestApp app;
     auto owned = std::make_unique<EarlyWakingClock>();
     EarlyWakingClock* clock = owned.get();
@@ -184,7 +185,8 @@ TEST(AppBase, CloseWhileLoadingIsTakenRightAfterLoadingCompleted) {
         bool signal;
     } cases[] = {{"window close", false}, {"SIGTERM", true}};
     for (const auto& c : cases) {
-        setenv("BUSTLEWORK_HEADLESS", "1", 1);
+        ScopedEnv headless("BUSTLEWORK_HEADLESS", "1");
+        ScopedUserFolders folders;  // away from the user's own options
         TestApp app;
         app.openGate = false;
         TestDriver driver(app);
@@ -205,7 +207,8 @@ TEST(AppBase, CloseWhileLoadingIsTakenRightAfterLoadingCompleted) {
 }
 
 TEST(AppBase, StartReturnsOnTheCloseRequest) {
-    setenv("BUSTLEWORK_HEADLESS", "1", 1);
+    ScopedEnv headless("BUSTLEWORK_HEADLESS", "1");
+    ScopedUserFolders folders;  // away from the user's own options
     TestApp app;
     ASSERT_TRUE(app.Init());
     SDL_Event quit{};

@@ -8,8 +8,9 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/log.h"
 #include "platform/user_folders.h"
+#include "support/log_capture.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace platform {
@@ -51,10 +52,8 @@ TEST(OptionsStore, MalformedLinesAreSkippedAndReported) {
     std::filesystem::path path = temp.Path() / "options.ini";
     std::ofstream(path, std::ios::binary)
         << "no equals sign\r\n=7\nSound=12\r\nName=abc\nBig=99999999999\n\nOn=1";
-    std::vector<std::string> log;
-    SetLogCapture([&](const std::string& line) { log.push_back(line); });
+    LogCapture log;
     OptionsStore store(path.string());
-    SetLogCapture({});
 
     int value = 0;
     bool on = false;
@@ -65,33 +64,10 @@ TEST(OptionsStore, MalformedLinesAreSkippedAndReported) {
     EXPECT_EQ(value, 12);  // a failed read leaves the value alone
     EXPECT_TRUE(store.ReadBoolean("On", on));
     EXPECT_TRUE(on);
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_NE(log[0].find(":1:"), std::string::npos);
-    EXPECT_NE(log[1].find(":2:"), std::string::npos);
+    ASSERT_EQ(log.Size(), 2u);
+    EXPECT_NE(log.Lines()[0].find(":1:"), std::string::npos);
+    EXPECT_NE(log.Lines()[1].find(":2:"), std::string::npos);
 }
-
-class ScopedEnv {
-  public:
-    // A null value unsets the variable.
-    ScopedEnv(const char* name, const char* value) : mName(name) {
-        if (const char* old = std::getenv(name)) mOld = old, mHadOld = true;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (mHadOld)
-            setenv(mName, mOld.c_str(), 1);
-        else
-            unsetenv(mName);
-    }
-
-  private:
-    const char* mName;
-    std::string mOld;
-    bool mHadOld = false;
-};
 
 TEST(UserFolders, FollowTheXdgVariables) {
     TempFolder temp;

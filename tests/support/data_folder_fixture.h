@@ -8,25 +8,21 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "engine/files/pak_interface.h"
 #include "engine/files/xml.h"
 #include "platform/image.h"
-#include "platform/log.h"
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
+#include "support/xml_text.h"
 
 class DataFolderTest : public ::testing::Test {
   protected:
     void SetUp() override {
         GetPakInterface()->RemoveAllPakFiles();
         GetPakInterface()->SetDiskRoot(mFolder.Path().string());
-        platform::SetLogCapture([this](const std::string& line) { mLog.push_back(line); });
     }
-    void TearDown() override {
-        platform::SetLogCapture({});
-        GetPakInterface()->SetDiskRoot("");
-    }
+    void TearDown() override { GetPakInterface()->SetDiskRoot(""); }
 
     // A PNG under the data folder, its pixels given by colour(x, y) as 0xAARRGGBB.
     void WritePng(const std::string& name, int w, int h, const std::function<uint32_t(int, int)>& colour) {
@@ -43,18 +39,10 @@ class DataFolderTest : public ::testing::Test {
         std::ofstream(path, std::ios::binary) << text;
     }
     // The "root" of a document written in the test.
-    XmlNode Root(const std::string& xml) {
-        mDocuments.emplace_back(std::make_unique<pugi::xml_document>());
-        mDocuments.back()->load_string(xml.c_str());
-        return mDocuments.back()->child("root");
-    }
-    int LogCount(const std::string& part) const {
-        int count = 0;
-        for (const std::string& line : mLog) count += line.find(part) != std::string::npos;
-        return count;
-    }
+    XmlNode Root(const std::string& xml) { return mXml.Root(xml); }
+    int LogCount(const std::string& part) const { return mLog.Count(part); }
 
     TempFolder mFolder;
-    std::vector<std::string> mLog;
-    std::vector<XmlDocument> mDocuments;
+    LogCapture mLog;
+    XmlText mXml;
 };

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/files/pak_interface.h"
-#include "platform/log.h"
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -45,18 +45,6 @@ std::string Names(const std::vector<XmlNode>& nodes) {
     for (XmlNode node : nodes) names += std::string(node.name()) + node.attribute("n").value() + " ";
     return names;
 }
-
-class LogCapture {
-  public:
-    LogCapture() {
-        platform::SetLogCapture([this](const std::string& line) { mLines.push_back(line); });
-    }
-    ~LogCapture() { platform::SetLogCapture({}); }
-    const std::vector<std::string>& Lines() const { return mLines; }
-
-  private:
-    std::vector<std::string> mLines;
-};
 
 // Data files are read from the test's own folder through the disk fall-back of the file layer.
 class XmlFiles : public ::testing::Test {

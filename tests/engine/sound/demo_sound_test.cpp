@@ -7,7 +7,7 @@
 #include "engine/files/xml.h"
 #include "engine/sound/music_manager.h"
 #include "engine/sound/sound_manager.h"
-#include "platform/log.h"
+#include "support/log_capture.h"
 #include "support/sound_fixture.h"
 
 namespace {
@@ -44,8 +44,7 @@ class DemoSoundTest : public ::testing::Test {
 };
 
 TEST_F(DemoSoundTest, EverySoundAndStreamLoadsAndTheMenuMusicPlays) {
-    std::vector<std::string> lines;
-    platform::SetLogCapture([&](const std::string& line) { lines.push_back(line); });
+    LogCapture log;
     SoundManager sounds;
     MusicManager music;
     sounds.Load(mRoot);
@@ -65,8 +64,7 @@ TEST_F(DemoSoundTest, EverySoundAndStreamLoadsAndTheMenuMusicPlays) {
         Steps(1);
     }
     EXPECT_GT(Steps(150).Peak(0, 0, 150 * kStepFrames), 0.05f);
-    platform::SetLogCapture({});
-    EXPECT_TRUE(lines.empty()) << lines.front();
+    EXPECT_EQ(log.Size(), 0u) << log.Text();
 }
 
 TEST_F(DemoSoundTest, TheNamedEffectsSound) {

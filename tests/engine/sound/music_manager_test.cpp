@@ -1,9 +1,8 @@
 #include "engine/sound/music_manager.h"
 
-#include <pugixml.hpp>
-
 #include "engine/helpers.h"
 #include "support/sound_fixture.h"
+#include "support/xml_text.h"
 
 namespace {
 
@@ -18,9 +17,7 @@ class MusicManagerTest : public LoopbackTest {
                          File("b.flac") + "'/>"));
     }
     bool Load(const std::string& streams) {
-        std::string xml = "<root><music>" + streams + "</music></root>";
-        EXPECT_TRUE(mXml.load_string(xml.c_str()));
-        return mMusic.Load(mXml.child("root"));
+        return mMusic.Load(mXml.Root("<root><music>" + streams + "</music></root>"));
     }
     // The level on each side after a fade step; a volume change glides over one render, so one more
     // render, with no update step, shows where it arrived.
@@ -31,7 +28,7 @@ class MusicManagerTest : public LoopbackTest {
     // The output of a half-scale stream at a music level before the curve.
     static float Level(int level) { return 0.5f * VolumeCurve(level) / 100.0f; }
 
-    pugi::xml_document mXml;
+    XmlText mXml;
     MusicManager mMusic;
 };
 
@@ -113,10 +110,10 @@ TEST_F(MusicManagerTest, StreamListStopsAtTheFirstBadElement) {
     };
     for (const auto& c : cases) {
         MusicManager music;
-        std::string xml = std::string("<root><music>") + c.streams + "</music></root>";
-        pugi::xml_document doc;
-        ASSERT_TRUE(doc.load_string(xml.c_str()));
-        EXPECT_EQ(music.Load(doc.child("root")), c.result) << c.streams;
+        XmlText xml;
+        EXPECT_EQ(music.Load(xml.Root(std::string("<root><music>") + c.streams + "</music></root>")),
+                  c.result)
+            << c.streams;
         std::string entered;
         for (const char* name : {"c", "d"}) {
             music.PlayMusic(name);

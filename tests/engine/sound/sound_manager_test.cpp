@@ -1,10 +1,9 @@
 #include "engine/sound/sound_manager.h"
 
-#include <pugixml.hpp>
-
 #include "engine/helpers.h"
-#include "platform/log.h"
+#include "support/log_capture.h"
 #include "support/sound_fixture.h"
+#include "support/xml_text.h"
 
 namespace {
 
@@ -28,12 +27,11 @@ class SoundManagerTest : public LoopbackTest {
             File("tone.wav") +
             "'/>"
             "</sounds></root>";
-        ASSERT_TRUE(mXml.load_string(xml.c_str()));
-        mSounds->Load(mXml.child("root"));
+        mSounds->Load(mXml.Root(xml));
     }
     void TearDown() override { LoopbackTest::TearDown(); }
 
-    pugi::xml_document mXml;
+    XmlText mXml;
     ScopedService<SoundManager> mSounds;
 };
 
@@ -109,16 +107,12 @@ TEST_F(SoundManagerTest, StopGroupEndsOnlyThatGroup) {
 }
 
 TEST_F(SoundManagerTest, UnknownNamesAndMissingFilesPlayNothing) {
-    std::string xml =
-        "<root><sounds><sound name='gone' group='game' path='" + File("gone.wav") + "'/></sounds></root>";
-    pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(xml.c_str()));
-    std::vector<std::string> lines;
-    platform::SetLogCapture([&](const std::string& line) { lines.push_back(line); });
-    mSounds->Load(doc.child("root"));
-    platform::SetLogCapture({});
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("gone.wav"), std::string::npos);
+    XmlText xml;
+    LogCapture log;
+    mSounds->Load(xml.Root("<root><sounds><sound name='gone' group='game' path='" + File("gone.wav") +
+                           "'/></sounds></root>"));
+    ASSERT_EQ(log.Size(), 1u);
+    EXPECT_EQ(log.Count("gone.wav"), 1);
 
     EXPECT_EQ(mSounds->CreateChannel("nonexistent"), nullptr);
     mSounds->PlaySound("");

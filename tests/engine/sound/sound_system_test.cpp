@@ -1,20 +1,18 @@
 #include "engine/sound/sound_system.h"
 
-#include <pugixml.hpp>
-
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/sound/music_manager.h"
 #include "engine/sound/sound_manager.h"
-#include "platform/log.h"
+#include "support/log_capture.h"
 #include "support/sound_fixture.h"
+#include "support/xml_text.h"
 
 namespace {
 
 TEST(SoundSystem, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
-    std::vector<std::string> lines;
-    platform::SetLogCapture([&](const std::string& line) { lines.push_back(line); });
+    LogCapture log;
     SoundSystemOptions options;
     options.deviceName = "bustlework no such device";
     EXPECT_FALSE(StartSoundSystem(options));
@@ -22,14 +20,13 @@ TEST(SoundSystem, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
     EXPECT_FALSE(gSoundAvailable);
     EXPECT_EQ(GetAudioDevice(), nullptr);
 
-    pugi::xml_document xml;
-    ASSERT_TRUE(
-        xml.load_string("<root><sounds><sound name='s' group='game' path='s.wav'/></sounds>"
-                        "<music><stream name='m' path='m.ogg'/></music></root>"));
+    XmlText xml;
+    XmlNode root = xml.Root(R"(<root><sounds><sound name="s" group="game" path="s.wav"/></sounds>
+                                     <music><stream name="m" path="m.ogg"/></music></root>)");
     SoundManager sounds;
     MusicManager music;
-    sounds.Load(xml.child("root"));
-    EXPECT_FALSE(music.Load(xml.child("root")));
+    sounds.Load(root);
+    EXPECT_FALSE(music.Load(root));
     EXPECT_EQ(sounds.CreateChannel("s"), nullptr);
     sounds.PlaySound("s");
     sounds.SetVolume(10);
@@ -43,8 +40,7 @@ TEST(SoundSystem, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
     EXPECT_EQ(music.GetCurrentName(), "");
     StopSoundSystem();
     StopSoundSystem();
-    platform::SetLogCapture({});
-    EXPECT_EQ(lines.size(), 1u);  // the device, once; no file was even looked for
+    EXPECT_EQ(log.Size(), 1u) << log.Text();  // the device, once; no file was even looked for
 }
 
 TEST(SoundSystem, StartsAndStopsAreCounted) {
@@ -103,13 +99,12 @@ TEST(SoundSystem, ManagersGoingAfterTheOutputLeaveNothingBehind) {
     options.loopback = true;
     options.opener = platform::OpenDiskAudioFile;
     ASSERT_TRUE(StartSoundSystem(options));
-    pugi::xml_document xml;
-    std::string text = "<root><music><stream name='a' path='" + path + "'/><stream name='b' path='" + path +
-                       "'/></music></root>";
-    ASSERT_TRUE(xml.load_string(text.c_str()));
+    XmlText xml;
+    XmlNode root = xml.Root("<root><music><stream name='a' path='" + path + "'/><stream name='b' path='" +
+                            path + "'/></music></root>");
     {
         MusicManager music;
-        ASSERT_TRUE(music.Load(xml.child("root")));
+        ASSERT_TRUE(music.Load(root));
         music.PlayMusic("a");
         UpdateSoundSystem(50);
         music.PlayMusic("b");

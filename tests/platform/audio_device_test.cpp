@@ -5,16 +5,15 @@
 #include <vector>
 
 #include "platform/audio_decoder.h"
-#include "platform/log.h"
-#include "support/sound_fixture.h"
+#include "support/audio_fixture.h"
+#include "support/log_capture.h"
 
 namespace {
 
 constexpr int16_t kHalf = 16384;  // 0.5 of full scale
 
-class AudioDeviceTest : public LoopbackTest {
+class AudioDeviceTest : public LoopbackDeviceTest {
   protected:
-    platform::AudioDevice& Device() { return *GetAudioDevice(); }
     uint32_t Tone(int frames) {
         platform::AudioData data;
         data.rate = 44100;
@@ -107,11 +106,9 @@ TEST_F(AudioDeviceTest, LoopingStreamPlaysWithoutGapsAndAShotStreamEnds) {
 }
 
 TEST_F(AudioDeviceTest, MissingStreamGivesNoHandleAndOneLogLine) {
-    std::vector<std::string> lines;
-    platform::SetLogCapture([&](const std::string& line) { lines.push_back(line); });
+    LogCapture log;
     EXPECT_EQ(Device().LoadStream(File("missing.ogg")), 0u);
-    platform::SetLogCapture({});
-    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(log.Size(), 1u);
     EXPECT_EQ(Device().Play(0, true, -1, 100), 0u);
 }
 
@@ -165,12 +162,10 @@ TEST(AudioDecoder, BadFilesFailWithOneLogLine) {
         write("header_only.wav", headerOnly),
     };
     for (const std::string& path : files) {
-        int lines = 0;
-        platform::SetLogCapture([&](const std::string&) { ++lines; });
+        LogCapture log;
         platform::AudioData data;
         EXPECT_FALSE(platform::DecodeAudioFile(platform::OpenDiskAudioFile, path, data)) << path;
-        platform::SetLogCapture({});
-        EXPECT_EQ(lines, 1) << path;
+        EXPECT_EQ(log.Size(), 1u) << path;
         EXPECT_EQ(data.Frames(), 0u) << path;
     }
     platform::AudioData truncated;
