@@ -179,6 +179,16 @@ void QCEngine_BW::ShowScreen(Screen screen) {
     if (platform::Widget* widget = GetScreen(screen)) widget->SetVisible(true);
 }
 
+void QCEngine_BW::ShowInFront(Screen screen) {
+    platform::Widget* widget = GetScreen(screen);
+    if (!widget) return;
+    if (platform::WidgetManager* manager = GetWidgetManager()) {
+        manager->SetFocus(widget);
+        manager->BringToFront(widget);
+    }
+    widget->SetVisible(true);
+}
+
 void QCEngine_BW::StartAfterSplash() {
     platform::Widget* comix = GetScreen(kComix);
     if (GetAppConfig()->GetForceComix() != 0 && comix && GetWidgetManager()) {
@@ -255,13 +265,7 @@ void QCEngine_BW::PlayLevelOnHexagonBoard(const std::string& levelId) {
 }
 
 void QCEngine_BW::ShowLoadScreen() {
-    platform::Widget* screen = GetScreen(kLoadScreen);
-    if (!screen) return;
-    if (platform::WidgetManager* manager = GetWidgetManager()) {
-        manager->SetFocus(screen);
-        manager->BringToFront(screen);
-    }
-    screen->SetVisible(true);
+    ShowInFront(kLoadScreen);
 }
 
 void QCEngine_BW::HideLoadScreen() {
@@ -269,13 +273,7 @@ void QCEngine_BW::HideLoadScreen() {
 }
 
 void QCEngine_BW::ShowFinalScreen() {
-    platform::Widget* screen = GetScreen(kFinalScreen);
-    if (!screen) return;
-    if (platform::WidgetManager* manager = GetWidgetManager()) {
-        manager->SetFocus(screen);
-        manager->BringToFront(screen);
-    }
-    screen->SetVisible(true);
+    ShowInFront(kFinalScreen);
 }
 
 QCFlagInterface* QCEngine_BW::GetFlagInterface() {

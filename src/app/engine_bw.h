@@ -102,6 +102,8 @@ class QCEngine_BW : public QCEngine {
     void AddTopLevel(Screen screen);
     void AttachChild(Screen parent, const char* name, Screen child);
     void ShowScreen(Screen screen);
+    // A top-level screen shown in front of the others, with the keyboard focus.
+    void ShowInFront(Screen screen);
     void HandleRequest(int32_t code);
     void HandleStartupRequest();
     // The profile error confirmation over the main menu, naming the profile that failed to load.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/game_slots.h"
 #include "engine/helpers.h"
 #include "engine/level_info.h"
 #include "engine/level_loader.h"
@@ -22,9 +23,7 @@ class TextureManager;
 class SoundManager;
 class VideoManager;
 
-class QCFlagInterface;
-
-class QCEngine : public platform::AppBase {
+class QCEngine : public platform::AppBase, public QIGameSlots {
   public:
     QCEngine();
     ~QCEngine() override;
@@ -38,15 +37,6 @@ class QCEngine : public platform::AppBase {
     void OnDeactivate() override;
     void Shutdown() override;
     void SwitchScreenMode(bool windowed, bool want3d, bool force);
-
-    virtual void ShowLoadScreen() {}
-    virtual void HideLoadScreen() {}
-    virtual void ShowFinalScreen() {}
-    virtual QCFlagInterface* GetFlagInterface() { return nullptr; }
-    virtual void ApplyHiddenPenalty(int bikeType, int riderCount) {}
-    virtual void ShowOrderFocus(int value) {}
-    virtual void HideOrderFocus() {}
-    virtual void StartLevel(const std::string& levelId) = 0;
 
     // Level table queries; an id that is not in the table gives the empty value.
     LevelInfo GetLevelInfo(const std::string& levelId) const;

@@ -1,6 +1,7 @@
 #include "engine/game_timer.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 float gFrameTime = 0.0f;
@@ -9,10 +10,16 @@ namespace {
 
 float gGameClock = 0.0f;
 
-// Newest timer first; timers are few, so a vector is enough.
-std::vector<GameTimer*>& TimerList() {
-    static std::vector<GameTimer*> timers;
-    return timers;
+// Every existing timer, the newest first. Timers are made and destroyed on the level-load worker as
+// well as on the main thread, so the list has a lock; timers are few, so a vector is enough.
+struct TimerList {
+    std::mutex mutex;
+    std::vector<GameTimer*> timers;
+};
+
+TimerList& Timers() {
+    static TimerList list;
+    return list;
 }
 
 }  // namespace
@@ -23,7 +30,9 @@ float GetGameClock() {
 
 void ResetGameClock() {
     gGameClock = 0.0f;
-    for (GameTimer* timer : TimerList()) timer->Start(0.0f);
+    TimerList& list = Timers();
+    std::lock_guard<std::mutex> lock(list.mutex);
+    for (GameTimer* timer : list.timers) timer->Start(0.0f);
 }
 
 void AdvanceGameClock() {
@@ -31,13 +40,15 @@ void AdvanceGameClock() {
 }
 
 GameTimer::GameTimer() {
-    auto& timers = TimerList();
-    timers.insert(timers.begin(), this);
+    TimerList& list = Timers();
+    std::lock_guard<std::mutex> lock(list.mutex);
+    list.timers.insert(list.timers.begin(), this);
 }
 
 GameTimer::~GameTimer() {
-    auto& timers = TimerList();
-    timers.erase(std::remove(timers.begin(), timers.end(), this), timers.end());
+    TimerList& list = Timers();
+    std::lock_guard<std::mutex> lock(list.mutex);
+    list.timers.erase(std::remove(list.timers.begin(), list.timers.end(), this), list.timers.end());
 }
 
 void GameTimer::Start(float seconds) {

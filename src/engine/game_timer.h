@@ -1,5 +1,9 @@
 // The game clock: play time in seconds that only advances by the board's frame step, and the
 // countdown timers measured on it.
+//
+// Threads: a timer may be made and destroyed on any thread (a level-load worker makes the timers of
+// its objects); the clock, gFrameTime, ResetGameClock and every other call of a timer belong to the
+// main thread. A timer made on a worker is only used once the worker has been joined.
 #pragma once
 
 // The frame step of the current play step in seconds; 0 while the level is paused or not playing.

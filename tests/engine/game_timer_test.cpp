@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+#include <vector>
+
 namespace {
 
 class GameClock : public ::testing::Test {
@@ -75,6 +79,34 @@ TEST_F(GameClock, ExtendMovesTheDeadline) {
     timer.Extend(1.0f);
     EXPECT_TRUE(timer.IsRunning());
     EXPECT_NEAR(timer.GetTimeLeft(), 0.5f, 1e-4f);
+}
+
+// Level-load workers make and drop the timers of their objects while the main thread resets the
+// clock; every timer still alive afterwards is reset with the rest.
+TEST_F(GameClock, TimersMadeOnWorkersStayInTheList) {
+    GameTimer kept;
+    std::vector<std::unique_ptr<GameTimer>> made[4];
+    std::vector<std::thread> workers;
+    for (auto& mine : made) {
+        workers.emplace_back([&mine] {
+            for (int i = 0; i < 2000; ++i) {
+                mine.push_back(std::make_unique<GameTimer>());
+                if (i % 2) mine.erase(mine.begin() + mine.size() / 2);
+            }
+        });
+    }
+    for (int i = 0; i < 200; ++i) ResetGameClock();
+    for (std::thread& worker : workers) worker.join();
+
+    kept.Start(5.0f);
+    for (auto& mine : made)
+        for (auto& timer : mine) timer->Start(5.0f);
+    ResetGameClock();
+    EXPECT_FALSE(kept.IsRunning());
+    for (auto& mine : made) {
+        EXPECT_EQ(mine.size(), 1000u);
+        for (auto& timer : mine) EXPECT_FALSE(timer->IsRunning());
+    }
 }
 
 }  // namespace

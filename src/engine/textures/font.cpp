@@ -29,28 +29,10 @@ BCFont::~BCFont() = default;
 void BCFont::Load(XmlNode root) {
     if (!root) return;
     for (XmlNode node : root.children("font")) {
-        std::string name, type, face;
+        std::string name, type;
         ReadAttributeString(node, "name", name);
         ReadAttributeString(node, "type", type);
-        ReadAttributeString(node, "face", face);
-        std::unique_ptr<platform::Font> font;
-        if (type == "System") {
-            int32_t size = 12;
-            bool bold = false, italic = false, underline = false;
-            ReadAttributeInt(node, "size", size);
-            ReadAttributeBool(node, "bold", bold);
-            ReadAttributeBool(node, "italic", italic);
-            ReadAttributeBool(node, "underline", underline);
-            font = platform::CreateSystemFont(face, size, bold, italic, underline);
-        } else if (type == "Image") {
-            float scale = 1.0f;
-            int32_t size = kStandInSize;
-            ReadAttributeFloat(node, "scale", scale);
-            ReadAttributeInt(node, "size", size);
-            font = MakeImageFont(face, scale, size);
-        } else {
-            continue;
-        }
+        std::unique_ptr<platform::Font> font = GetFontTypes().Make(type, node);
         if (!font) continue;
         mByName[name] = font.get();
         mFonts.push_back(std::move(font));
@@ -62,8 +44,9 @@ platform::Font* BCFont::Find(const std::string& name) const {
     return it == mByName.end() ? nullptr : it->second;
 }
 
-std::unique_ptr<platform::Font> BCFont::MakeImageFont(const std::string& description, float scale,
-                                                      int standInSize) {
+namespace {
+
+std::unique_ptr<platform::Font> makeImageFont(const std::string& description, float scale, int standInSize) {
     if (!(scale > 0.0f) || scale > 64.0f) scale = 1.0f;
     std::vector<uint8_t> bytes;
     platform::ImageFontDescription parsed;
@@ -86,4 +69,36 @@ std::unique_ptr<platform::Font> BCFont::MakeImageFont(const std::string& descrip
         font = platform::CreateSystemFont(kStandInFace, fitted, false, false, false);
     }
     return font;
+}
+
+std::unique_ptr<platform::Font> makeSystemFontType(XmlNode node) {
+    std::string face;
+    int32_t size = 12;
+    bool bold = false, italic = false, underline = false;
+    ReadAttributeString(node, "face", face);
+    ReadAttributeInt(node, "size", size);
+    ReadAttributeBool(node, "bold", bold);
+    ReadAttributeBool(node, "italic", italic);
+    ReadAttributeBool(node, "underline", underline);
+    return platform::CreateSystemFont(face, size, bold, italic, underline);
+}
+
+std::unique_ptr<platform::Font> makeImageFontType(XmlNode node) {
+    std::string face;
+    float scale = 1.0f;
+    int32_t size = kStandInSize;
+    ReadAttributeString(node, "face", face);
+    ReadAttributeFloat(node, "scale", scale);
+    ReadAttributeInt(node, "size", size);
+    return makeImageFont(face, scale, size);
+}
+
+}  // namespace
+
+const FontTypeRegistry& GetFontTypes() {
+    static const FontTypeRegistry types("font type", {
+                                                         {"System", makeSystemFontType},
+                                                         {"Image", makeImageFontType},
+                                                     });
+    return types;
 }

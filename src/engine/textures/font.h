@@ -8,6 +8,7 @@
 
 #include "engine/files/xml.h"
 #include "engine/services.h"
+#include "engine/type_registry.h"
 #include "platform/font.h"
 
 class BCFont {
@@ -23,12 +24,13 @@ class BCFont {
     platform::Font* Find(const std::string& name) const;
 
   private:
-    std::unique_ptr<platform::Font> MakeImageFont(const std::string& description, float scale,
-                                                  int standInSize);
-
     std::map<std::string, platform::Font*> mByName;
     std::vector<std::unique_ptr<platform::Font>> mFonts;  // replaced fonts stay until the end
 };
+
+// The font types of the "type" attribute and the maker of each, given the "font" element.
+using FontTypeRegistry = TypeRegistry<platform::Font, XmlNode>;
+const FontTypeRegistry& GetFontTypes();
 
 // Null for a name that was never stored.
 platform::Font* GetFont(const std::string& name);
