@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/textures/font.h"
-#include "platform/log.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -27,14 +27,6 @@ const ShapeTypes& Shapes() {
     return shapes;
 }
 
-std::vector<std::string> LinesOf(const std::function<void()>& run) {
-    std::vector<std::string> lines;
-    platform::SetLogCapture([&](const std::string& line) { lines.push_back(line); });
-    run();
-    platform::SetLogCapture({});
-    return lines;
-}
-
 TEST(TypeRegistry, MakesTheTypeOfARowWithTheArguments) {
     std::unique_ptr<Shape> shape = Shapes().Make("square", 3);
     ASSERT_NE(shape, nullptr);
@@ -43,11 +35,10 @@ TEST(TypeRegistry, MakesTheTypeOfARowWithTheArguments) {
 
 TEST(TypeRegistry, UnknownAndUnbuiltNamesMakeNothingWithOneLogLine) {
     for (const char* name : {"triangle", "Square", "", "circle"}) {
-        std::unique_ptr<Shape> shape;
-        std::vector<std::string> lines = LinesOf([&] { shape = Shapes().Make(name, 1); });
-        EXPECT_EQ(shape, nullptr) << name;
-        ASSERT_EQ(lines.size(), 1u) << name;
-        EXPECT_NE(lines[0].find(std::string("\"") + name + "\""), std::string::npos) << lines[0];
+        LogCapture log;
+        EXPECT_EQ(Shapes().Make(name, 1), nullptr) << name;
+        ASSERT_EQ(log.Size(), 1u) << name;
+        EXPECT_TRUE(log.Contains(std::string("\"") + name + "\"")) << log.Text();
     }
 }
 
