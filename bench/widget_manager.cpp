@@ -10,29 +10,29 @@
 
 namespace {
 
-// 8 screens of 8 panels of 8 buttons: 584 widgets.
+// 8 screens of 8 panels of 8 buttons: 584 widgets. The screens are held here, the rest by their
+// parents.
 struct Tree {
     platform::WidgetManager manager{1024, 768};
-    std::vector<std::unique_ptr<platform::Widget>> widgets;
+    std::vector<std::unique_ptr<platform::Widget>> screens;
+    int count = 0;
 
     Tree() {
         for (int s = 0; s < 8; ++s) {
-            platform::Widget* screen = Make(nullptr, 0, 0, 1024, 768);
+            screens.push_back(Make(0, 0, 1024, 768));
+            manager.AddWidget(screens.back().get());
             for (int p = 0; p < 8; ++p) {
-                platform::Widget* panel = Make(screen, (p % 4) * 256, (p / 4) * 384, 256, 384);
-                for (int b = 0; b < 8; ++b) Make(panel, 8 + (b % 2) * 120, 8 + (b / 2) * 90, 110, 80);
+                platform::Widget* panel =
+                    screens.back()->AddWidget(Make((p % 4) * 256, (p / 4) * 384, 256, 384));
+                for (int b = 0; b < 8; ++b)
+                    panel->AddWidget(Make(8 + (b % 2) * 120, 8 + (b / 2) * 90, 110, 80));
             }
         }
     }
-    platform::Widget* Make(platform::Widget* parent, int x, int y, int w, int h) {
-        widgets.push_back(std::make_unique<platform::Widget>());
-        platform::Widget* widget = widgets.back().get();
+    std::unique_ptr<platform::Widget> Make(int x, int y, int w, int h) {
+        auto widget = std::make_unique<platform::Widget>();
         widget->Resize(x, y, w, h);
-        if (parent) {
-            parent->AddWidget(widget);
-        } else {
-            manager.AddWidget(widget);
-        }
+        ++count;
         return widget;
     }
 };
@@ -41,7 +41,7 @@ void BM_UpdateFrame(benchmark::State& state) {
     Tree tree;
     tree.manager.MouseMove(500, 300);
     for (auto _ : state) tree.manager.UpdateFrame();
-    state.SetItemsProcessed(state.iterations() * int64_t(tree.widgets.size()));
+    state.SetItemsProcessed(state.iterations() * int64_t(tree.count));
 }
 BENCHMARK(BM_UpdateFrame);
 

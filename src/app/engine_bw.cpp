@@ -101,7 +101,19 @@ void QCEngine_BW::BuildBoards(XmlNode uiRoot) {
 }
 
 void QCEngine_BW::InstallScreen(Screen screen, std::unique_ptr<platform::Widget> widget) {
-    mScreens[screen] = std::move(widget);
+    TakeScreen(screen);  // a screen built again replaces the old one
+    mScreens[screen] = widget.get();
+    mHeldScreens[screen] = std::move(widget);
+}
+
+// The screen handed to the caller from wherever it is: out of its parent, or from this object (and
+// out of the widget manager when it is top-level).
+std::unique_ptr<platform::Widget> QCEngine_BW::TakeScreen(Screen screen) {
+    platform::Widget* widget = mScreens[screen];
+    if (!widget) return nullptr;
+    if (platform::Widget* parent = widget->GetParent()) return parent->RemoveWidget(widget);
+    if (platform::WidgetManager* manager = widget->GetManager()) manager->RemoveWidget(widget);
+    return std::move(mHeldScreens[screen]);
 }
 
 void QCEngine_BW::LoadingCompleted() {
@@ -164,15 +176,17 @@ void QCEngine_BW::AttachScreens() {
 void QCEngine_BW::AddTopLevel(Screen screen) {
     platform::Widget* widget = GetScreen(screen);
     if (!widget || !GetWidgetManager()) return;
+    if (!mHeldScreens[screen]) mHeldScreens[screen] = TakeScreen(screen);
     GetWidgetManager()->AddWidget(widget);
 }
 
 void QCEngine_BW::AttachChild(Screen parent, const char* name, Screen child) {
     platform::Widget* owner = GetScreen(parent);
     platform::Widget* widget = GetScreen(child);
-    if (!owner || !widget) return;
+    if (!owner || !widget || owner == widget || widget->IsAncestorOf(owner)) return;
+    if (widget->GetParent() == owner) return;
     // Attached by name once the screens bind their children by name.
-    owner->AddWidget(widget);
+    owner->AddWidget(TakeScreen(child));
 }
 
 void QCEngine_BW::ShowScreen(Screen screen) {
@@ -192,8 +206,7 @@ void QCEngine_BW::ShowInFront(Screen screen) {
 void QCEngine_BW::StartAfterSplash() {
     platform::Widget* comix = GetScreen(kComix);
     if (GetAppConfig()->GetForceComix() != 0 && comix && GetWidgetManager()) {
-        if (platform::Widget* parent = comix->GetParent()) parent->RemoveWidget(comix);
-        GetWidgetManager()->AddWidget(comix);
+        AddTopLevel(kComix);
         // The comics screen plays comic GetForceComix() here.
         return;
     }
@@ -294,15 +307,12 @@ DifficultyModifier QCEngine_BW::GetDifficultyModifier(int32_t difficulty) const 
     return it == mDifficulty.end() ? DifficultyModifier{} : it->second;
 }
 
+// A screen under another goes with its parent.
 void QCEngine_BW::DestroyScreens() {
     platform::WidgetManager* manager = GetWidgetManager();
-    for (const auto& screen : mScreens) {
-        if (!screen) continue;
-        if (platform::Widget* parent = screen->GetParent()) {
-            parent->RemoveWidget(screen.get());
-        } else if (manager) {
-            manager->RemoveWidget(screen.get());
-        }
+    for (std::unique_ptr<platform::Widget>& screen : mHeldScreens) {
+        if (screen && manager) manager->RemoveWidget(screen.get());
+        screen.reset();
     }
-    for (auto& screen : mScreens) screen.reset();
+    mScreens.fill(nullptr);
 }

@@ -79,7 +79,7 @@ class QCEngine_BW : public QCEngine {
     void PostRequest(int32_t code);
 
     QCPref& GetPref() { return mPref; }
-    platform::Widget* GetScreen(Screen screen) const { return mScreens[screen].get(); }
+    platform::Widget* GetScreen(Screen screen) const { return mScreens[screen]; }
     const DifficultyTable& GetDifficultyTable() const { return mDifficulty; }
     // The factors of a difficulty; 1.0 each when the table has no entry for it.
     DifficultyModifier GetDifficultyModifier(int32_t difficulty) const;
@@ -101,6 +101,7 @@ class QCEngine_BW : public QCEngine {
     void AttachScreens();
     void AddTopLevel(Screen screen);
     void AttachChild(Screen parent, const char* name, Screen child);
+    std::unique_ptr<platform::Widget> TakeScreen(Screen screen);
     void ShowScreen(Screen screen);
     // A top-level screen shown in front of the others, with the keyboard focus.
     void ShowInFront(Screen screen);
@@ -111,7 +112,10 @@ class QCEngine_BW : public QCEngine {
     void DestroyScreens();
 
     QCPref mPref;
-    std::array<std::unique_ptr<platform::Widget>, kScreenCount> mScreens;
+    std::array<platform::Widget*, kScreenCount> mScreens{};  // every screen built, to look at
+    // A screen under another belongs to that parent; the others (top-level or not attached) are
+    // held here.
+    std::array<std::unique_ptr<platform::Widget>, kScreenCount> mHeldScreens;
     std::atomic<bool> mRequestPending{false};
     std::atomic<int32_t> mRequestCode{0};
     DifficultyTable mDifficulty;

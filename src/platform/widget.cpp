@@ -18,15 +18,13 @@ Widget::~Widget() {
     // No virtual calls from here: the derived parts are gone already.
     *mAlive = false;
     if (mModalManager) mModalManager->RemoveModal(this);
-    if (mParent) {
-        mParent->Detach(this, false);
-    } else if (mManager) {
-        WidgetManager* manager = mManager;
-        manager->SubtreeRemoved(this, false);
-        std::erase(manager->mWidgets, this);
-        mManager = nullptr;
+    if (mManager) mManager->ForgetTopLevel(this);
+    // Each child is out of the tree before it is deleted, so its destruction finds no parent.
+    std::vector<std::unique_ptr<Widget>> children = std::move(mChildren);
+    for (std::unique_ptr<Widget>& child : children) {
+        child->mParent = nullptr;
+        child.reset();
     }
-    for (Widget* child : mChildren) child->mParent = nullptr;
 }
 
 void Widget::Resize(int x, int y, int width, int height) {
@@ -53,33 +51,31 @@ int Widget::GetAbsY() const {
     return y;
 }
 
-void Widget::AddWidget(Widget* child) {
-    if (!child || child == this || child->IsAncestorOf(this)) return;
-    if (child->mParent == this) return;
-    if (child->mParent) {
-        child->mParent->RemoveWidget(child);
-    } else if (child->mManager) {
-        child->mManager->RemoveWidget(child);
-    }
-    mChildren.push_back(child);
+bool Widget::CanAdopt(const Widget* child) const {
+    return child && child != this && !child->mParent && !child->IsAncestorOf(this);
+}
+
+void Widget::Adopt(std::unique_ptr<Widget> child) {
+    if (child->mManager) child->mManager->RemoveWidget(child.get());
     child->mParent = this;
+    mChildren.push_back(std::move(child));
 }
 
-void Widget::RemoveWidget(Widget* child) {
-    Detach(child, true);
-}
-
-void Widget::Detach(Widget* child, bool notify) {
-    auto it = std::find(mChildren.begin(), mChildren.end(), child);
-    if (it == mChildren.end()) return;
+std::unique_ptr<Widget> Widget::RemoveWidget(Widget* child) {
+    auto it =
+        std::find_if(mChildren.begin(), mChildren.end(), [child](const auto& c) { return c.get() == child; });
+    if (it == mChildren.end()) return nullptr;
     WidgetManager* manager = GetManager();
+    std::unique_ptr<Widget> removed = std::move(*it);
     mChildren.erase(it);
-    child->mParent = nullptr;
-    if (manager) manager->SubtreeRemoved(child, notify);
+    removed->mParent = nullptr;
+    if (manager) manager->SubtreeRemoved(removed.get(), true);
+    return removed;
 }
 
 void Widget::BringToFront(Widget* child) {
-    auto it = std::find(mChildren.begin(), mChildren.end(), child);
+    auto it =
+        std::find_if(mChildren.begin(), mChildren.end(), [child](const auto& c) { return c.get() == child; });
     if (it == mChildren.end()) return;
     std::rotate(it, it + 1, mChildren.end());
 }

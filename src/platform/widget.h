@@ -33,8 +33,13 @@ inline MouseButton ButtonOfClickCount(int clickCount) {
     return clickCount == 3 ? MouseButton::Middle : MouseButton::Left;
 }
 
-// The tree does not own its children: the widget that creates a child owns it. A widget destroyed
-// while still in a tree takes itself out of it.
+// Ownership: a parent owns its children. AddWidget takes a child over, RemoveWidget hands it back
+// to the caller, and a widget's destruction deletes its children (each deleting its own). Moving a
+// widget to another parent is RemoveWidget then AddWidget, so it always has one owner.
+// The widget manager does not own its top-level widgets: their owner keeps them (the application
+// object its screens, the engine its root dialog), and a top-level widget destroyed while in the
+// manager takes itself out. Raw widget pointers only look; a WidgetHandle is for code that calls
+// out into widgets which may delete each other.
 class Widget {
   public:
     Widget();
@@ -65,11 +70,20 @@ class Widget {
     void SetHasTransparencies(bool on) { mHasTransparencies = on; }
     bool HasTransparencies() const { return mHasTransparencies; }
 
-    // Children in z-order, the front one last.
-    virtual void AddWidget(Widget* child);
-    virtual void RemoveWidget(Widget* child);
+    // Children in z-order, the front one last. AddWidget puts the child in front and returns it; a
+    // top-level widget of a manager leaves the manager. Null, a widget that already has a parent and
+    // this widget or one of its ancestors are refused with null, and the caller keeps them.
+    template <typename T>
+    T* AddWidget(std::unique_ptr<T>&& child) {
+        T* added = child.get();
+        if (!CanAdopt(added)) return nullptr;
+        Adopt(std::move(child));
+        return added;
+    }
+    // Takes the child out of the tree and hands it to the caller; null when it is not a child here.
+    virtual std::unique_ptr<Widget> RemoveWidget(Widget* child);
     void BringToFront(Widget* child);
-    const std::vector<Widget*>& GetChildren() const { return mChildren; }
+    const std::vector<std::unique_ptr<Widget>>& GetChildren() const { return mChildren; }
     Widget* GetParent() const { return mParent; }
     bool IsAncestorOf(const Widget* widget) const;
     // The manager of the tree this widget is in, or null when the tree is not attached.
@@ -109,7 +123,8 @@ class Widget {
     friend class WidgetManager;
     friend class WidgetHandle;
 
-    void Detach(Widget* child, bool notify);
+    bool CanAdopt(const Widget* child) const;
+    void Adopt(std::unique_ptr<Widget> child);
 
     int mX = 0, mY = 0, mWidth = 0, mHeight = 0;
     bool mVisible = true;
@@ -122,7 +137,7 @@ class Widget {
     Widget* mParent = nullptr;
     WidgetManager* mManager = nullptr;       // set on top-level widgets of a manager
     WidgetManager* mModalManager = nullptr;  // the manager this widget is registered with as modal
-    std::vector<Widget*> mChildren;
+    std::vector<std::unique_ptr<Widget>> mChildren;
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
 };
 

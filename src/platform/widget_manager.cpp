@@ -23,6 +23,13 @@ std::vector<WidgetHandle> Handles(const std::vector<Widget*>& widgets) {
     return handles;
 }
 
+std::vector<WidgetHandle> Handles(const std::vector<std::unique_ptr<Widget>>& widgets) {
+    std::vector<WidgetHandle> handles;
+    handles.reserve(widgets.size());
+    for (const std::unique_ptr<Widget>& w : widgets) handles.emplace_back(w.get());
+    return handles;
+}
+
 }  // namespace
 
 WidgetManager::WidgetManager(int width, int height) : mWidth(width), mHeight(height) {}
@@ -32,15 +39,13 @@ WidgetManager::~WidgetManager() {
     for (Widget* w : mModals) w->mModalManager = nullptr;
 }
 
-void WidgetManager::AddWidget(Widget* widget) {
-    if (!widget || widget->mManager == this) return;
-    if (widget->mParent) {
-        widget->mParent->RemoveWidget(widget);
-    } else if (widget->mManager) {
-        widget->mManager->RemoveWidget(widget);
-    }
+bool WidgetManager::AddWidget(Widget* widget) {
+    if (!widget || widget->mParent) return false;
+    if (widget->mManager == this) return true;
+    if (widget->mManager) widget->mManager->RemoveWidget(widget);
     mWidgets.push_back(widget);
     widget->mManager = this;
+    return true;
 }
 
 void WidgetManager::RemoveWidget(Widget* widget) {
@@ -132,9 +137,9 @@ Widget* WidgetManager::FindIn(Widget* widget, int x, int y, const Widget* modal,
     if (!inside && !widget->IsAncestorOf(modal)) return nullptr;
     if (!widget->GetRect().Contains(x, y)) return nullptr;
     int lx = x - widget->mX, ly = y - widget->mY;
-    const std::vector<Widget*>& children = widget->mChildren;
+    const std::vector<std::unique_ptr<Widget>>& children = widget->mChildren;
     for (size_t i = children.size(); i-- > 0;) {
-        Widget* child = children[i];
+        Widget* child = children[i].get();
         if (Widget* found = FindIn(child, lx, ly, modal, inside || child == modal)) return found;
     }
     if (inside && widget->mMouseVisible && widget->HitTest(lx, ly)) return widget;
@@ -290,6 +295,13 @@ void WidgetManager::SubtreeRemoved(Widget* root, bool notify) {
     if (!notify) return;
     if (Widget* w = left.Get()) w->MouseLeave();
     if (Widget* w = unfocused.Get()) w->LostFocus();
+}
+
+// A top-level widget being deleted: the manager lets go of it without calling into it.
+void WidgetManager::ForgetTopLevel(Widget* widget) {
+    SubtreeRemoved(widget, false);
+    std::erase(mWidgets, widget);
+    widget->mManager = nullptr;
 }
 
 void WidgetManager::UpdateFrame() {

@@ -19,8 +19,10 @@ class WidgetManager {
     WidgetManager(const WidgetManager&) = delete;
     WidgetManager& operator=(const WidgetManager&) = delete;
 
-    // Top-level widgets; the manager does not own them (their owners delete them after removal).
-    void AddWidget(Widget* widget);
+    // Top-level widgets, in front of the others when added. The manager does not own them: their
+    // owner keeps them, and one deleted while here takes itself out. A widget that has a parent
+    // belongs to that parent and is refused (false).
+    bool AddWidget(Widget* widget);
     void RemoveWidget(Widget* widget);
     void BringToFront(Widget* widget);
     void SetFocus(Widget* widget);  // null clears the keyboard focus
@@ -73,6 +75,7 @@ class WidgetManager {
     void SetOver(Widget* widget);
     void UpdateOver();
     void SubtreeRemoved(Widget* root, bool notify);
+    void ForgetTopLevel(Widget* widget);
     void DrawWidget(Widget* widget, const Graphics& parent);
     void UpdateWidget(Widget* widget);
     Widget* KeyTarget() const;

@@ -67,21 +67,31 @@ class Recorder : public Widget {
 
 using Journal = std::vector<std::string>;
 
-// A screen-sized dialog at (0, 0) with two buttons side by side, a (100, 100, 50, 50) and
-// b (200, 100, 50, 50).
+// A new recorder at (x, y, width, height) handed to its parent.
+Recorder& AddRecorder(Widget& parent, const char* name, Journal& journal, int x, int y, int width,
+                      int height) {
+    auto child = std::make_unique<Recorder>(name, &journal);
+    child->Resize(x, y, width, height);
+    return *parent.AddWidget(std::move(child));
+}
+
+std::vector<Widget*> Children(const Widget& parent) {
+    std::vector<Widget*> children;
+    for (const std::unique_ptr<Widget>& child : parent.GetChildren()) children.push_back(child.get());
+    return children;
+}
+
+// A screen-sized dialog at (0, 0), owned by the test, with two buttons side by side, a (100, 100,
+// 50, 50) and b (200, 100, 50, 50), owned by the dialog.
 struct Screen {
     Journal journal;
     WidgetManager manager{1024, 768};
     Recorder dialog{"dialog", &journal};
-    Recorder a{"a", &journal};
-    Recorder b{"b", &journal};
+    Recorder& a = AddRecorder(dialog, "a", journal, 100, 100, 50, 50);
+    Recorder& b = AddRecorder(dialog, "b", journal, 200, 100, 50, 50);
 
     Screen() {
         dialog.Resize(0, 0, 1024, 768);
-        a.Resize(100, 100, 50, 50);
-        b.Resize(200, 100, 50, 50);
-        dialog.AddWidget(&a);
-        dialog.AddWidget(&b);
         manager.AddWidget(&dialog);
     }
     Journal Take() { return std::exchange(journal, {}); }
@@ -158,9 +168,7 @@ TEST(WidgetManager, PressAfterALostReleaseStartsAFreshCapture) {
 
 TEST(WidgetManager, HiddenDisabledAndMouseInvisibleWidgetsLetTheMouseThrough) {
     Screen s;
-    Recorder child{"child", &s.journal};
-    child.Resize(5, 5, 10, 10);
-    s.a.AddWidget(&child);
+    Recorder& child = AddRecorder(s.a, "child", s.journal, 5, 5, 10, 10);
     const struct {
         const char* what;
         std::function<void()> change;
@@ -193,9 +201,8 @@ TEST(WidgetManager, HitTestOverrideLetsClicksFallBehind) {
         bool HitTest(int x, int y) override { return x < GetWidth() / 2; }
     };
     Screen s;
-    LeftHalf half;
+    LeftHalf& half = *s.dialog.AddWidget(std::make_unique<LeftHalf>());
     half.Resize(100, 100, 50, 50);
-    s.dialog.AddWidget(&half);
     EXPECT_EQ(s.manager.FindWidgetAt(110, 110), &half);
     EXPECT_EQ(s.manager.FindWidgetAt(140, 110), &s.a);
 }
@@ -220,12 +227,8 @@ TEST(WidgetManager, BringToFrontChangesWhoTakesTheClick) {
 
 TEST(WidgetManager, ModalWidgetShutsOutEverythingElse) {
     Screen s;
-    Recorder popup{"popup", &s.journal};
-    Recorder ok{"ok", &s.journal};
-    popup.Resize(300, 300, 200, 100);
-    ok.Resize(10, 10, 50, 20);
-    popup.AddWidget(&ok);
-    s.dialog.AddWidget(&popup);
+    Recorder& popup = AddRecorder(s.dialog, "popup", s.journal, 300, 300, 200, 100);
+    AddRecorder(popup, "ok", s.journal, 10, 10, 50, 20);
     s.dialog.BringToFront(&s.a);  // a is in front of the popup in z-order, and still shut out
     s.a.wantsFocus = true;
     s.manager.MouseDown(110, 110, 1);
@@ -261,9 +264,7 @@ TEST(WidgetManager, ModalOutsideTheTreeBlocksNothing) {
 
 TEST(WidgetManager, ModalAppearingDuringAPressEndsTheCapture) {
     Screen s;
-    Recorder popup{"popup", &s.journal};
-    popup.Resize(300, 300, 200, 100);
-    s.dialog.AddWidget(&popup);
+    Recorder& popup = AddRecorder(s.dialog, "popup", s.journal, 300, 300, 200, 100);
     s.a.onDown = [&] { s.manager.AddModal(&popup); };
     s.manager.MouseDown(110, 110, 1);
     s.manager.MouseUp(110, 110, 1);  // the press opened a modal popup: no release behind it
@@ -315,7 +316,8 @@ TEST(WidgetManager, RemovingTheHoveredAndFocusedWidgetTellsIt) {
     s.manager.MouseMove(110, 110);
     s.manager.SetFocus(&s.a);
     s.Take();
-    s.dialog.RemoveWidget(&s.a);
+    std::unique_ptr<Widget> removed = s.dialog.RemoveWidget(&s.a);
+    EXPECT_EQ(removed.get(), &s.a);  // handed back to the caller, alive
     EXPECT_EQ(s.Take(), (Journal{"a:leave", "a:lostfocus"}));
     EXPECT_EQ(s.manager.GetOverWidget(), nullptr);
     EXPECT_EQ(s.manager.GetFocus(), nullptr);
@@ -330,18 +332,16 @@ TEST(WidgetManager, WidgetRemovingItselfOrItsParentDuringItsPressIsSafe) {
         Journal journal;
         WidgetManager manager(1024, 768);
         auto dialog = std::make_unique<Recorder>("dialog", &journal);
-        auto button = std::make_unique<Recorder>("button", &journal);
         dialog->Resize(0, 0, 400, 400);
-        button->Resize(10, 10, 50, 50);
+        Recorder* button = &AddRecorder(*dialog, "button", journal, 10, 10, 50, 50);
         button->wantsFocus = true;
-        dialog->AddWidget(button.get());
         manager.AddWidget(dialog.get());
         button->onDown = [&] {
             if (deleteParent) {
-                manager.RemoveWidget(dialog.get());
-                dialog.reset();  // the button is left without a parent
+                dialog.reset();  // a top-level widget deleted by its owner, the button with it
+                return;
             }
-            button.reset();
+            dialog->RemoveWidget(button);  // dropped at once: the button is deleted
         };
         manager.MouseMove(20, 20);
         manager.MouseDown(20, 20, 1);
@@ -360,30 +360,26 @@ TEST(WidgetManager, WidgetsDeletedDuringUpdateAreNotUpdated) {
     Journal journal;
     WidgetManager manager(1024, 768);
     auto top = std::make_unique<Recorder>("top", &journal);
-    auto first = std::make_unique<Recorder>("first", &journal);
-    auto second = std::make_unique<Recorder>("second", &journal);
-    auto grandchild = std::make_unique<Recorder>("grandchild", &journal);
+    Recorder& first = AddRecorder(*top, "first", journal, 0, 0, 0, 0);
+    Recorder* second = &AddRecorder(*top, "second", journal, 0, 0, 0, 0);
+    Recorder& grandchild = AddRecorder(*second, "grandchild", journal, 0, 0, 0, 0);
+    WidgetHandle grandchildAlive(&grandchild);
     auto last = std::make_unique<Recorder>("last", &journal);
-    top->AddWidget(first.get());
-    top->AddWidget(second.get());
-    second->AddWidget(grandchild.get());
     manager.AddWidget(top.get());
     manager.AddWidget(last.get());
-    first->onUpdate = [&] { second.reset(); };  // a later sibling goes, its child stays alive
-    grandchild->onUpdate = [] { ADD_FAILURE(); };
+    first.onUpdate = [&] { top->RemoveWidget(second); };  // a later sibling is deleted, its child with it
+    grandchild.onUpdate = [] { ADD_FAILURE(); };
     last->onUpdate = [&] { last.reset(); };  // a top-level widget deletes itself
     manager.UpdateFrame();
     EXPECT_EQ(journal, (Journal{"top:update", "first:update", "last:update"}));
-    EXPECT_EQ(grandchild->GetParent(), nullptr);
+    EXPECT_EQ(grandchildAlive.Get(), nullptr);
     EXPECT_EQ(manager.GetWidgets(), (std::vector<Widget*>{top.get()}));
 
     // A child deleting its parent stops the walk of that parent's children.
     journal.clear();
-    auto a = std::make_unique<Recorder>("a", &journal);
-    auto b = std::make_unique<Recorder>("b", &journal);
-    top->AddWidget(a.get());
-    top->AddWidget(b.get());
-    first->onUpdate = [&] { top.reset(); };
+    AddRecorder(*top, "a", journal, 0, 0, 0, 0);
+    AddRecorder(*top, "b", journal, 0, 0, 0, 0);
+    first.onUpdate = [&] { top.reset(); };
     manager.UpdateFrame();
     EXPECT_EQ(journal, (Journal{"top:update", "first:update"}));
     EXPECT_TRUE(manager.GetWidgets().empty());
@@ -399,33 +395,136 @@ TEST(WidgetManager, UpdateReachesHiddenWidgetsButNotDetachedTrees) {
 
 TEST(WidgetManager, MovingAWidgetBetweenParentsAndToTheTopLevel) {
     Screen s;
-    Recorder other{"other", &s.journal};
-    other.Resize(500, 0, 100, 100);
-    s.manager.AddWidget(&other);
-    other.AddWidget(&s.a);
-    EXPECT_EQ(s.a.GetParent(), &other);
-    EXPECT_EQ(s.dialog.GetChildren(), (std::vector<Widget*>{&s.b}));
+    auto other = std::make_unique<Recorder>("other", &s.journal);
+    other->Resize(500, 0, 100, 100);
+    s.manager.AddWidget(other.get());
+    WidgetHandle a(&s.a);
+    EXPECT_EQ(other->AddWidget(s.dialog.RemoveWidget(&s.a)), &s.a);
+    EXPECT_EQ(s.a.GetParent(), other.get());
+    EXPECT_EQ(Children(s.dialog), (std::vector<Widget*>{&s.b}));
     EXPECT_EQ(s.a.GetAbsX(), 600);
-    s.manager.AddWidget(&s.a);
+
+    // To the top level: the caller takes it over from its parent.
+    std::unique_ptr<Widget> owned = other->RemoveWidget(&s.a);
+    EXPECT_TRUE(s.manager.AddWidget(owned.get()));
     EXPECT_EQ(s.a.GetParent(), nullptr);
-    EXPECT_TRUE(other.GetChildren().empty());
+    EXPECT_TRUE(other->GetChildren().empty());
     EXPECT_EQ(s.a.GetManager(), &s.manager);
-    // A widget cannot become its own descendant's child.
-    s.a.AddWidget(&other);
-    other.AddWidget(&s.dialog);
-    s.dialog.AddWidget(&other);
-    EXPECT_EQ(other.GetParent(), &s.a);
-    EXPECT_EQ(s.dialog.GetParent(), &other);
-    EXPECT_EQ(s.dialog.GetManager(), &s.manager);
+    other.reset();  // its old parent goes; the moved widget stays
+    EXPECT_EQ(a.Get(), &s.a);
+
+    // Back under a parent: it leaves the top level, and the parent's deletion takes it along.
+    auto panel = std::make_unique<Recorder>("panel", &s.journal);
+    panel->AddWidget(std::move(owned));
+    EXPECT_EQ(owned.get(), nullptr);
+    EXPECT_EQ(s.manager.GetWidgets(), (std::vector<Widget*>{&s.dialog}));
+    EXPECT_EQ(s.a.GetParent(), panel.get());
+    panel.reset();
+    EXPECT_EQ(a.Get(), nullptr);
+}
+
+TEST(WidgetManager, RefusedAddsLeaveTheWidgetWithItsOwner) {
+    Screen s;
+    auto top = std::make_unique<Recorder>("top", &s.journal);
+    Recorder& child = AddRecorder(*top, "child", s.journal, 0, 0, 10, 10);
+    Recorder& grandchild = AddRecorder(child, "grandchild", s.journal, 0, 0, 10, 10);
+    s.manager.AddWidget(top.get());
+    Recorder* topWidget = top.get();
+    // Under itself or one of its descendants.
+    EXPECT_EQ(topWidget->AddWidget(std::move(top)), nullptr);
+    EXPECT_EQ(grandchild.AddWidget(std::move(top)), nullptr);
+    EXPECT_EQ(top.get(), topWidget);
+    EXPECT_EQ(child.GetParent(), topWidget);
+    EXPECT_EQ(top->GetManager(), &s.manager);
+    EXPECT_EQ(s.a.AddWidget(std::unique_ptr<Widget>()), nullptr);
+    // A child belongs to its parent: the manager does not take it as a top-level widget.
+    EXPECT_FALSE(s.manager.AddWidget(&s.a));
+    EXPECT_EQ(s.a.GetParent(), &s.dialog);
+    EXPECT_EQ(s.manager.GetWidgets(), (std::vector<Widget*>{&s.dialog, topWidget}));
+}
+
+TEST(WidgetManager, DeletingAWidgetDeletesItsWholeSubtree) {
+    // Sees whether it still had a parent when it was deleted.
+    struct Noting : Widget {
+        explicit Noting(std::vector<bool>* hadParent) : mHadParent(hadParent) {}
+        ~Noting() override { mHadParent->push_back(GetParent() != nullptr); }
+        std::vector<bool>* mHadParent;
+    };
+    std::vector<bool> hadParent;
+    auto top = std::make_unique<Noting>(&hadParent);
+    Noting* child = top->AddWidget(std::make_unique<Noting>(&hadParent));
+    child->AddWidget(std::make_unique<Noting>(&hadParent));
+    child->AddWidget(std::make_unique<Noting>(&hadParent));
+    WidgetHandle handles[] = {WidgetHandle(child), WidgetHandle(child->GetChildren()[0].get()),
+                              WidgetHandle(child->GetChildren()[1].get())};
+    top.reset();
+    for (const WidgetHandle& handle : handles) EXPECT_EQ(handle.Get(), nullptr);
+    EXPECT_EQ(hadParent, (std::vector<bool>{false, false, false, false}));
+}
+
+TEST(WidgetManager, DeletingAParentLeavesNothingDanglingInTheManager) {
+    const struct {
+        const char* what;
+        std::function<void(WidgetManager&, Widget&)> hold;
+        Widget* (WidgetManager::*holder)() const;
+    } holds[] = {
+        {"focus", [](WidgetManager& m, Widget& w) { m.SetFocus(&w); }, &WidgetManager::GetFocus},
+        {"capture", [](WidgetManager& m, Widget&) { m.MouseDown(415, 415, 1); },
+         &WidgetManager::GetPressedWidget},
+        {"modal", [](WidgetManager& m, Widget& w) { m.AddModal(&w); }, &WidgetManager::GetModal},
+        {"mouse over", [](WidgetManager& m, Widget&) { m.MouseMove(415, 415); },
+         &WidgetManager::GetOverWidget},
+    };
+    Image target(64, 64);
+    for (const auto& c : holds) {
+        for (bool topLevel : {false, true}) {
+            Screen s;
+            auto panel = std::make_unique<Recorder>("panel", &s.journal);
+            panel->Resize(400, 400, 100, 100);
+            Recorder& child = AddRecorder(*panel, "child", s.journal, 10, 10, 20, 20);
+            Recorder* parent = panel.get();
+            if (topLevel) {
+                s.manager.AddWidget(parent);
+            } else {
+                s.dialog.AddWidget(std::move(panel));
+            }
+            c.hold(s.manager, child);
+            ASSERT_EQ((s.manager.*c.holder)(), &child) << c.what << topLevel;
+
+            if (topLevel) {
+                panel.reset();  // deleted by its owner while in the manager
+            } else {
+                s.dialog.RemoveWidget(parent);  // handed back and dropped
+            }
+            EXPECT_EQ(s.manager.GetFocus(), nullptr) << c.what << topLevel;
+            EXPECT_EQ(s.manager.GetPressedWidget(), nullptr) << c.what << topLevel;
+            EXPECT_EQ(s.manager.GetModal(), nullptr) << c.what << topLevel;
+            EXPECT_EQ(s.manager.GetOverWidget(), nullptr) << c.what << topLevel;
+            s.manager.MouseMove(416, 416);
+            s.manager.MouseWheel(1);
+            s.manager.MouseUp(416, 416, 1);
+            s.manager.KeyDown(kVkReturn);
+            s.manager.UpdateFrame();
+            Graphics g(&target);
+            s.manager.DrawScreen(g);
+            EXPECT_EQ(s.manager.GetOverWidget(), &s.dialog) << c.what << topLevel;
+            EXPECT_EQ(s.manager.FindWidgetAt(110, 110), &s.a) << c.what << topLevel;
+        }
+    }
 }
 
 TEST(WidgetManager, DestroyedModalWidgetUnregistersItself) {
     Screen s;
-    auto popup = std::make_unique<Recorder>("popup", &s.journal);
-    popup->Resize(300, 300, 10, 10);
-    s.dialog.AddWidget(popup.get());
-    s.manager.AddModal(popup.get());
-    popup.reset();
+    Recorder& popup = AddRecorder(s.dialog, "popup", s.journal, 300, 300, 10, 10);
+    s.manager.AddModal(&popup);
+    s.dialog.RemoveWidget(&popup);  // dropped: deleted
+    EXPECT_EQ(s.manager.GetModal(), nullptr);
+    EXPECT_EQ(s.manager.FindWidgetAt(110, 110), &s.a);
+
+    // A loose widget registered as modal, deleted by its owner.
+    auto loose = std::make_unique<Recorder>("loose", &s.journal);
+    s.manager.AddModal(loose.get());
+    loose.reset();
     EXPECT_EQ(s.manager.GetModal(), nullptr);
     EXPECT_EQ(s.manager.FindWidgetAt(110, 110), &s.a);
 }
@@ -459,13 +558,13 @@ TEST(WidgetManager, DrawsVisibleWidgetsBackToFrontEachClippedToItsRectangle) {
     Image target(64, 64);
     Graphics g(&target);
     WidgetManager manager(60, 64);
-    Painter parent(&red), child, hidden(&green), front(&blue);
+    Painter parent(&red), hidden(&green), front(&blue);
     parent.Resize(10, 10, 20, 20);
+    Painter& child = *parent.AddWidget(std::make_unique<Painter>());
     child.Resize(15, 15, 20, 20);  // reaches past its parent: cut at the parent's edge
     hidden.Resize(0, 0, 64, 64);
     hidden.SetVisible(false);
     front.Resize(28, 0, 100, 12);  // past the screen on the right
-    parent.AddWidget(&child);
     manager.AddWidget(&parent);
     manager.AddWidget(&hidden);
     manager.AddWidget(&front);
