@@ -69,7 +69,7 @@ void CursorManager::Draw(platform::Graphics& g) {
 void CursorManager::DrawAt(platform::Graphics& g, int mouseX, int mouseY) {
     ApplySystemPointer();
     if (!mEnabled || !mCurrent) return;
-    std::shared_ptr<platform::Image> image = mCurrent->image.GetSharedImage();
+    std::shared_ptr<platform::Image> image = mCurrent->image.GetImage();
     if (!image) return;
     g.DrawImage(image.get(), mouseX - mCurrent->hotSpotX, mouseY - mCurrent->hotSpotY);
 }

@@ -60,7 +60,7 @@ void SpriteFrame::Set(const std::string& textureName, int32_t u, int32_t v, int3
     mTexture = TextureRef();
     if (manager) mTexture = manager->GetTexture(textureName);
     mTexture.Acquire();
-    platform::Image* image = mTexture.GetImage();
+    std::shared_ptr<platform::Image> image = mTexture.GetImage();
     if (width == 0 && image) width = image->GetWidth();
     if (height == 0 && image) height = image->GetHeight();
     SetRect(u, v, width, height);
@@ -69,13 +69,13 @@ void SpriteFrame::Set(const std::string& textureName, int32_t u, int32_t v, int3
 
 int32_t SpriteFrame::GetWidth() const {
     if (mWidth > 0) return mWidth;
-    platform::Image* image = mTexture.GetImage();
+    std::shared_ptr<platform::Image> image = mTexture.GetImage();
     return image ? image->GetWidth() : 0;
 }
 
 int32_t SpriteFrame::GetHeight() const {
     if (mHeight > 0) return mHeight;
-    platform::Image* image = mTexture.GetImage();
+    std::shared_ptr<platform::Image> image = mTexture.GetImage();
     return image ? image->GetHeight() : 0;
 }
 
@@ -86,9 +86,7 @@ platform::Rect SpriteFrame::SourceRect(const platform::Image& image) const {
 
 void SpriteFrame::Draw(platform::Graphics& g, const platform::Rect& dest, const platform::Rect* offset,
                        bool offsetSource, bool offsetDest) const {
-    // Held for the draw: another thread may alias or release the texture meanwhile.
-    std::shared_ptr<platform::Image> held = mTexture.GetSharedImage();
-    platform::Image* image = held.get();
+    std::shared_ptr<platform::Image> image = mTexture.GetImage();
     if (!image) return;
     ModeScope mode(g, mAdditive);
     platform::Rect src = SourceRect(*image);
@@ -106,31 +104,29 @@ void SpriteFrame::Draw(platform::Graphics& g, const platform::Rect& dest, const 
         to.w += offset->w;
         to.h += offset->h;
     }
-    g.DrawImage(image, to, src);
+    g.DrawImage(image.get(), to, src);
 }
 
 void SpriteFrame::DrawAt(platform::Graphics& g, float x, float y) const {
-    std::shared_ptr<platform::Image> held = mTexture.GetSharedImage();
-    platform::Image* image = held.get();
+    std::shared_ptr<platform::Image> image = mTexture.GetImage();
     if (!image) return;
     ModeScope mode(g, mAdditive);
-    g.DrawImageF(image, x, y, SourceRect(*image));
+    g.DrawImageF(image.get(), x, y, SourceRect(*image));
 }
 
 void SpriteFrame::DrawRotated(platform::Graphics& g, float x, float y, float angle, float centerX,
                               float centerY) const {
-    std::shared_ptr<platform::Image> held = mTexture.GetSharedImage();
-    platform::Image* image = held.get();
+    std::shared_ptr<platform::Image> image = mTexture.GetImage();
     if (!image) return;
     ModeScope mode(g, mAdditive);
     platform::Rect src = SourceRect(*image);
     platform::Rect dest{int(x), int(y), src.w, src.h};
-    g.DrawImageRotated(image, dest, src, angle, centerX, centerY);
+    g.DrawImageRotated(image.get(), dest, src, angle, centerX, centerY);
 }
 
 bool SpriteFrame::HitTest(int32_t x, int32_t y) const {
     if (!mTexture.IsAcquired()) return false;
-    std::shared_ptr<platform::Image> image = mTexture.GetSharedImage();
+    std::shared_ptr<platform::Image> image = mTexture.GetImage();
     if (!image || image->IsEmpty()) return false;
     platform::Rect src = SourceRect(*image);
     if (x < 0 || y < 0 || x >= src.w || y >= src.h) return false;

@@ -58,11 +58,7 @@ void TextureRef::Release() {
     if (mEntry && mEntry->owner) mEntry->owner->RemoveUse(*mEntry);
 }
 
-platform::Image* TextureRef::GetImage() const {
-    return GetSharedImage().get();
-}
-
-std::shared_ptr<platform::Image> TextureRef::GetSharedImage() const {
+std::shared_ptr<platform::Image> TextureRef::GetImage() const {
     if (!mEntry || !mEntry->owner) return nullptr;
     std::lock_guard lock(mEntry->owner->mMutex);
     return mEntry->image;
@@ -102,21 +98,31 @@ TextureRef TextureManager::GetTexture(const std::string& name) {
 }
 
 void TextureManager::SetImageAlias(const std::string& variable, const std::string& textureId) {
+    TextureEntry* entry = nullptr;
+    std::string file;
+    {
+        std::lock_guard lock(mMutex);
+        if (!mVariables.count(variable)) {
+            LogMessage("SetImageAlias error! name <%s> of texture variable not registered", variable.c_str());
+            return;
+        }
+        auto target = mEntries.find(variable);
+        auto texture = mEntries.find(textureId);
+        if (target == mEntries.end() || texture == mEntries.end()) {
+            LogMessage("SetImageAlias error! texture <%s> is not registered!", textureId.c_str());
+            return;
+        }
+        entry = target->second.get();
+        entry->file = texture->second->file;
+        if (entry->useCount == 0) return;
+        file = entry->file;
+    }
+    // Decoded outside the lock so that drawing goes on meanwhile; the old image shows until then and
+    // lives on in whoever still holds it.
+    std::shared_ptr<platform::Image> image = LoadPakImage(file);
     std::lock_guard lock(mMutex);
-    if (!mVariables.count(variable)) {
-        LogMessage("SetImageAlias error! name <%s> of texture variable not registered", variable.c_str());
-        return;
-    }
-    auto target = mEntries.find(variable);
-    auto texture = mEntries.find(textureId);
-    if (target == mEntries.end() || texture == mEntries.end()) {
-        LogMessage("SetImageAlias error! texture <%s> is not registered!", textureId.c_str());
-        return;
-    }
-    TextureEntry& entry = *target->second;
-    entry.file = texture->second->file;
-    // The old image lives on in whoever still holds it.
-    if (entry.useCount > 0) entry.image = LoadPakImage(entry.file);
+    // Released, or aliased again, while it decoded: this image is not wanted.
+    if (entry->useCount > 0 && entry->file == file) entry->image = std::move(image);
 }
 
 int32_t TextureManager::GetUseCount(const std::string& name) const {

@@ -49,9 +49,9 @@ class TextureRef {
     void Release();
     bool IsAcquired() const { return mAcquired; }
     bool IsEmpty() const { return mEntry == nullptr; }
-    // The image or null; main-thread drawing and alpha tests.
-    platform::Image* GetImage() const;
-    std::shared_ptr<platform::Image> GetSharedImage() const;
+    // The image or null, held by the caller for as long as it uses it: another thread may alias or
+    // release the texture meanwhile.
+    std::shared_ptr<platform::Image> GetImage() const;
     const TextureEntry* GetEntry() const { return mEntry; }
 
   private:

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "engine/textures/frame_sequence.h"
@@ -104,6 +106,38 @@ TEST_F(SpriteFrameTest, AdditiveFrameLeavesTheCallersModeAsItWas) {
     SpriteFrame empty;
     empty.Draw(g, platform::Rect{20, 20, 10, 10});
     EXPECT_EQ(At(25, 25), kBlack);
+}
+
+// The level-loading thread may swap a texture variable's image while the main thread measures and
+// sets frames on it: every size read is one of the two images', and no image goes while it is read.
+TEST_F(SpriteFrameTest, SizesStayReadableWhileAnotherThreadAliasesTheTexture) {
+    WritePng("wide.png", 8, 4, [](int, int) { return kBlue; });
+    mTextures->Load(Root(R"(<root>
+        <texture id="wide" file="wide.png"/>
+        <variables variable="skin" texture_id="atlas"/>
+    </root>)"));
+    SpriteFrame frame = Frame(R"(texture="skin")");
+    frame.GetTexture().Acquire();
+    FrameSequence sequence;
+    sequence.Load(Root(R"(<root><texture id="s" texture="skin"/></root>)"), "s", 0, 0);
+    sequence.AcquireTextures();
+
+    std::atomic<bool> done{false};
+    std::thread aliasing([&] {
+        for (int i = 0; i < 2000; ++i) mTextures->SetImageAlias("skin", i % 2 ? "atlas" : "wide");
+        done.store(true, std::memory_order_release);
+    });
+    auto known = [](int32_t size, int32_t a, int32_t b) { return size == a || size == b; };
+    int odd = 0;
+    SpriteFrame set;
+    while (!done.load(std::memory_order_acquire)) {
+        odd += !known(frame.GetWidth(), 20, 8) + !known(frame.GetHeight(), 10, 4);
+        odd += !known(sequence.GetFrameWidth(0), 20, 8) + !known(sequence.GetFrameHeight(0), 10, 4);
+        set.Set("skin", 0, 0, 0, 0, "");
+        odd += !known(set.GetWidth(), 20, 8);
+    }
+    aliasing.join();
+    EXPECT_EQ(odd, 0);
 }
 
 TEST_F(SpriteFrameTest, SequenceAdvancesOneFramePerUpdateAndDropsTheOvershoot) {

@@ -99,7 +99,7 @@ TEST_F(TextureManagerTest, CopyStartsUnacquiredAndAssignmentKeepsTheTargetsState
 TEST_F(TextureManagerTest, AliasReloadsAnImageInUseAndOldHoldersKeepTheirs) {
     TextureRef star = mManager.GetTexture("star");
     star.Acquire();
-    std::shared_ptr<platform::Image> old = star.GetSharedImage();
+    std::shared_ptr<platform::Image> old = star.GetImage();
     ASSERT_NE(old, nullptr);
 
     mManager.SetImageAlias("star", "blue");
