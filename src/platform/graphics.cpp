@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/image.h"
 #include "platform/log.h"
@@ -19,6 +20,12 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 
 int ClampCoord(int64_t value) {
     return int(std::clamp<int64_t>(value, -kCoordLimit, kCoordLimit));
+}
+
+// A float position from data, kept within the same range (NaN goes to 0).
+float ClampCoordF(float value) {
+    if (std::isnan(value)) return 0.0f;
+    return std::clamp(value, -float(kCoordLimit), float(kCoordLimit));
 }
 
 Rect Intersect(const Rect& a, const Rect& b) {
@@ -204,6 +211,20 @@ void Graphics::DrawImageRotated(Image* image, const Rect& dest, const Rect& src,
     double degrees = -double(angle) * kDegreesPerRadian;
     SDL_RenderCopyExF(Target(), texture, &from, &to, degrees, &center,
                       mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    FinishImage(texture);
+}
+
+void Graphics::DrawImageRotatedF(Image* image, float x, float y, const Rect& src, float angle, float centerX,
+                                 float centerY) {
+    if (src.w <= 0 || src.h <= 0) return;
+    SDL_Texture* texture = PrepareImage(image);
+    if (!texture) return;
+    SDL_Rect from{src.x, src.y, src.w, src.h};
+    SDL_FRect to{ClampCoordF(x + float(mTransX)), ClampCoordF(y + float(mTransY)), float(src.w),
+                 float(src.h)};
+    SDL_FPoint center{centerX, centerY};
+    SDL_RenderCopyExF(Target(), texture, &from, &to, -double(angle) * kDegreesPerRadian, &center,
+                      SDL_FLIP_NONE);
     FinishImage(texture);
 }
 

@@ -70,6 +70,9 @@ class Graphics {
     // relative to the destination's top left.
     void DrawImageRotated(Image* image, const Rect& dest, const Rect& src, float angle, float centerX,
                           float centerY, bool mirror = false);
+    // The same, unstretched, with its top left at a float position.
+    void DrawImageRotatedF(Image* image, float x, float y, const Rect& src, float angle, float centerX,
+                           float centerY);
 
     // A line of text in the current colour with its baseline at y (defined with the fonts).
     void DrawString(Font& font, std::u16string_view text, int x, int y);

@@ -119,9 +119,7 @@ void SpriteFrame::DrawRotated(platform::Graphics& g, float x, float y, float ang
     std::shared_ptr<platform::Image> image = mTexture.GetImage();
     if (!image) return;
     ModeScope mode(g, mAdditive);
-    platform::Rect src = SourceRect(*image);
-    platform::Rect dest{int(x), int(y), src.w, src.h};
-    g.DrawImageRotated(image.get(), dest, src, angle, centerX, centerY);
+    g.DrawImageRotatedF(image.get(), x, y, SourceRect(*image), angle, centerX, centerY);
 }
 
 bool SpriteFrame::HitTest(int32_t x, int32_t y) const {

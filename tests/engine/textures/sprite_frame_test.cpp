@@ -95,6 +95,29 @@ TEST_F(SpriteFrameTest, DrawsStretchedAtAFloatPositionAndRotated) {
     EXPECT_EQ(At(16, 30), kRed);
 }
 
+// Unturned, a frame drawn rotated lands on the same pixels as drawn at that float position, also when
+// the position is fractional and the graphics are translated.
+TEST_F(SpriteFrameTest, RotatedFrameKeepsItsFractionalPosition) {
+    SpriteFrame left = Frame(R"(texture="atlas" width="10" height="10")");
+    left.GetTexture().Acquire();
+    const struct {
+        float x, y;
+        int translate;
+    } cases[] = {{-0.5f, -0.5f, 10}, {2.7f, 3.2f, -5}, {0.25f, 10.75f, 0}, {12.5f, 1.5f, 5}};
+    for (const auto& c : cases) {
+        platform::Image atX(40, 40), rotated(40, 40);
+        platform::Graphics straight(&atX), turned(&rotated);
+        straight.Translate(c.translate, c.translate);
+        turned.Translate(c.translate, c.translate);
+        left.DrawAt(straight, c.x, c.y);
+        left.DrawRotated(turned, c.x, c.y, 0.0f, 5.0f, 5.0f);
+        int differing = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) differing += atX.GetPixel(x, y) != rotated.GetPixel(x, y);
+        EXPECT_EQ(differing, 0) << c.x << "," << c.y;
+    }
+}
+
 TEST_F(SpriteFrameTest, AdditiveFrameLeavesTheCallersModeAsItWas) {
     platform::Graphics g(&mTarget);
     SpriteFrame glow = Frame(R"(texture="atlas" width="10" height="10" mode="additive")");
