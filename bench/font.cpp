@@ -1,6 +1,8 @@
-// Text measuring and drawing costs of the TrueType fonts: widgets measure and wrap labels when they
-// build their text images, and draw lines each frame.
+// Text measuring and drawing costs of the fonts: widgets measure and wrap labels when they build their
+// text images, and draw lines each frame.
 #include <benchmark/benchmark.h>
+
+#include <cstring>
 
 #include "platform/font.h"
 #include "platform/graphics.h"
@@ -22,6 +24,26 @@ void BM_WordWrappedHeight(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(platform::GetWordWrappedHeight(*font, 300, text, -1));
 }
 BENCHMARK(BM_WordWrappedHeight);
+
+// An image font whose glyphs do not advance: no line ever fills, so every word of the text is
+// measured on one line. The text's length in characters is the argument.
+void BM_WordWrapWithoutAdvance(benchmark::State& state) {
+    const char* xml = R"(<imagefont atlas="flat.png" height="10" ascent="8">
+        <glyph char="97" x="0" y="0" w="4" h="10" advance="0"/>
+        <glyph char="32" x="0" y="0" w="0" h="0" advance="0"/>
+    </imagefont>)";
+    platform::ImageFontDescription description;
+    std::string error;
+    platform::ParseImageFontDescription(reinterpret_cast<const uint8_t*>(xml), std::strlen(xml), description,
+                                        error);
+    auto font =
+        platform::CreateImageFont(std::move(description), std::make_unique<platform::Image>(4, 10), 1.0f);
+    std::u16string text;
+    while (text.size() < size_t(state.range(0))) text += u"aaa ";
+    for (auto _ : state) benchmark::DoNotOptimize(platform::GetWordWrappedHeight(*font, 300, text, -1));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_WordWrapWithoutAdvance)->RangeMultiplier(4)->Range(1500, 24000)->Complexity();
 
 // A line already rendered once, drawn again into an off-screen image.
 void BM_DrawCachedLine(benchmark::State& state) {

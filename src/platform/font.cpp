@@ -1,6 +1,8 @@
 #include "platform/font.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace platform {
@@ -10,6 +12,37 @@ void Graphics::DrawString(Font& font, std::u16string_view text, int x, int y) {
 }
 
 namespace {
+
+constexpr int64_t kFarCoord = 1 << 28;  // positions past this are far outside any target
+
+int ClampToInt(int64_t value) {
+    return int(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// One paragraph in one pass: each word is measured once with the spaces before it, and once more
+// when it starts a line. The first word of a line always stays on it.
+void WrapParagraph(const Font& font, int width, std::u16string_view text,
+                   std::vector<std::u16string_view>& lines) {
+    size_t lineStart = 0, lineEnd = 0, pos = 0;
+    int64_t lineWidth = 0;
+    while (pos < text.size()) {
+        size_t space = text.find(u' ', pos);
+        size_t wordEnd = space == std::u16string_view::npos ? text.size() : space;
+        int64_t added = font.StringWidth(text.substr(lineEnd, wordEnd - lineEnd));
+        if (lineEnd > lineStart && lineWidth + added > width) {
+            lines.push_back(text.substr(lineStart, lineEnd - lineStart));
+            lineStart = lineEnd;
+            while (lineStart < text.size() && text[lineStart] == u' ') ++lineStart;
+            lineEnd = pos = lineStart;
+            lineWidth = 0;
+            continue;
+        }
+        lineWidth += added;
+        lineEnd = wordEnd;
+        pos = wordEnd + 1;
+    }
+    if (lineStart < text.size()) lines.push_back(text.substr(lineStart, lineEnd - lineStart));
+}
 
 std::vector<std::u16string_view> WrapLines(const Font& font, int width, std::u16string_view text) {
     std::vector<std::u16string_view> lines;
@@ -21,21 +54,7 @@ std::vector<std::u16string_view> WrapLines(const Font& font, int width, std::u16
         std::u16string_view rest = text.substr(paragraph, end - paragraph);
         if (!rest.empty() && rest.back() == u'\r') rest.remove_suffix(1);
         if (rest.empty()) lines.push_back(rest);
-        while (!rest.empty()) {
-            // Take words while the line fits; the first word always goes on the line.
-            size_t taken = 0;
-            size_t pos = 0;
-            while (pos < rest.size()) {
-                size_t space = rest.find(u' ', pos);
-                size_t wordEnd = space == std::u16string_view::npos ? rest.size() : space;
-                if (taken > 0 && font.StringWidth(rest.substr(0, wordEnd)) > width) break;
-                taken = wordEnd;
-                pos = wordEnd + 1;
-            }
-            lines.push_back(rest.substr(0, taken));
-            rest.remove_prefix(std::min(rest.size(), taken));
-            while (!rest.empty() && rest.front() == u' ') rest.remove_prefix(1);
-        }
+        WrapParagraph(font, width, rest, lines);
         paragraph = end + 1;
     }
     return lines;
@@ -43,7 +62,7 @@ std::vector<std::u16string_view> WrapLines(const Font& font, int width, std::u16
 
 int TextHeight(const Font& font, size_t lineCount, int spacing) {
     if (lineCount == 0) return 0;
-    return int(lineCount - 1) * spacing + font.GetHeight();
+    return ClampToInt(int64_t(lineCount - 1) * spacing + font.GetHeight());
 }
 
 }  // namespace
@@ -57,12 +76,13 @@ int WriteWordWrapped(Graphics& g, Font& font, const Rect& rect, std::u16string_v
                      int justification) {
     int spacing = lineSpacing < 0 ? font.GetLineSpacing() : lineSpacing;
     std::vector<std::u16string_view> lines = WrapLines(font, rect.w, text);
-    int baseline = rect.y + font.GetAscent();
+    int64_t baseline = int64_t(rect.y) + font.GetAscent();
     for (std::u16string_view line : lines) {
-        int x = rect.x;
+        if (std::abs(baseline) > kFarCoord) break;
+        int64_t x = rect.x;
         if (justification == 0) x += (rect.w - font.StringWidth(line)) / 2;
         if (justification > 0) x += rect.w - font.StringWidth(line);
-        if (!line.empty()) font.DrawString(g, x, baseline, line);
+        if (!line.empty()) font.DrawString(g, int(std::clamp(x, -kFarCoord, kFarCoord)), int(baseline), line);
         baseline += spacing;
     }
     return TextHeight(font, lines.size(), spacing);

@@ -22,7 +22,8 @@ class Font {
     virtual int GetHeight() const = 0;
     virtual int GetAscent() const = 0;
     virtual int GetLineSpacing() const = 0;
-    virtual int StringWidth(std::u16string_view text) const = 0;
+    // In 64 bits: a long enough text of wide glyphs passes the int range.
+    virtual int64_t StringWidth(std::u16string_view text) const = 0;
     virtual int CharWidth(char16_t ch) const = 0;
     // Draws in the graphics' current colour with the baseline at y; main thread only.
     virtual void DrawString(Graphics& g, int x, int y, std::u16string_view text) = 0;
@@ -58,8 +59,9 @@ std::unique_ptr<Font> CreateImageFont(ImageFontDescription description, std::uni
                                       float scale);
 
 // Word-wrapped text in a rectangle: lines break at spaces (a word wider than the rectangle stands on
-// its own line) and at line feeds. A line spacing of -1 or below takes the font's. Justification -1 left,
-// 0 centred, 1 right. The first baseline is at rect.y plus the ascent. Both return the text's height.
+// its own line) and at line feeds; each word is measured once. A line spacing of -1 or below takes the
+// font's. Justification -1 left, 0 centred, 1 right. The first baseline is at rect.y plus the ascent. Both
+// return the text's height.
 int GetWordWrappedHeight(const Font& font, int width, std::u16string_view text, int lineSpacing);
 int WriteWordWrapped(Graphics& g, Font& font, const Rect& rect, std::u16string_view text, int lineSpacing,
                      int justification);

@@ -29,36 +29,46 @@ class ImageFont : public Font {
     ImageFont(ImageFontDescription description, std::unique_ptr<Image> atlas, float scale)
         : mDescription(std::move(description)), mAtlas(std::move(atlas)), mScale(scale) {}
 
-    int GetHeight() const override { return Scaled(mDescription.height); }
-    int GetAscent() const override { return Scaled(mDescription.ascent); }
-    int GetLineSpacing() const override { return Scaled(mDescription.lineSpacing); }
+    int GetHeight() const override { return int(Scaled(mDescription.height)); }
+    int GetAscent() const override { return int(Scaled(mDescription.ascent)); }
+    int GetLineSpacing() const override { return int(Scaled(mDescription.lineSpacing)); }
 
-    int StringWidth(std::u16string_view text) const override {
-        int width = 0;
+    int64_t StringWidth(std::u16string_view text) const override {
+        int64_t width = 0;
         for (char16_t ch : text) width += Advance(ch);
         return Scaled(width);
     }
-    int CharWidth(char16_t ch) const override { return Scaled(Advance(ch)); }
+    int CharWidth(char16_t ch) const override { return int(Scaled(Advance(ch))); }
 
     void DrawString(Graphics& g, int x, int y, std::u16string_view text) override {
         bool colorize = g.GetColorizeImages();
         g.SetColorizeImages(true);
-        int pen = 0;
+        int64_t pen = 0;
         for (char16_t ch : text) {
             const ImageFontGlyph* glyph = Find(ch);
             if (!glyph) continue;
-            if (glyph->src.w > 0 && glyph->src.h > 0) {
-                Rect dest{x + Scaled(pen + glyph->offsetX), y + Scaled(glyph->offsetY), Scaled(glyph->src.w),
-                          Scaled(glyph->src.h)};
-                g.DrawImage(mAtlas.get(), dest, glyph->src);
-            }
+            int64_t left = x + Scaled(pen + glyph->offsetX);
             pen += glyph->advance;
+            if (glyph->src.w <= 0 || glyph->src.h <= 0) continue;
+            int64_t top = y + Scaled(glyph->offsetY);
+            int64_t w = Scaled(glyph->src.w), h = Scaled(glyph->src.h);
+            // Glyphs outside the clip are not drawn, which also keeps the positions in the int range.
+            if (!InClip(g, left, top, w, h)) continue;
+            g.DrawImage(mAtlas.get(), Rect{int(left), int(top), int(w), int(h)}, glyph->src);
         }
         g.SetColorizeImages(colorize);
     }
 
   private:
-    int Scaled(int value) const { return int(std::lround(value * mScale)); }
+    int64_t Scaled(int64_t value) const { return std::llround(double(value) * mScale); }
+
+    static bool InClip(const Graphics& g, int64_t left, int64_t top, int64_t w, int64_t h) {
+        Rect clip = g.GetClipRect();
+        left += g.GetTransX();
+        top += g.GetTransY();
+        return left < int64_t(clip.x) + clip.w && left + w > clip.x && top < int64_t(clip.y) + clip.h &&
+               top + h > clip.y;
+    }
 
     // A character without a glyph takes the question mark's, or nothing.
     const ImageFontGlyph* Find(char16_t ch) const {

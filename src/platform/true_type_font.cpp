@@ -74,7 +74,7 @@ class TrueTypeFont : public Font {
     int GetAscent() const override { return mAscent; }
     int GetLineSpacing() const override { return mLineSpacing; }
 
-    int StringWidth(std::u16string_view text) const override {
+    int64_t StringWidth(std::u16string_view text) const override {
         if (text.empty()) return 0;
         std::string utf8 = Utf16ToUtf8(text);
         std::lock_guard lock(TtfMutex());

@@ -11,14 +11,8 @@ namespace {
 
 constexpr uint32_t kBlack = 0xFF000000;
 
-// Glyphs are white boxes: 'a' and 'b' 5 wide, 10 high, 8 above the baseline, advancing 6; space 4.
-std::unique_ptr<Font> BoxFont() {
-    const char* xml = R"(<imagefont atlas="box.png" height="10" ascent="8" line_spacing="12">
-        <glyph char="97" x="0" y="0" w="5" h="10" offset_y="-8" advance="6"/>
-        <glyph char="98" x="10" y="0" w="5" h="10" offset_y="-8" advance="6"/>
-        <glyph char="32" x="0" y="0" w="0" h="0" advance="4"/>
-        <glyph char="99" x="100" y="0" w="5" h="10" advance="6"/>
-    </imagefont>)";
+// An image font of the description on a white 30x10 atlas.
+std::unique_ptr<Font> FontFrom(const char* xml, float scale = 1.0f) {
     ImageFontDescription description;
     std::string error;
     EXPECT_TRUE(
@@ -26,8 +20,24 @@ std::unique_ptr<Font> BoxFont() {
         << error;
     auto atlas = std::make_unique<Image>(30, 10);
     for (int i = 0; i < 300; ++i) atlas->GetPixels()[i] = 0xFFFFFFFF;
-    return CreateImageFont(std::move(description), std::move(atlas), 1.0f);
+    return CreateImageFont(std::move(description), std::move(atlas), scale);
 }
+
+// Glyphs are white boxes: 'a' and 'b' 5 wide, 10 high, 8 above the baseline, advancing 6; space 4.
+std::unique_ptr<Font> BoxFont() {
+    return FontFrom(R"(<imagefont atlas="box.png" height="10" ascent="8" line_spacing="12">
+        <glyph char="97" x="0" y="0" w="5" h="10" offset_y="-8" advance="6"/>
+        <glyph char="98" x="10" y="0" w="5" h="10" offset_y="-8" advance="6"/>
+        <glyph char="32" x="0" y="0" w="0" h="0" advance="4"/>
+        <glyph char="99" x="100" y="0" w="5" h="10" advance="6"/>
+    </imagefont>)");
+}
+
+// 'a' advances as far as a glyph may; space does not advance at all.
+constexpr const char* kWideFont = R"(<imagefont atlas="wide.png" height="10" ascent="8">
+        <glyph char="97" x="0" y="0" w="5" h="10" offset_y="-8" advance="16384"/>
+        <glyph char="32" x="0" y="0" w="0" h="0" advance="0"/>
+    </imagefont>)";
 
 std::unique_ptr<Image> Black(int w, int h) {
     auto image = std::make_unique<Image>(w, h);
@@ -57,6 +67,20 @@ TEST(ImageFont, DrawsGlyphsInTheCurrentColourFromTheBaseline) {
     EXPECT_FALSE(g.GetColorizeImages());
 }
 
+// 131,073 glyphs of the widest advance pass the 32-bit range.
+TEST(ImageFont, WidthOfAStringPastTheIntRangeIsExact) {
+    const std::u16string text(131073, u'a');
+    EXPECT_EQ(FontFrom(kWideFont)->StringWidth(text), int64_t{131073} * 16384);
+    EXPECT_EQ(FontFrom(kWideFont, 0.5f)->StringWidth(text), int64_t{131073} * 8192);
+
+    auto target = Black(20, 20);
+    Graphics g(target.get());
+    FontFrom(kWideFont)->DrawString(g, 2, 12, text);
+    EXPECT_EQ(target->GetPixel(2, 4), 0xFFFFFFFFu);  // the first glyph; the rest lie far to the right
+    EXPECT_EQ(target->GetPixel(8, 4), kBlack);
+    EXPECT_EQ(GetWordWrappedHeight(*FontFrom(kWideFont), 100, text, -1), 10);  // one word, one line
+}
+
 TEST(WordWrap, BreaksAtSpacesAndJustifies) {
     auto font = BoxFont();
     const struct {
@@ -66,8 +90,13 @@ TEST(WordWrap, BreaksAtSpacesAndJustifies) {
     } cases[] = {
         {u"aa bb aa", 30, 22},  // "aa bb" / "aa"
         {u"aa bb aa", 10, 34},  // each word alone, even though wider than the rectangle
-        {u"aa\nbb", 100, 22},  {u"aa\n\nbb", 100, 34},  // an empty line keeps its place
+        {u"aa\nbb", 100, 22},
+        {u"aa\n\nbb", 100, 34},  // an empty line keeps its place
         {u"", 100, 0},
+        {u" aa bb", 30, 22},   // " aa" / "bb"
+        {u"aa   bb", 20, 22},  // "aa  " fits in 20, "bb" goes on
+        {u"aa bb ", 28, 10},   // the trailing space fits
+        {u"aa bb  \r\nbb", 28, 22},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetWordWrappedHeight(*font, c.width, c.text, -1), c.height) << c.width;
@@ -81,6 +110,16 @@ TEST(WordWrap, BreaksAtSpacesAndJustifies) {
     EXPECT_EQ(target->GetPixel(19, 15), 0xFFFFFFFFu);
     EXPECT_EQ(target->GetPixel(1, 3), kBlack);
     EXPECT_EQ(target->GetPixel(2, 3), 0xFFFFFFFFu);
+}
+
+TEST(WordWrap, TextOfGlyphsThatDoNotAdvanceStaysOnOneLine) {
+    auto font = FontFrom(R"(<imagefont atlas="flat.png" height="10" ascent="8">
+        <glyph char="97" x="0" y="0" w="5" h="10" advance="0"/>
+        <glyph char="32" x="0" y="0" w="0" h="0" advance="0"/>
+    </imagefont>)");
+    std::u16string text;
+    for (int i = 0; i < 6000; ++i) text += u"aaa ";
+    EXPECT_EQ(GetWordWrappedHeight(*font, 1, text, -1), 10);
 }
 
 TEST(SystemFont, FaceNamesMapToShippedFiles) {
