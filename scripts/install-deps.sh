@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the tests and the tools need.
 # Idempotent; prints nothing when everything is already there.
+# --fuzz adds what `make fuzz` needs: clang with its libFuzzer and sanitizer runtimes.
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libcairo2-dev
 )
+
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang libclang-rt-14-dev llvm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,74 @@
+// An archive mounted from any bytes, then every entry it lists opened and read through the file
+// functions the loaders use: reads stay inside the entry and give its bytes.
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/files/pak_format.h"
+#include "engine/files/pak_interface.h"
+#include "fuzz_support.h"
+
+namespace {
+
+// Names that the path rules only upper-case, so that the table's name opens its entry.
+bool IsPlainName(const std::string& name) {
+    if (name.empty() || name.front() == '\\' || name.back() == '\\') return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '_' ||
+                  (c == '\\' && name[i + 1] != '\\') ||
+                  (c == '.' && i > 0 && name[i - 1] != '.' && name[i - 1] != '\\');
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void ReadEntry(const std::string& name, const uint8_t* expected, size_t size) {
+    PakFileHandle file(OpenPakFile(name.c_str(), "rb"));
+    if (!file) return;
+    std::vector<uint8_t> bytes(size + 16);
+    size_t got = ReadPakFile(bytes.data(), 1, bytes.size(), file.get());
+    if (expected && (got != size || std::memcmp(bytes.data(), expected, size) != 0)) std::abort();
+    if (!PakFileEof(file.get())) std::abort();
+
+    SeekPakFile(file.get(), 0, SEEK_END);
+    if (expected && TellPakFile(file.get()) != long(size)) std::abort();
+    SeekPakFile(file.get(), -3, SEEK_CUR);
+    ReadPakFile(bytes.data(), 3, 7, file.get());
+    SeekPakFile(file.get(), long(size) * 2 + 1, SEEK_SET);
+    ReadPakFile(bytes.data(), 1, 1, file.get());
+    SeekPakFile(file.get(), 0, SEEK_SET);
+    for (size_t units = 0; units <= size && GetPakChar16(file.get()) != 0xFFFF; ++units) {
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fuzz::ScratchFolder& scratch = fuzz::Scratch();
+    std::string path = scratch.Write("input.pak", data, size);
+    GetPakInterface()->RemoveAllPakFiles();
+    if (!GetPakInterface()->AddPakFile(path)) return 0;
+
+    // The last entry of a name is the one the map keeps.
+    PakTable table = ReadPakTable(data, size);
+    std::map<std::string, const PakTableEntry*> last;
+    for (const PakTableEntry& entry : table.entries) last[entry.name] = &entry;
+    std::map<std::string, int> keys;
+    for (const PakTableEntry& entry : table.entries) ++keys[NormalisePakPath(entry.name)];
+
+    for (const auto& [name, entry] : last) {
+        bool checked = IsPlainName(name) && keys[NormalisePakPath(name)] == 1;
+        ReadEntry(name, checked ? data + entry->start : nullptr, entry->size);
+    }
+    for (const char* pattern : {"*", "*.*", "CFG\\*.XML", "IMG\\*", "A*"}) FindPakFiles(pattern);
+    GetPakInterface()->RemoveAllPakFiles();
+    return 0;
+}
