@@ -5,6 +5,8 @@
 #include "engine/text/localization_table.h"
 #include "engine/text/text_variables.h"
 #include "engine/textures/cursor_manager.h"
+#include "graphics/effect.h"
+#include "graphics/effect_runner.h"
 #include "platform/log.h"
 #include "platform/widget.h"
 #include "platform/widget_manager.h"
@@ -26,6 +28,8 @@ QCEngine_BW::QCEngine_BW() {
     SetProductVersion("2.0");
     SetRegistryKey("Quillmoor\\Bustlework");
     SetScreenSize(1024, 768);
+    mEffects = &GetServices().Add<EffectLibrary>();
+    mWidgetRunner = &GetServices().Add<WidgetEffectRunner>();
     auto root = std::make_unique<QCDialog>("root");
     gRootDialog = root.get();
     SetRootDialog(std::move(root));
@@ -75,6 +79,11 @@ PrefHooks QCEngine_BW::MakePrefHooks() {
         cursors->SetCursor(mode.empty() ? "normal" : mode);
     };
     return hooks;
+}
+
+void QCEngine_BW::LoadEffectFile(XmlNode root) {
+    mEffects->LoadEffectCommands(root);
+    mEffects->LoadEffects(root);
 }
 
 void QCEngine_BW::LoadResources() {
@@ -220,6 +229,9 @@ void QCEngine_BW::PostRequest(int32_t code) {
 
 void QCEngine_BW::UpdateFrame() {
     QCEngine::UpdateFrame();
+    // Actions of widgets built while loading start here, on the main thread.
+    mWidgetRunner->RunQueuedActions();
+    mWidgetRunner->Update(float(GetFrameTimeMs()) / 1000.0f);
     if (!mRequestPending.exchange(false, std::memory_order_acq_rel)) return;
     HandleRequest(mRequestCode.load(std::memory_order_relaxed));
 }

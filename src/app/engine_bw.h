@@ -13,6 +13,9 @@
 #include "engine/level_info.h"
 #include "engine/settings/pref.h"
 
+class EffectLibrary;
+class WidgetEffectRunner;
+
 namespace platform {
 class Widget;
 }
@@ -85,6 +88,7 @@ class QCEngine_BW : public QCEngine {
     DifficultyModifier GetDifficultyModifier(int32_t difficulty) const;
 
   protected:
+    void LoadEffectFile(XmlNode root) override;
     // Builds the screens from the root of cfg\ui.xml on the loading thread.
     virtual void BuildScreens(XmlNode uiRoot);
     // The game board and the hexagon board, each that does not exist yet; on the main thread when
@@ -112,6 +116,8 @@ class QCEngine_BW : public QCEngine {
     void DestroyScreens();
 
     QCPref mPref;
+    EffectLibrary* mEffects = nullptr;
+    WidgetEffectRunner* mWidgetRunner = nullptr;
     std::array<platform::Widget*, kScreenCount> mScreens{};  // every screen built, to look at
     // A screen under another belongs to that parent; the others (top-level or not attached) are
     // held here.

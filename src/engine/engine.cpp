@@ -113,9 +113,7 @@ void QCEngine::LoadResources() {
     mLoading.store(true, std::memory_order_release);
 
     XmlDocument effects = OpenXmlDocument("cfg\\effect.xml");
-    if (XmlNode effectRoot = rootOf(effects, "cfg\\effect.xml")) {
-        // The effect commands, the effects and the particle systems are read here.
-    }
+    if (XmlNode effectRoot = rootOf(effects, "cfg\\effect.xml")) LoadEffectFile(effectRoot);
 
     XmlDocument config = OpenXmlDocument("cfg\\cfg.xml");
     XmlNode configRoot = rootOf(config, "cfg\\cfg.xml");
@@ -144,7 +142,6 @@ void QCEngine::LoadingCompleted() {
 void QCEngine::UpdateFrame() {
     platform::AppBase::UpdateFrame();
     UpdateSoundSystem(GetFrameTimeMs());
-    // The widget effect runner advances here by GetFrameTimeMs() / 1000 seconds.
 }
 
 void QCEngine::DrawOverlay(platform::Graphics& g) {

@@ -60,6 +60,12 @@ class QCEngine : public platform::AppBase, public QIGameSlots {
     // Whether cfg\cfg.xml had its root when the resources were read.
     bool HasConfigRoot() const { return mConfigRootFound.load(std::memory_order_acquire); }
 
+  protected:
+    // The services of the layers above the engine are added here, after the engine's own.
+    EngineServices& GetServices() { return mServices; }
+    // The root of cfg\effect.xml, on the loading thread; the layer that owns effects reads it.
+    virtual void LoadEffectFile(XmlNode root) {}
+
   private:
     std::atomic<bool> mLoading{false};
     std::atomic<bool> mConfigRootFound{false};

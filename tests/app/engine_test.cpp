@@ -14,6 +14,9 @@
 #include "engine/text/text_variables.h"
 #include "engine/textures/cursor_manager.h"
 #include "engine/video/video_manager.h"
+#include "graphics/effect.h"
+#include "graphics/effect_item.h"
+#include "graphics/effect_runner.h"
 #include "platform/image.h"
 #include "platform/options_store.h"
 #include "platform/test_driver.h"
@@ -99,6 +102,8 @@ TEST_F(RunningEngine, DemoDataIsLoadedAndACloseRequestEndsTheRun) {
     EXPECT_FLOAT_EQ(engine.GetDifficultyModifier(1).cook_time, 1.25f);
     EXPECT_FLOAT_EQ(engine.GetDifficultyModifier(7).cook_time, 1.0f);
     EXPECT_EQ(GetEngine(), &engine);
+    ASSERT_NE(FindEffect("dialog_fade"), nullptr);
+    EXPECT_NE(FindEffect("dialog_fade")->Find("onshow"), nullptr);
     EXPECT_EQ(engine.GetProductName(), "Bustlework");
     EXPECT_EQ(engine.GetRegistryKey(), "Quillmoor\\Bustlework");
 
@@ -109,6 +114,28 @@ TEST_F(RunningEngine, DemoDataIsLoadedAndACloseRequestEndsTheRun) {
     driver.Close();
     EXPECT_FALSE(driver.Step(3));
     EXPECT_TRUE(engine.IsShuttingDown());
+}
+
+// Runs its "onshow" through the application's widget runner.
+class Fading : public QEffectItem {
+  public:
+    void SetAlpha(float a) override { alpha = a; }
+    void SetVisible(bool v) override { visible = v; }
+    std::vector<QEffectItem*> GetEffectChildren() override { return {}; }
+    float alpha = 0.0f;
+    bool visible = false;
+};
+
+TEST_F(RunningEngine, TheWidgetRunnerAdvancesEveryFrame) {
+    Run({});
+    Fading item;
+    item.BindEffect(FindEffect("dialog_fade"), GetWidgetEffectRunner());
+    std::thread([&] { item.QueueAction("onshow"); }).join();
+    ASSERT_TRUE(driver.Step(1));
+    EXPECT_TRUE(item.visible);
+    ASSERT_TRUE(driver.Step(30));  // 0.3 s: the fade has ended
+    EXPECT_FLOAT_EQ(item.alpha, 1.0f);
+    EXPECT_EQ(GetWidgetEffectRunner()->GetInstanceCount(), 0u);
 }
 
 TEST_F(RunningEngine, DemoVideoPlaysFromTheFileBesideTheProgram) {

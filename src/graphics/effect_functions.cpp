@@ -1,0 +1,80 @@
+#include "graphics/effect_functions.h"
+
+#include "graphics/effect.h"
+#include "graphics/effect_item.h"
+
+namespace {
+
+constexpr size_t kFunctionTextSize = 127;
+
+}  // namespace
+
+QEffectFuncScale::QEffectFuncScale(XmlNode node) {
+    ReadAttributeFloat(node, "from", from);
+    ReadAttributeFloat(node, "to", to);
+}
+
+void QEffectFuncScale::Apply(QEffectItem* target, float value) {
+    target->SetScale(from + (to - from) * value);
+}
+
+QEffectFuncBlend::QEffectFuncBlend(XmlNode node) {
+    ReadAttributeFloat(node, "from", from);
+    ReadAttributeFloat(node, "to", to);
+}
+
+void QEffectFuncBlend::Apply(QEffectItem* target, float value) {
+    target->SetAlpha(from + (to - from) * value);
+}
+
+QEffectFuncVisible::QEffectFuncVisible(XmlNode node) {
+    ReadAttributeBool(node, "visible", visible);
+}
+
+void QEffectFuncVisible::Apply(QEffectItem* target, float) {
+    target->SetVisible(visible);
+}
+
+QEffectFuncOffset::QEffectFuncOffset(XmlNode node) {
+    ReadAttributeInt(node, "fromx", fromx);
+    ReadAttributeInt(node, "fromy", fromy);
+    ReadAttributeInt(node, "tox", tox);
+    ReadAttributeInt(node, "toy", toy);
+}
+
+void QEffectFuncOffset::Apply(QEffectItem* target, float value) {
+    auto along = [value](int32_t from, int32_t to) {
+        return from + int32_t(float(int64_t(to) - from) * value);
+    };
+    target->SetOffset({along(fromx, tox), along(fromy, toy)});
+}
+
+QEffectNotice::QEffectNotice(XmlNode node) {
+    id_message = ReadEffectText(node, "id_message", kFunctionTextSize);
+}
+
+void QEffectNotice::Apply(QEffectItem* target, float) {
+    for (QEffectItem* child : target->GetEffectChildren()) child->RunAction(id_message, false);
+}
+
+const EffectFunctionRegistry& GetEffectFunctionTypes() {
+    static const EffectFunctionRegistry types("effect function",
+                                              {
+                                                  {"scale", MakeType<QEffectFuncBase, QEffectFuncScale, XmlNode>},
+                                                  {"blend", MakeType<QEffectFuncBase, QEffectFuncBlend, XmlNode>},
+                                                  {"visible", MakeType<QEffectFuncBase, QEffectFuncVisible, XmlNode>},
+                                                  {"offset", MakeType<QEffectFuncBase, QEffectFuncOffset, XmlNode>},
+                                                  {"create_particle", nullptr},
+                                                  {"delete_particle", nullptr},
+                                                  {"start_particle", nullptr},
+                                                  {"stop_particle", nullptr},
+                                                  {"notice", MakeType<QEffectFuncBase, QEffectNotice, XmlNode>},
+                                              });
+    return types;
+}
+
+std::unique_ptr<QEffectFuncBase> CreateEffectFunction(XmlNode node) {
+    std::string name = ReadEffectText(node, "name");
+    if (name.empty()) return nullptr;
+    return GetEffectFunctionTypes().Make(name, node);
+}
