@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "support/user_folders.h"
 
 namespace {
 
@@ -43,20 +47,43 @@ std::string ReadFile(const std::filesystem::path& path) {
     return text.str();
 }
 
+// Between fork and exec the child may only make async-signal-safe calls: it drops the test's signal
+// handlers and blocked signals, so that only the game's own handler can make it catch SIGTERM, and
+// sends standard error to the log file.
+[[noreturn]] void ExecGame(const char* program, int logFile) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(SIGTERM, &byDefault, nullptr);
+    sigaction(SIGINT, &byDefault, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (dup2(logFile, STDERR_FILENO) < 0) _exit(126);
+    execl(program, program, static_cast<char*>(nullptr));
+    _exit(127);
+}
+
 TEST(Program, TerminationSignalEndsTheGameWithExitCodeZero) {
     TempFolder folder;
+    ScopedEnv headless("BUSTLEWORK_HEADLESS", "1");
+    ScopedUserFolders userFolders;
     std::filesystem::path log = folder.Path() / "stderr.txt";
     std::string program = BUSTLEWORK_BUILD_DIR "/bustlework";
+    int logFile = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(logFile, 0);
+    // Closed by the exec: its end tells that the child runs the game and no longer the test's code.
+    int execed[2];
+    ASSERT_EQ(pipe2(execed, O_CLOEXEC), 0);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        setenv("BUSTLEWORK_HEADLESS", "1", 1);
-        setenv("XDG_CONFIG_HOME", (folder.Path() / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (folder.Path() / "data").c_str(), 1);
-        if (!freopen(log.c_str(), "w", stderr)) _exit(126);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+    if (pid == 0) ExecGame(program.c_str(), logFile);
+    close(logFile);
+    close(execed[1]);
+    char byte = 0;
+    while (read(execed[0], &byte, 1) < 0 && errno == EINTR) {
     }
+    close(execed[0]);
     int status = 0;
     bool exited = false;
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
