@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/files/pak_format.h"
+#include "engine/files/pak_interface.h"
 #include "engine/settings/pref.h"
 #include "engine/sound/music_manager.h"
 #include "engine/sound/sound_manager.h"
@@ -21,7 +24,10 @@
 #include "platform/options_store.h"
 #include "platform/test_driver.h"
 #include "platform/widget_manager.h"
+#include "support/log_capture.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
+#include "support/user_folders.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -54,13 +60,11 @@ class ProbeEngine : public QCEngine_BW {
 // Keeps the runs away from the user's own settings.
 class UserFolders : public ::testing::Environment {
   public:
-    void SetUp() override {
-        setenv("XDG_CONFIG_HOME", (mFolder.Path() / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (mFolder.Path() / "data").c_str(), 1);
-    }
+    void SetUp() override { mFolders.emplace(); }
+    void TearDown() override { mFolders.reset(); }
 
   private:
-    TempFolder mFolder;
+    std::optional<ScopedUserFolders> mFolders;
 };
 const auto* const kUserFolders = ::testing::AddGlobalTestEnvironment(new UserFolders);
 
@@ -272,15 +276,11 @@ TEST(EngineLoading, CloseRequestWhileLoadingEndsTheRunAfterLoading) {
 class OwnFolder {
   public:
     explicit OwnFolder(const char* variable = "XDG_DATA_HOME")
-        : mVariable(variable), mOld(std::getenv(variable) ? std::getenv(variable) : "") {
-        setenv(mVariable, mFolder.Path().c_str(), 1);
-    }
-    ~OwnFolder() { setenv(mVariable, mOld.c_str(), 1); }
+        : mVariable(variable, mFolder.Path().string()) {}
 
   private:
     TempFolder mFolder;
-    const char* mVariable;
-    std::string mOld;
+    ScopedEnv mVariable;
 };
 
 TEST(EngineSettings, AreWrittenOnlyWhenTheyWereRead) {
@@ -391,6 +391,58 @@ TEST(EngineStartLevel, LevelTypeChoosesTheBoard) {
         if (c.hexagonStarts) {
             EXPECT_EQ(engine.hexagonLevels[0], c.level);
         }
+    }
+}
+
+// An archive of the given files, mounted over the demo data: its entries win.
+void MountOver(const std::filesystem::path& path,
+               const std::vector<std::pair<std::string, std::string>>& files) {
+    std::vector<PakSourceFile> sources;
+    for (const auto& [name, text] : files) sources.push_back({name, {text.begin(), text.end()}, 0});
+    std::vector<uint8_t> archive;
+    std::string error;
+    ASSERT_TRUE(BuildPakArchive(sources, archive, error)) << error;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), archive.size());
+    ASSERT_TRUE(GetPakInterface()->AddPakFile(path.string())) << GetPakInterface()->GetLastError();
+}
+
+TEST(EngineLoading, AConfigurationFileWithoutItsRootIsReportedAndLeftEmptyAndTheGameStarts) {
+    const struct {
+        const char* file;
+        const char* text;
+        bool configRead;  // cfg\cfg.xml, and cfg\ui.xml after it
+    } cases[] = {
+        {"cfg\\cfg.xml", "<config><levels level_id='w01_l01'/></config>", false},
+        {"cfg\\cfg.xml", "<?xml version='1.0'?>\n<!-- nothing here -->\n", false},
+        {"cfg\\effect.xml", "<effects><command name='fade'/></effects>", true},
+        {"cfg\\effect.xml", "<?xml version='1.0'?>\n<!-- nothing here -->\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.text);
+        TempFolder folder;
+        LogCapture log;
+        ProbeEngine engine;
+        engine.screensToBuild = {QCEngine_BW::kMenuBackground, QCEngine_BW::kMainMenu};
+        MountOver(folder.Path() / "over.pak", {{c.file, c.text}});
+        platform::TestDriver driver(engine);
+        ASSERT_TRUE(driver.Init());
+        ASSERT_TRUE(driver.WaitForLoading());
+        ASSERT_TRUE(driver.Step(2));
+        EXPECT_EQ(log.Count(std::string(c.file) + " has no root"), 1) << log.Text();
+        EXPECT_EQ(log.Count("has no root"), 1) << log.Text();
+
+        EXPECT_EQ(engine.HasConfigRoot(), c.configRead);
+        EXPECT_EQ(engine.GetLevelTable().count("w01_l01"), c.configRead ? 1u : 0u);
+        EXPECT_EQ(engine.GetDifficultyTable().size(), c.configRead ? 4u : 2u);  // 0 and 2 from the start
+        EXPECT_FLOAT_EQ(engine.GetDifficultyModifier(1).cook_time, c.configRead ? 1.25f : 1.0f);
+        EXPECT_EQ(GetSoundManager()->CreateChannel("click") != nullptr, c.configRead);
+        EXPECT_EQ(GetVideoManager()->OpenVideo("demo") != nullptr, c.configRead);
+        // The game still starts: the menu is shown, and a close request ends it.
+        EXPECT_TRUE(engine.GetScreen(QCEngine_BW::kMenuBackground)->IsVisible());
+        EXPECT_TRUE(engine.GetScreen(QCEngine_BW::kMainMenu)->IsVisible());
+        driver.Close();
+        EXPECT_FALSE(driver.Step(3));
     }
 }
 
