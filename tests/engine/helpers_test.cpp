@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/log.h"
+#include "support/log_capture.h"
 
 TEST(Random, FollowsTheClassicRuntimeSequence) {
     SeedRandom(1);
@@ -161,13 +161,9 @@ TEST(VolumeCurve, RisesQuicklyThenFlattens) {
 }
 
 TEST(LogMessage, FormatsOneLine) {
-    std::vector<std::string> lines;
-    platform::SetLogCapture([&lines](const std::string& line) { lines.push_back(line); });
+    LogCapture log;
     LogMessage("File open error! %s (%d)", "cfg\\ui.xml", 7);
     std::string longText(3000, 'x');
     LogMessage("%s!", longText.c_str());
-    platform::SetLogCapture({});
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "File open error! cfg\\ui.xml (7)");
-    EXPECT_EQ(lines[1], longText + "!");
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"File open error! cfg\\ui.xml (7)", longText + "!"}));
 }

@@ -2,16 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/xml_text.h"
+
 namespace {
 
-XmlNode ParseRoot(pugi::xml_document& doc, const char* text) {
-    EXPECT_TRUE(doc.load_string(text)) << text;
-    return doc.child("root");
-}
-
 TEST(LevelTable, ReadsEveryFieldOfARecord) {
-    pugi::xml_document doc;
-    XmlNode root = ParseRoot(doc, R"(<root>
+    XmlText xml;
+    XmlNode root = xml.Root(R"(<root>
         <levels level_id="w01_l01" type="standart" level_source="levels\w01_l01.xml" next_level="w01_l02"
                 level_caption="level_caption_w01_l01" level_music_id="music_w01" status="open"
                 fail_stars="1" passed_stars="2" master_stars="3" infinity="false">
@@ -65,9 +62,9 @@ TEST(LevelTable, DropsIncompleteRecordsAndKeepsTheFirstOfTwo) {
          "a", "second.xml"},
     };
     for (const auto& c : cases) {
-        pugi::xml_document doc;
+        XmlText xml;
         LevelTable table;
-        ReadLevelTable(ParseRoot(doc, c.xml), table);
+        ReadLevelTable(xml.Root(c.xml), table);
         if (!c.id) {
             EXPECT_TRUE(table.empty()) << c.xml;
             continue;
@@ -78,10 +75,10 @@ TEST(LevelTable, DropsIncompleteRecordsAndKeepsTheFirstOfTwo) {
 }
 
 TEST(LevelTable, KeepsEntriesAlreadyInTheTable) {
-    pugi::xml_document doc;
+    XmlText xml;
     LevelTable table;
     table["a"].level_source = "old.xml";
-    ReadLevelTable(ParseRoot(doc, R"(<root><levels level_id="a" type="standart" level_source="new.xml"/>
+    ReadLevelTable(xml.Root(R"(<root><levels level_id="a" type="standart" level_source="new.xml"/>
                                           <levels level_id="b" type="standart" level_source="b.xml"/></root>)"),
                    table);
     EXPECT_EQ(table.at("a").level_source, "old.xml");
@@ -101,8 +98,8 @@ TEST(DifficultyTable, StartsWithNormalAndZeroAtOne) {
 }
 
 TEST(DifficultyTable, SetsOnlyCompleteElementsWithAKnownId) {
-    pugi::xml_document doc;
-    XmlNode root = ParseRoot(doc, R"(<root>
+    XmlText xml;
+    XmlNode root = xml.Root(R"(<root>
         <difficult modifier_id="easy" cook_time="1.5" order_time="1.25" stamina_time="2" repair_time="0.5"/>
         <difficult modifier_id="hard" cook_time="0.5" order_time="0.75" stamina_time="0.5"/>
         <difficult modifier_id="Easy" cook_time="9" order_time="9" stamina_time="9" repair_time="9"/>
@@ -126,8 +123,8 @@ TEST(DifficultyTable, SetsOnlyCompleteElementsWithAKnownId) {
 }
 
 TEST(DifficultyTable, IncompleteElementLeavesAnExistingEntry) {
-    pugi::xml_document doc;
-    XmlNode root = ParseRoot(doc, R"(<root>
+    XmlText xml;
+    XmlNode root = xml.Root(R"(<root>
         <difficult modifier_id="normal" cook_time="3" order_time="3" repair_time="3"/>
     </root>)");
     DifficultyTable table = MakeDefaultDifficultyTable();

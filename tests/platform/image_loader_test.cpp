@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/image.h"
-#include "platform/log.h"
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
 
 namespace platform {
@@ -53,14 +53,12 @@ TEST(ImageLoader, DecodesJpegAsOpaque) {
 }
 
 TEST(ImageLoader, GarbageGivesNullAndALogLine) {
-    std::vector<std::string> log;
-    SetLogCapture([&](const std::string& line) { log.push_back(line); });
+    LogCapture log;
     const uint8_t garbage[] = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};
     EXPECT_EQ(DecodeImage(garbage, sizeof garbage, "x.png"), nullptr);
     EXPECT_EQ(DecodeImage(nullptr, 0, "empty.png"), nullptr);
-    SetLogCapture({});
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_NE(log[0].find("x.png"), std::string::npos);
+    ASSERT_EQ(log.Size(), 2u);
+    EXPECT_NE(log.Lines()[0].find("x.png"), std::string::npos);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "engine/files/pak_test_files.h"
-#include "platform/log.h"
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -15,10 +15,8 @@ class PakTest : public ::testing::Test {
     void SetUp() override {
         GetPakInterface()->RemoveAllPakFiles();
         GetPakInterface()->SetDiskRoot(Root());
-        platform::SetLogCapture([this](const std::string& line) { mLog.push_back(line); });
     }
     void TearDown() override {
-        platform::SetLogCapture({});
         GetPakInterface()->RemoveAllPakFiles();
         GetPakInterface()->SetDiskRoot("");
     }
@@ -37,7 +35,7 @@ class PakTest : public ::testing::Test {
     }
 
     TempFolder mFolder;
-    std::vector<std::string> mLog;
+    LogCapture mLog;
 };
 
 TEST(PakPath, Normalises) {
@@ -129,8 +127,8 @@ TEST_F(PakTest, EntriesPastTheEndAreDroppedAndTheRestKept) {
     EXPECT_EQ(ReadAll("a.txt"), "0123456789");
     EXPECT_EQ(ReadAll("b.txt"), "<missing>");
     EXPECT_EQ(ReadAll("c.txt"), "<missing>");
-    ASSERT_EQ(mLog.size(), 1u);
-    EXPECT_NE(mLog[0].find("2 entries"), std::string::npos) << mLog[0];
+    ASSERT_EQ(mLog.Size(), 1u);
+    EXPECT_EQ(mLog.Count("2 entries"), 1) << mLog.Text();
 }
 
 TEST_F(PakTest, HostileSizeNeverReadsPastTheMapping) {
@@ -152,7 +150,7 @@ TEST_F(PakTest, TruncatedTableEndsTheTable) {
         ASSERT_TRUE(Mount("data.pak", bytes)) << cut;
         EXPECT_EQ(ReadAll("long-name.txt"), "<missing>") << cut;
     }
-    EXPECT_FALSE(mLog.empty());
+    EXPECT_NE(mLog.Size(), 0u);
 }
 
 TEST_F(PakTest, WriteModeGoesToTheDisk) {
@@ -189,7 +187,7 @@ TEST_F(PakTest, DiskReadsCannotLeaveTheDataFolder) {
     EXPECT_EQ(ReadAll((outside.Path() / "secret.txt").string()), "<missing>");
     EXPECT_EQ(ReadAll(Root() + "/cfg/../../" + outside.Path().filename().string() + "/secret.txt"),
               "<missing>");
-    EXPECT_EQ(mLog.size(), 5u);
+    EXPECT_EQ(mLog.Size(), 5u) << mLog.Text();
     EXPECT_EQ(ReadAll("cfg\\..\\cfg\\inside.txt"), "inside");
     EXPECT_EQ(ReadAll(Root() + "/cfg/inside.txt"), "inside");
 }

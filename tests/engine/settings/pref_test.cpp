@@ -9,9 +9,10 @@
 #include <optional>
 
 #include "engine/files/save_file.h"
-#include "platform/log.h"
 #include "platform/options_store.h"
 #include "platform/utf.h"
+#include "support/log_capture.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -24,18 +25,8 @@ constexpr const char* kMarker = "marker";
 class PrefTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        SaveVariable("XDG_DATA_HOME", mOldData);
-        SaveVariable("XDG_CONFIG_HOME", mOldConfig);
-        setenv("XDG_DATA_HOME", (mTemp.Path() / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (mTemp.Path() / "config").c_str(), 1);
         std::string path;
         ASSERT_TRUE(BuildSettingsPath(path));
-        platform::SetLogCapture([this](const std::string& line) { mLog += line + "\n"; });
-    }
-    void TearDown() override {
-        platform::SetLogCapture({});
-        RestoreVariable("XDG_DATA_HOME", mOldData);
-        RestoreVariable("XDG_CONFIG_HOME", mOldConfig);
     }
 
     // A fresh start of the game: options read from the store, settings and profile loaded.
@@ -117,26 +108,14 @@ class PrefTest : public ::testing::Test {
     }
 
     TempFolder mTemp;
+    ScopedEnv mData{"XDG_DATA_HOME", (mTemp.Path() / "data").string()};
+    ScopedEnv mConfig{"XDG_CONFIG_HOME", (mTemp.Path() / "config").string()};
     std::unique_ptr<platform::OptionsStore> mOptions;
     std::vector<bool> mSwitches;
     bool mWindowed = true;
     bool mSystemCursor = false;
     int mMusicVolume = -1;
-    std::string mLog;
-
-  private:
-    static void SaveVariable(const char* name, std::optional<std::string>& old) {
-        if (const char* value = std::getenv(name)) old = value;
-    }
-    static void RestoreVariable(const char* name, const std::optional<std::string>& old) {
-        if (old) {
-            setenv(name, old->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    std::optional<std::string> mOldData;
-    std::optional<std::string> mOldConfig;
+    LogCapture mLog;
 };
 
 TEST_F(PrefTest, FirstStartWritesDefaultHighScoresUnderTheDataFolder) {
@@ -286,7 +265,7 @@ TEST_F(PrefTest, ProfileScreenDeleteFlowsKeepEveryFileWithItsPlayer) {
     };
     for (const auto& c : cases) {
         TempFolder folder;
-        setenv("XDG_DATA_HOME", folder.Path().c_str(), 1);
+        ScopedEnv data("XDG_DATA_HOME", folder.Path().string());
         std::string path;
         ASSERT_TRUE(BuildSettingsPath(path));
         auto pref = Start();
@@ -350,7 +329,7 @@ TEST_F(PrefTest, ScanFollowsFilesAndKeepsTheCurrentPlayer) {
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[3].name, u"Emil");
     EXPECT_EQ(MarkerOf(list[3]), 5);
-    EXPECT_NE(mLog.find("bad name.prf"), std::string::npos) << mLog;
+    EXPECT_TRUE(mLog.Contains("bad name.prf")) << mLog.Text();
     EXPECT_EQ(FileMarker(u"Carl"), std::optional<int32_t>(3));
     Mark(*pref, 33);
     pref->Save();
@@ -425,7 +404,7 @@ TEST_F(PrefTest, HostileSettingsNeverReachOutsideTheProfileFolder) {
     auto pref = Start();
     EXPECT_FALSE(pref->IsProfileLoaded());
     EXPECT_EQ(MarkerOf(pref->GetProfile()), 0);
-    EXPECT_NE(mLog.find("../evil"), std::string::npos) << mLog;
+    EXPECT_TRUE(mLog.Contains("../evil")) << mLog.Text();
     // The bad slot drops out at the next scan and the remaining player takes over.
     auto bert = std::make_unique<ProfileImage>();
     bert->levels[0].levelId = kMarker;
@@ -472,7 +451,7 @@ TEST_F(PrefTest, FailedWritesAreLoggedAndLoseNoPlayer) {
     // A folder in the place of the temporary file makes every write to it fail.
     fs::create_directory(SaveFileWriter::TempPath(GetProfilePath(u"Bert")));
     EXPECT_FALSE(pref->CreateProfile(u"Bert"));
-    EXPECT_NE(mLog.find("Save file:"), std::string::npos) << mLog;
+    EXPECT_TRUE(mLog.Contains("Save file:")) << mLog.Text();
     EXPECT_EQ(Names(*pref), (std::vector<std::u16string>{u"Anna"}));
     EXPECT_EQ(pref->GetPlayerName(), u"Anna");
     EXPECT_EQ(MarkerOf(pref->GetProfile()), 1);

@@ -12,6 +12,7 @@
 #include "engine/video/video_manager.h"
 #include "platform/image.h"
 #include "support/temp_folder.h"
+#include "support/xml_text.h"
 
 namespace {
 
@@ -224,15 +225,13 @@ TEST(TheoraVideo, DamagedCopiesAreSafe) {
 }
 
 TEST(VideoManager, OpensRegisteredIdsOnly) {
-    pugi::xml_document doc;
     const std::string longId(300, 'v');
-    ASSERT_TRUE(
-        doc.load_string(("<root><video id='demo' file='x'/><video id='demo' file='y'/><video id='nofile'/>"
-                         "<video id='gone' file='no\\such\\file.ogv'/><video id='" +
-                         longId + "' file='x'/></root>")
-                            .c_str()));
+    XmlText xml;
     VideoManager manager;
-    manager.Load(doc.child("root"));
+    manager.Load(
+        xml.Root("<root><video id='demo' file='x'/><video id='demo' file='y'/><video id='nofile'/>"
+                 "<video id='gone' file='no\\such\\file.ogv'/><video id='" +
+                 longId + "' file='x'/></root>"));
     EXPECT_TRUE(manager.HasVideo("demo"));
     EXPECT_TRUE(manager.HasVideo(longId.substr(0, 259)));
     EXPECT_FALSE(manager.HasVideo("nofile"));
