@@ -4,7 +4,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <string>
 #include <thread>
@@ -34,7 +33,8 @@ class TestApp : public AppBase {
     void LoadResources() override {
         loaderThread = std::this_thread::get_id();
         loading.store(true);
-        while (!openGate.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        loading.notify_all();
+        openGate.wait(false);
     }
     void LoadingCompleted() override {
         completedThread = std::this_thread::get_id();
@@ -69,6 +69,11 @@ class TestApp : public AppBase {
     }
     void OnActivate() override { ++activations; }
     void OnDeactivate() override { ++deactivations; }
+
+    void OpenGate() {
+        openGate.store(true);
+        openGate.notify_all();
+    }
 
     std::atomic<bool> openGate{true};
     std::atomic<bool> loading{false};
@@ -191,14 +196,14 @@ TEST(AppBase, CloseWhileLoadingIsTakenRightAfterLoadingCompleted) {
         app.openGate = false;
         TestDriver driver(app);
         ASSERT_TRUE(driver.Init()) << c.name;
-        while (!app.loading.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        app.loading.wait(false);
         if (c.signal)
             std::raise(SIGTERM);
         else
             driver.Close();
         EXPECT_TRUE(driver.Step(5)) << c.name;  // refused while loading: the game goes on
         EXPECT_TRUE(app.IsCloseRequested()) << c.name;
-        app.openGate = true;
+        app.OpenGate();
         EXPECT_TRUE(driver.WaitForLoading()) << c.name;
         EXPECT_EQ(app.completedCount, 1) << c.name;
         EXPECT_TRUE(app.IsShuttingDown()) << c.name;
