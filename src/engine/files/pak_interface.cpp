@@ -291,7 +291,7 @@ int PakInterface::Seek(PakFile* file, long offset, int origin) {
             pos = file->pos + distance;
             break;
         case SEEK_END:
-            pos = file->size - distance;
+            pos = file->size + distance;
             break;
         default:
             return -1;

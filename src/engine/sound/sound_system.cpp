@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "engine/files/pak_interface.h"
 #include "platform/audio_device.h"
@@ -17,33 +18,24 @@ platform::AudioFileOpener gOpener;
 
 class PakSource : public platform::AudioByteSource {
   public:
-    explicit PakSource(PakFile* file) : mFile(file) {}
-    ~PakSource() override { ClosePakFile(mFile); }
+    explicit PakSource(PakFileHandle file) : mFile(std::move(file)) {}
     int64_t Read(void* buffer, int64_t bytes) override {
-        return bytes <= 0 ? 0 : int64_t(ReadPakFile(buffer, 1, size_t(bytes), mFile));
+        return bytes <= 0 ? 0 : int64_t(ReadPakFile(buffer, 1, size_t(bytes), mFile.get()));
     }
-    // Seeks from the end become seeks from the start, so the sign of the offset means one thing.
     int64_t Seek(int64_t offset, int whence) override {
-        if (whence == SEEK_END) {
-            if (mSize < 0 && SeekPakFile(mFile, 0, SEEK_END) == 0) mSize = TellPakFile(mFile);
-            if (mSize < 0) return -1;
-            offset += mSize;
-            whence = SEEK_SET;
-        }
-        if (SeekPakFile(mFile, long(offset), whence) != 0) return -1;
-        return TellPakFile(mFile);
+        if (SeekPakFile(mFile.get(), long(offset), whence) != 0) return -1;
+        return TellPakFile(mFile.get());
     }
-    int64_t Tell() override { return TellPakFile(mFile); }
+    int64_t Tell() override { return TellPakFile(mFile.get()); }
 
   private:
-    PakFile* mFile;
-    int64_t mSize = -1;
+    PakFileHandle mFile;
 };
 
 std::unique_ptr<platform::AudioByteSource> OpenPakSource(const std::string& path) {
-    PakFile* file = OpenPakFile(path.c_str(), "rb");
+    PakFileHandle file(OpenPakFile(path.c_str(), "rb"));
     if (!file) return nullptr;
-    return std::make_unique<PakSource>(file);
+    return std::make_unique<PakSource>(std::move(file));
 }
 
 }  // namespace

@@ -72,10 +72,10 @@ TEST_F(PakTest, SeekAndReadStayInsideTheFile) {
         long offset;
         int origin;
         long position;
-    } seeks[] = {{10, SEEK_END, 90},      {-500, SEEK_CUR, 0},       {500, SEEK_SET, 100},
-                 {-3, SEEK_END, 100},     {7, SEEK_SET, 7},          {LONG_MAX, SEEK_CUR, 100},
-                 {LONG_MIN, SEEK_CUR, 0}, {LONG_MIN, SEEK_END, 100}, {LONG_MAX, SEEK_END, 0},
-                 {LONG_MIN, SEEK_SET, 0}};
+    } seeks[] = {{-10, SEEK_END, 90},     {-500, SEEK_CUR, 0},     {500, SEEK_SET, 100},
+                 {3, SEEK_END, 100},      {7, SEEK_SET, 7},        {LONG_MAX, SEEK_CUR, 100},
+                 {LONG_MIN, SEEK_CUR, 0}, {LONG_MIN, SEEK_END, 0}, {LONG_MAX, SEEK_END, 100},
+                 {0, SEEK_END, 100},      {LONG_MIN, SEEK_SET, 0}};
     for (const auto& s : seeks) {
         EXPECT_EQ(SeekPakFile(file.get(), s.offset, s.origin), 0);
         EXPECT_EQ(TellPakFile(file.get()), s.position) << s.offset << " from " << s.origin;

@@ -1,8 +1,11 @@
 #include "engine/sound/sound_system.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/files/pak_interface.h"
+#include "engine/files/pak_test_files.h"
 #include "engine/sound/music_manager.h"
 #include "engine/sound/sound_manager.h"
 #include "support/log_capture.h"
@@ -113,6 +116,33 @@ TEST(SoundSystem, ManagersGoingAfterTheOutputLeaveNothingBehind) {
     for (int i = 0; i < 50; ++i) UpdateSoundSystem(100);  // a worker left behind would run on a freed manager
     EXPECT_EQ(GetAudioDevice()->LiveChannels(), 0);
     StopSoundSystem();
+}
+
+TEST(SoundSystem, ArchiveSoundFilesSeekAsDiskFilesDo) {
+    TempFolder folder;
+    const std::string bytes(100, 's');
+    WriteText(folder.Path() / "disk.bin", bytes);
+    WriteBytes(folder.Path() / "data.pak", MakePakBytes({{"snd\\a.bin", bytes}}));
+    GetPakInterface()->RemoveAllPakFiles();
+    ASSERT_TRUE(GetPakInterface()->AddPakFile((folder.Path() / "data.pak").string()));
+    SoundSystemOptions options;
+    options.loopback = true;
+    ASSERT_TRUE(StartSoundSystem(options));
+    auto archive = GetSoundFileOpener()("snd/a.bin");
+    auto disk = platform::OpenDiskAudioFile((folder.Path() / "disk.bin").string());
+    ASSERT_TRUE(archive && disk);
+    const struct {
+        int64_t offset;
+        int whence;
+    } seeks[] = {{0, SEEK_END}, {-10, SEEK_END}, {30, SEEK_SET}, {-5, SEEK_CUR}, {-100, SEEK_END}};
+    for (const auto& s : seeks) {
+        EXPECT_EQ(archive->Seek(s.offset, s.whence), disk->Seek(s.offset, s.whence))
+            << s.offset << " from " << s.whence;
+        EXPECT_EQ(archive->Tell(), disk->Tell());
+    }
+    archive.reset();
+    StopSoundSystem();
+    GetPakInterface()->RemoveAllPakFiles();
 }
 
 }  // namespace
