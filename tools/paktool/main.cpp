@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <system_error>
@@ -81,6 +82,25 @@ bool ListFiles(const fs::path& folder, std::vector<std::string>& names) {
     return true;
 }
 
+// False (with a message) when a name would not mount, or two names would mount as one file.
+bool NamesAreDistinct(const std::vector<PakSourceFile>& files) {
+    std::map<std::string, const std::string*> keys;
+    for (const PakSourceFile& file : files) {
+        std::string key = PakEntryKey(file.name);
+        if (key.empty()) {
+            std::fprintf(stderr, "paktool: \"%s\" cannot be stored\n", file.name.c_str());
+            return false;
+        }
+        auto [it, added] = keys.emplace(key, &file.name);
+        if (!added) {
+            std::fprintf(stderr, "paktool: \"%s\" and \"%s\" would be one file in the archive\n",
+                         it->second->c_str(), file.name.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 int Pack(const fs::path& folder, const fs::path& archivePath) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
@@ -101,6 +121,7 @@ int Pack(const fs::path& folder, const fs::path& archivePath) {
         file.fileTime = FileTimeOf(folder / name);
         files.push_back(std::move(file));
     }
+    if (!NamesAreDistinct(files)) return 1;
     std::vector<uint8_t> archive;
     std::string error;
     if (!BuildPakArchive(files, archive, error)) {
@@ -150,18 +171,13 @@ int List(const fs::path& path) {
     return ReportFault(path, table) ? 1 : 0;
 }
 
-// The entry's path under folder, or empty when the name is absolute or climbs out with "..".
+// The entry's path under folder, where the game would find it; empty when the name is absolute or
+// climbs out with "..".
 fs::path SafeTarget(const fs::path& folder, const std::string& name) {
-    std::string slashed = name;
+    if (PakEntryKey(name).empty() || name.find(':') != std::string::npos) return {};
+    std::string slashed = CollapsePakName(name);
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
-    fs::path relative(slashed);
-    if (slashed.find('\0') != std::string::npos) return {};  // the system would cut the name there
-    if (slashed.empty() || relative.is_absolute() || relative.has_root_name() || slashed[0] == '/') return {};
-    for (const fs::path& part : relative) {
-        if (part == "..") return {};
-    }
-    if (slashed.find(':') != std::string::npos) return {};
-    return folder / relative;
+    return folder / slashed;
 }
 
 int Extract(const fs::path& path, const fs::path& folder) {

@@ -2,6 +2,7 @@
 
 #include "engine/files/byte_io.h"
 
+#include <cctype>
 #include <limits>
 
 namespace {
@@ -9,7 +10,54 @@ namespace {
 constexpr int64_t kFileTimeUnixOffsetSeconds = 11644473600LL;
 constexpr uint64_t kFileTimeUnitsPerSecond = 10000000ULL;
 
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+// Whether name[i] starts a ".." component that follows a separator.
+bool IsStepBack(std::string_view name, size_t i) {
+    return i > 0 && IsSeparator(name[i - 1]) && name.substr(i, 2) == ".." &&
+           (i + 2 == name.size() || IsSeparator(name[i + 2]));
+}
+
 }  // namespace
+
+std::string CollapsePakName(std::string_view name) {
+    std::string out;
+    bool afterSeparator = false;  // the last character taken was a separator, or ".." just stepped back
+    for (size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (IsSeparator(c)) {
+            if (!afterSeparator) out += '\\';
+            afterSeparator = true;
+            continue;
+        }
+        if (IsStepBack(name, i)) {
+            size_t end = out.size();
+            if (end > 0 && out[end - 1] == '\\') --end;
+            size_t cut = end == 0 ? std::string::npos : out.rfind('\\', end - 1);
+            size_t begin = cut == std::string::npos ? 0 : cut + 1;
+            std::string_view component = std::string_view(out).substr(begin, end - begin);
+            if (!component.empty() && component != "..") {
+                out.resize(begin);
+                afterSeparator = true;
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+        afterSeparator = false;
+    }
+    return out;
+}
+
+std::string PakEntryKey(std::string_view name) {
+    if (name.find('\0') != std::string_view::npos) return {};
+    std::string key = CollapsePakName(name);
+    if (key.empty() || key[0] == '\\' || key == ".." || key.starts_with("..\\")) return {};
+    for (char& c : key) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
 
 uint64_t UnixTimeToFileTime(int64_t seconds, uint32_t nanoseconds) {
     if (seconds < -kFileTimeUnixOffsetSeconds) return 0;

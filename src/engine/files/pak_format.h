@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 constexpr uint32_t kPakMagic = 0xBAC04AC0;
@@ -14,6 +15,14 @@ constexpr size_t kPakMaxNameLength = 255;
 // FILETIME: 100 ns units since 1601-01-01 UTC.
 uint64_t UnixTimeToFileTime(int64_t seconds, uint32_t nanoseconds);
 int64_t FileTimeToUnixSeconds(uint64_t fileTime);
+
+// Turns separators into single backslashes and steps back over "..": "a/b//../c" -> "a\c". Case is
+// kept; a "." component and a leading ".." stay.
+std::string CollapsePakName(std::string_view name);
+// The key a stored name is mounted and looked up under: collapsed and upper-cased. Empty when the
+// name names no file inside the archive: it is empty, starts with a separator, climbs out with "..",
+// or holds a NUL.
+std::string PakEntryKey(std::string_view name);
 
 struct PakTableEntry {
     std::string name;    // as stored: 8-bit text, backslash separators

@@ -49,6 +49,21 @@ std::string Upper(std::string text) {
     return text;
 }
 
+// The name with control bytes written as \xNN, for log lines.
+std::string Printable(const std::string& name) {
+    std::string out;
+    for (unsigned char c : name) {
+        if (c >= 0x20) {
+            out += char(c);
+            continue;
+        }
+        char code[8];
+        std::snprintf(code, sizeof(code), "\\x%02X", c);
+        out += code;
+    }
+    return out;
+}
+
 bool IsSeparator(char c) {
     return c == '/' || c == '\\';
 }
@@ -246,7 +261,12 @@ bool PakInterface::AddPakFile(const std::string& path) {
     mImpl->archives.push_back(std::move(archive));
     mImpl->entries[NormalisePakPath(path)] = PakEntry{mounted, path, 0, mounted->size, 0};
     for (PakTableEntry& item : table.entries) {
-        std::string key = Upper(item.name);
+        std::string key = PakEntryKey(item.name);
+        if (key.empty()) {
+            platform::LogLine("pak: " + path + ": \"" + Printable(item.name) +
+                              "\" is not mounted: the name leaves the archive or holds a NUL");
+            continue;
+        }
         mImpl->entries[key] = PakEntry{mounted, std::move(item.name), item.start, item.size, item.fileTime};
     }
     return true;
@@ -385,34 +405,7 @@ std::string NormalisePakPath(const std::string& path) {
         if (prefixed) rest.erase(0, root.size() + 1);
     }
 
-    std::string out;
-    bool afterSeparator = false;  // the last character taken was a separator, or ".." just stepped back
-    for (size_t i = 0; i < rest.size(); ++i) {
-        char c = rest[i];
-        if (IsSeparator(c)) {
-            if (!afterSeparator) out += '\\';
-            afterSeparator = true;
-            continue;
-        }
-        bool dotDot = c == '.' && i > 0 && IsSeparator(rest[i - 1]) && i + 1 < rest.size() &&
-                      rest[i + 1] == '.' && (i + 2 == rest.size() || IsSeparator(rest[i + 2]));
-        if (dotDot) {
-            size_t end = out.size();
-            if (end > 0 && out[end - 1] == '\\') --end;
-            size_t cut = end == 0 ? std::string::npos : out.rfind('\\', end - 1);
-            size_t begin = cut == std::string::npos ? 0 : cut + 1;
-            std::string component = out.substr(begin, end - begin);
-            if (!component.empty() && component != "..") {
-                out.resize(begin);
-                afterSeparator = true;
-                ++i;
-                continue;
-            }
-        }
-        out += char(std::toupper(static_cast<unsigned char>(c)));
-        afterSeparator = false;
-    }
-    return out;
+    return Upper(CollapsePakName(rest));
 }
 
 PakFile* OpenPakFile(const char* path, const char* mode) {

@@ -100,6 +100,38 @@ TEST_F(PakTest, LaterArchiveReplacesAnEarlierEntry) {
     EXPECT_EQ(ReadAll(Root() + "/mod.pak").substr(0, 4), "\xC0\x4A\xC0\xBA");
 }
 
+TEST_F(PakTest, EntriesOpenByTheirNormalisedName) {
+    ASSERT_TRUE(Mount("data.pak", MakePakBytes({{"cfg/ui.xml", "slash"},
+                                                {"img\\\\x.png", "doubled"},
+                                                {"a\\b\\..\\c.txt", "stepped back"},
+                                                {"lvl/./l1.xml", "dot"},
+                                                {"..\\up.txt", "escapes"},
+                                                {"a\\..\\..\\up2.txt", "escapes"},
+                                                {std::string("nul\0.txt", 8), "nul"},
+                                                {"\\abs.txt", "absolute"}})));
+    const struct {
+        const char* path;
+        const char* text;
+    } cases[] = {
+        {"cfg\\ui.xml", "slash"},    {"CFG/UI.XML", "slash"},      {"img\\x.png", "doubled"},
+        {"img/x.png", "doubled"},    {"a\\c.txt", "stepped back"}, {"lvl\\.\\l1.xml", "dot"},
+        {"..\\up.txt", "<missing>"}, {"up2.txt", "<missing>"},     {"nul", "<missing>"},
+        {"abs.txt", "<missing>"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadAll(c.path), c.text) << c.path;
+    EXPECT_TRUE(FindPakFiles("..\\*").empty());
+    int dropped = 0;
+    for (const std::string& line : mLog) dropped += line.find("not mounted") != std::string::npos;
+    EXPECT_EQ(dropped, 4) << ::testing::PrintToString(mLog);
+}
+
+TEST_F(PakTest, LaterArchiveReplacesAnEntryWrittenAnotherWay) {
+    ASSERT_TRUE(Mount("data.pak", MakePakBytes({{"cfg\\cfg.xml", "data"}})));
+    ASSERT_TRUE(Mount("mod.pak", MakePakBytes({{"cfg//Cfg.xml", "mod"}})));
+    EXPECT_EQ(ReadAll("cfg\\cfg.xml"), "mod");
+    EXPECT_EQ(FindPakFiles("cfg\\*").size(), 1u);
+}
+
 TEST_F(PakTest, BadHeaderAddsNothing) {
     const struct {
         size_t offset;

@@ -85,6 +85,23 @@ TEST_F(PakToolTest, ExtractRefusesNamesThatEscapeTheFolder) {
     EXPECT_FALSE(std::filesystem::exists(Path("out/cut.txt")));
 }
 
+TEST_F(PakToolTest, ExtractWritesEachFileWhereTheGameFindsIt) {
+    WriteBytes(Path("odd.pak"), MakePakBytes({{"cfg/Ui.xml", "slash"},
+                                              {"img\\\\a.png", "doubled"},
+                                              {"lvl\\x\\..\\l1.xml", "stepped back"}}));
+    ASSERT_EQ(RunPaktool("extract " + Quoted(Path("odd.pak")) + " " + Quoted(Path("out"))).status, 0);
+    EXPECT_EQ(ReadText(Path("out/cfg/Ui.xml")), "slash");
+    EXPECT_EQ(ReadText(Path("out/img/a.png")), "doubled");
+    EXPECT_EQ(ReadText(Path("out/lvl/l1.xml")), "stepped back");
+}
+
+TEST_F(PakToolTest, PackRefusesNamesTheGameCannotTellApart) {
+    WriteText(Path("in/cfg/a.xml"), "lower");
+    WriteText(Path("in/CFG/A.XML"), "upper");
+    EXPECT_NE(RunPaktool("pack " + Quoted(Path("in")) + " " + Quoted(Path("out.pak"))).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(Path("out.pak")));
+}
+
 TEST_F(PakToolTest, StageWritesXmlAsUtf16AndDropsRemovedFiles) {
     WriteText(Path("data/cfg/a.xml"), "\xEF\xBB\xBF<a t=\"\xC3\xA9\"/>");
     WriteText(Path("data/scr/b.lua"), "x = 1\n");
