@@ -155,45 +155,47 @@ struct PakInterface::Impl {
         return CurrentDirectory() + "/" + diskRoot;
     }
 
-    // The disk path a data path names under the root, matched without regard to case; empty when the
-    // path leaves the root or no such file exists.
-    std::string ResolveDiskPath(const std::string& path) const {
+    // The components of a data path below the root; false (logged) when the path leaves the root.
+    bool SplitUnderRoot(const std::string& path, std::vector<std::string>& parts) const {
         std::string slashed = path;
         std::replace(slashed.begin(), slashed.end(), '\\', '/');
         std::string root = Root();
-        while (root.size() > 1 && root.back() == '/') root.pop_back();
-
-        std::string relative = slashed;
+        parts.clear();
         if (!slashed.empty() && slashed[0] == '/') {
-            std::vector<std::string> absParts;
             std::vector<std::string> rootParts;
-            bool inside = SplitContained(slashed, absParts) && SplitContained(root, rootParts) &&
-                          absParts.size() > rootParts.size() &&
-                          std::equal(rootParts.begin(), rootParts.end(), absParts.begin());
+            bool inside = SplitContained(slashed, parts) && SplitContained(root, rootParts) &&
+                          parts.size() > rootParts.size() &&
+                          std::equal(rootParts.begin(), rootParts.end(), parts.begin());
             if (!inside) {
-                platform::LogLine("pak: refused to read \"" + slashed + "\": outside the data folder " +
-                                  root);
-                return {};
+                platform::LogLine("pak: refused \"" + slashed + "\": outside the data folder " + root);
+                return false;
             }
-            relative.clear();
-            for (size_t i = rootParts.size(); i < absParts.size(); ++i) relative += "/" + absParts[i];
+            parts.erase(parts.begin(), parts.begin() + std::ptrdiff_t(rootParts.size()));
+            return true;
         }
-        std::vector<std::string> parts;
-        if (!SplitContained(relative, parts)) {
-            platform::LogLine("pak: refused to read \"" + std::string(path) +
-                              "\": it climbs above the data folder");
-            return {};
+        if (!SplitContained(slashed, parts)) {
+            platform::LogLine("pak: refused \"" + path + "\": it climbs above the data folder");
+            return false;
         }
-        if (parts.empty()) return {};
+        return true;
+    }
 
-        std::string current = root;
-        for (const std::string& part : parts) {
-            std::string exact = current + "/" + part;
+    // The disk path a data path names under the root, each component matched without regard to
+    // case; empty when the path leaves the root or names nothing. With newLast, a last component
+    // that matches nothing is kept as given, for a file about to be made.
+    std::string ResolveDiskPath(const std::string& path, bool newLast = false) const {
+        std::vector<std::string> parts;
+        if (!SplitUnderRoot(path, parts) || parts.empty()) return {};
+        std::string current = Root();
+        while (current.size() > 1 && current.back() == '/') current.pop_back();
+        for (size_t i = 0; i < parts.size(); ++i) {
+            std::string exact = current + "/" + parts[i];
             if (Exists(exact)) {
                 current = exact;
                 continue;
             }
-            std::string found = FindNameIgnoringCase(current, part);
+            std::string found = FindNameIgnoringCase(current, parts[i]);
+            if (found.empty() && newLast && i + 1 == parts.size()) return exact;
             if (found.empty()) return {};
             current += "/" + found;
         }
@@ -284,8 +286,7 @@ PakFile* PakInterface::Open(const char* path, const char* mode) {
             return file;
         }
     }
-    if (IsWriteMode(mode)) return WrapDiskFile(OpenDiskFile(path, mode));
-    std::string diskPath = ResolveDiskPath(path);
+    std::string diskPath = IsWriteMode(mode) ? mImpl->ResolveDiskPath(path, true) : ResolveDiskPath(path);
     if (diskPath.empty()) return nullptr;
     return WrapDiskFile(OpenDiskFile(diskPath, mode));
 }

@@ -195,6 +195,31 @@ TEST_F(PakTest, WriteModeGoesToTheDisk) {
     EXPECT_EQ(ReadAll(path), "archive");
 }
 
+TEST_F(PakTest, WriteModeTurnsBackslashesIntoFolders) {
+    std::filesystem::create_directories(mFolder.Path() / "Cfg" / "Sub");
+    WriteText(mFolder.Path() / "Cfg" / "Old.txt", "old");
+    const struct {
+        const char* path;
+        const char* file;  // what is on the disk afterwards, under the data folder
+    } cases[] = {
+        {"cfg\\sub\\a.txt", "Cfg/Sub/a.txt"},
+        {"CFG/SUB//b.txt", "Cfg/Sub/b.txt"},
+        {"new.txt", "new.txt"},
+        {"cfg\\old.txt", "Cfg/Old.txt"},
+    };
+    for (const auto& c : cases) {
+        PakFileHandle file(OpenPakFile(c.path, "wb"));
+        EXPECT_TRUE(file) << c.path;
+        EXPECT_EQ(ReadText(mFolder.Path() / c.file), "") << c.path;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder.Path() / "Cfg"),
+                            std::filesystem::directory_iterator()),
+              2);
+    for (const char* refused : {"..\\out.txt", "none\\x.txt"}) {
+        EXPECT_EQ(PakFileHandle(OpenPakFile(refused, "wb")), nullptr) << refused;
+    }
+}
+
 TEST_F(PakTest, DiskFallBackIgnoresCase) {
     WriteText(mFolder.Path() / "Cfg" / "Sub" / "Ui.Xml", "found");
     WriteText(mFolder.Path() / "exact.txt", "lower");
