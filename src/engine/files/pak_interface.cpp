@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,20 +95,19 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &info) == 0;
 }
 
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
 // The entry of folder whose name matches name without regard to case; empty when there is none.
 std::string FindNameIgnoringCase(const std::string& folder, const std::string& name) {
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return {};
+    std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    if (!dir) return {};
     std::string wanted = Upper(name);
-    std::string found;
-    while (dirent* item = readdir(dir)) {
-        if (Upper(item->d_name) == wanted) {
-            found = item->d_name;
-            break;
-        }
+    while (dirent* item = readdir(dir.get())) {
+        if (Upper(item->d_name) == wanted) return item->d_name;
     }
-    closedir(dir);
-    return found;
+    return {};
 }
 
 // Splits a slash path into components, resolving "." and ".."; false when ".." climbs above the start.
@@ -185,7 +185,7 @@ struct PakInterface::Impl {
     // that matches nothing is kept as given, for a file about to be made.
     std::string ResolveDiskPath(const std::string& path, bool newLast = false) const {
         std::vector<std::string> parts;
-        if (!SplitUnderRoot(path, parts) || parts.empty()) return {};
+        if (!SplitUnderRoot(path, parts)) return {};
         std::string current = Root();
         while (current.size() > 1 && current.back() == '/') current.pop_back();
         for (size_t i = 0; i < parts.size(); ++i) {
@@ -200,6 +200,30 @@ struct PakInterface::Impl {
             current += "/" + found;
         }
         return current;
+    }
+
+    // Files (not folders) of the folder a pattern names whose names match its last component, with
+    // '*' and '?' as wildcards and without regard to case; sorted by name.
+    std::vector<PakFindResult> FindOnDisk(const std::string& pattern) const {
+        size_t slash = pattern.find_last_of("\\/");
+        std::string mask = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+        if (mask.empty()) return {};
+        if (mask == "*.*") mask = "*";
+        std::string folder = ResolveDiskPath(slash == std::string::npos ? "" : pattern.substr(0, slash));
+        if (folder.empty()) return {};
+        std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+        if (!dir) return {};
+        std::vector<PakFindResult> results;
+        while (dirent* item = readdir(dir.get())) {
+            if (fnmatch(mask.c_str(), item->d_name, FNM_NOESCAPE | FNM_CASEFOLD) != 0) continue;
+            struct stat info;
+            if (stat((folder + "/" + item->d_name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+            results.push_back({item->d_name, uint32_t(std::min<uint64_t>(uint64_t(info.st_size), UINT32_MAX)),
+                               UnixTimeToFileTime(info.st_mtim.tv_sec, uint32_t(info.st_mtim.tv_nsec))});
+        }
+        std::sort(results.begin(), results.end(),
+                  [](const PakFindResult& a, const PakFindResult& b) { return a.name < b.name; });
+        return results;
     }
 };
 
@@ -373,7 +397,6 @@ std::vector<PakFindResult> PakInterface::Find(const std::string& pattern) const 
     for (auto it = mImpl->entries.lower_bound(prefix); it != mImpl->entries.end(); ++it) {
         const std::string& key = it->first;
         if (key.compare(0, prefix.size(), prefix) != 0) break;
-        if (star == std::string::npos && key != prefix) continue;
         if (!anySuffix && (key.size() < prefix.size() + suffix.size() ||
                            key.compare(key.size() - suffix.size(), suffix.size(), suffix) != 0)) {
             continue;
@@ -383,6 +406,7 @@ std::vector<PakFindResult> PakInterface::Find(const std::string& pattern) const 
         results.push_back({slash == std::string::npos ? entry.name : entry.name.substr(slash + 1),
                            uint32_t(std::min<uint64_t>(entry.size, UINT32_MAX)), entry.fileTime});
     }
+    if (results.empty()) return mImpl->FindOnDisk(pattern);
     return results;
 }
 

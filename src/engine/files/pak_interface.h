@@ -77,7 +77,9 @@ struct PakFindResult {
     uint32_t size = 0;
     uint64_t fileTime = 0;
 };
-// Archive files matching a pattern with at most one '*' ("CFG\\*.XML"); the disk is not searched.
+// Archive files whose paths begin with the pattern's text up to its first '*' and end with the text
+// after it ("CFG\\*.XML"; a pattern without '*' is a prefix). When none does, the files of the folder
+// the pattern names on the disk whose names match its last component ('*' and '?' wildcards).
 std::vector<PakFindResult> FindPakFiles(const std::string& pattern);
 
 // Reads a whole data file into bytes; false when it is in no archive and not on the disk.

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "engine/files/pak_format.h"
 #include "engine/files/pak_test_files.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
@@ -285,7 +286,42 @@ TEST_F(PakTest, FindMatchesPrefixAndSuffix) {
     EXPECT_EQ(names(FindPakFiles("cfg/*.xml")), "a.xml;");
     EXPECT_EQ(names(FindPakFiles("cfg\\*.*")), "a.xml;b.txt;");
     EXPECT_EQ(names(FindPakFiles("cfg\\b.txt")), "b.txt;");
+    EXPECT_EQ(names(FindPakFiles("cfg\\b")), "b.txt;");  // without a '*' the pattern is a prefix
+    EXPECT_EQ(names(FindPakFiles("CFG")), "a.xml;b.txt;");
+    EXPECT_EQ(names(FindPakFiles("img\\*.XML")), "c.xml;");
     EXPECT_EQ(FindPakFiles("cfg\\b.txt")[0].size, 2u);
+}
+
+TEST_F(PakTest, FindLooksOnTheDiskWhenNoArchiveFileMatches) {
+    ASSERT_TRUE(Mount("data.pak", MakePakBytes({{"cfg\\a.xml", "1"}})));
+    WriteText(mFolder.Path() / "Cfg" / "disk.xml", "disk");
+    WriteText(mFolder.Path() / "Snd" / "One.ogg", "12345");
+    WriteText(mFolder.Path() / "Snd" / "two.wav", "2");
+    WriteText(mFolder.Path() / "Snd" / "README", "3");
+    std::filesystem::create_directories(mFolder.Path() / "Snd" / "sub.ogg");
+    auto names = [](const std::vector<PakFindResult>& results) {
+        std::string joined;
+        for (const PakFindResult& r : results) joined += r.name + ";";
+        return joined;
+    };
+    const struct {
+        const char* pattern;
+        const char* names;
+    } cases[] = {
+        {"cfg\\*.xml", "a.xml;"},  // a match in the archives hides the disk
+        {"snd\\*.ogg", "One.ogg;"},
+        {"SND/*.*", "One.ogg;README;two.wav;"},
+        {"snd\\t?o.WAV", "two.wav;"},
+        {"snd\\one.ogg", "One.ogg;"},
+        {"snd\\one", ""},
+        {"none\\*", ""},
+        {"..\\*", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(names(FindPakFiles(c.pattern)), c.names) << c.pattern;
+    std::vector<PakFindResult> found = FindPakFiles(Root() + "/snd/one.ogg");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].size, 5u);
+    EXPECT_GT(FileTimeToUnixSeconds(found[0].fileTime), 1700000000);
 }
 
 }  // namespace
