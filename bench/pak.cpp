@@ -24,7 +24,7 @@ const std::string& ArchivePath() {
             files.push_back({EntryName(i), std::vector<uint8_t>(256 + i % 512, 7), 0});
         std::vector<uint8_t> bytes;
         std::string error;
-        BuildPakArchive(files, bytes, error);
+        if (!BuildPakArchive(files, bytes, error)) return std::string();
         std::string file = (std::filesystem::temp_directory_path() / "bustlework-bench.pak").string();
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -45,7 +45,7 @@ BENCHMARK(MountArchive);
 
 void OpenReadClose(benchmark::State& state) {
     GetPakInterface()->RemoveAllPakFiles();
-    GetPakInterface()->AddPakFile(ArchivePath());
+    if (!GetPakInterface()->AddPakFile(ArchivePath())) state.SkipWithError("the archive did not mount");
     std::vector<std::string> paths;
     for (int i = 0; i < kEntries; i += 7) {
         std::string path = EntryName(i);

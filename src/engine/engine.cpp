@@ -38,8 +38,8 @@ void mountArchives() {
     PakInterface* pak = GetPakInterface();
     for (const char* file : kPakFiles) {
         if (access(file, F_OK) != 0) continue;  // an archive that is not there is simply not used
-        if (!pak->AddPakFile(file))
-            platform::LogLine(std::string("engine: archive ") + file + " skipped: " + pak->GetLastError());
+        if (PakMountResult mounted = pak->AddPakFile(file); !mounted)
+            platform::LogLine(std::string("engine: archive ") + file + " skipped: " + mounted.reason);
     }
 }
 

@@ -143,7 +143,8 @@ std::string FormatFileTime(uint64_t fileTime) {
     return text;
 }
 
-// Reads the archive's table; prints the fault and returns false when it is not wholly sound.
+// Reads the archive and its table; false (with a message) when the file cannot be read. Faults of
+// the table are left to ReportFault.
 bool ReadArchive(const fs::path& path, std::vector<uint8_t>& bytes, PakTable& table) {
     if (!ReadFile(path, bytes)) {
         std::fprintf(stderr, "paktool: cannot read %s\n", path.c_str());

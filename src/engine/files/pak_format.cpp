@@ -117,9 +117,9 @@ const char* DescribePakTableStatus(PakTableStatus status) {
         case PakTableStatus::Ok:
             return "ok";
         case PakTableStatus::BadMagic:
-            return "not a pak archive (bad magic)";
+            return "Invalid File or Invalid Password.";
         case PakTableStatus::BadVersion:
-            return "unknown pak version";
+            return "Invalid Version or Invalid Password.";
         case PakTableStatus::TruncatedTable:
             return "table of contents is truncated";
         case PakTableStatus::DataPastEnd:

@@ -22,7 +22,7 @@ std::string CollapsePakName(std::string_view name);
 // The key a stored name is mounted and looked up under: collapsed and upper-cased. Empty when the
 // name names no file inside the archive: it is empty, starts with a separator, climbs out with "..",
 // or holds a NUL.
-std::string PakEntryKey(std::string_view name);
+[[nodiscard]] std::string PakEntryKey(std::string_view name);
 
 struct PakTableEntry {
     std::string name;    // as stored: 8-bit text, backslash separators
@@ -48,7 +48,7 @@ struct PakTable {
 
 // Reads the header and table of an archive held in bytes[0..size). Never reads outside that range.
 // BadMagic and BadVersion leave the table empty; the other faults keep every entry that is sound.
-PakTable ReadPakTable(const uint8_t* bytes, size_t size);
+[[nodiscard]] PakTable ReadPakTable(const uint8_t* bytes, size_t size);
 const char* DescribePakTableStatus(PakTableStatus status);
 
 struct PakSourceFile {
@@ -59,5 +59,5 @@ struct PakSourceFile {
 
 // Lays the files out as an archive in the given order; false (with a reason) for a name that cannot be
 // stored or a file too large for the format.
-bool BuildPakArchive(const std::vector<PakSourceFile>& files, std::vector<uint8_t>& archive,
-                     std::string& error);
+[[nodiscard]] bool BuildPakArchive(const std::vector<PakSourceFile>& files, std::vector<uint8_t>& archive,
+                                   std::string& error);

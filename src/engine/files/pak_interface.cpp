@@ -9,32 +9,64 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <system_error>
+#include <utility>
 
 #include "engine/files/pak_format.h"
 #include "platform/log.h"
+
+namespace {
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+using DiskFile = std::unique_ptr<FILE, FileCloser>;
+
+}  // namespace
 
 struct PakFile {
     const uint8_t* data = nullptr;  // archive file: its bytes inside the mapping
     int64_t size = 0;
     int64_t pos = 0;
-    FILE* disk = nullptr;  // disk file
+    DiskFile disk;  // disk file
 };
 
 namespace {
 
-struct MappedArchive {
-    std::string path;
-    int fd = -1;
-    const uint8_t* base = nullptr;
-    size_t size = 0;
-
-    ~MappedArchive() {
-        if (base != nullptr) munmap(const_cast<uint8_t*>(base), size);
-        if (fd >= 0) close(fd);
+// A file descriptor, closed when it goes.
+class ScopedFd {
+  public:
+    explicit ScopedFd(int fd) : mFd(fd) {}
+    ~ScopedFd() {
+        if (mFd >= 0) close(mFd);
     }
+    ScopedFd(const ScopedFd&) = delete;
+    ScopedFd& operator=(const ScopedFd&) = delete;
+    int Get() const { return mFd; }
+
+  private:
+    int mFd;
+};
+
+// A read-only view of a whole archive, unmapped when it goes; an empty archive has no view.
+class MappedArchive {
+  public:
+    MappedArchive(const uint8_t* base, size_t size) : mBase(base), mSize(size) {}
+    ~MappedArchive() {
+        if (mBase != nullptr) munmap(const_cast<uint8_t*>(mBase), mSize);
+    }
+    MappedArchive(const MappedArchive&) = delete;
+    MappedArchive& operator=(const MappedArchive&) = delete;
+    const uint8_t* Base() const { return mBase; }
+    size_t Size() const { return mSize; }
+
+  private:
+    const uint8_t* mBase;
+    size_t mSize;
 };
 
 struct PakEntry {
@@ -129,17 +161,21 @@ bool SplitContained(const std::string& path, std::vector<std::string>& parts) {
     return true;
 }
 
-FILE* OpenDiskFile(const std::string& path, const char* mode) {
+DiskFile OpenDiskFile(const std::string& path, const char* mode) {
     std::string lower;
     for (const char* c = mode; *c != 0; ++c) lower += char(std::tolower(static_cast<unsigned char>(*c)));
-    return std::fopen(path.c_str(), lower.c_str());
+    return DiskFile(std::fopen(path.c_str(), lower.c_str()));
 }
 
-PakFile* WrapDiskFile(FILE* fp) {
-    if (fp == nullptr) return nullptr;
-    PakFile* file = new PakFile;
-    file->disk = fp;
-    return file;
+PakFile* WrapDiskFile(DiskFile disk) {
+    if (!disk) return nullptr;
+    auto file = std::make_unique<PakFile>();
+    file->disk = std::move(disk);
+    return file.release();
+}
+
+std::string SystemError(int code) {
+    return std::generic_category().message(code);
 }
 
 }  // namespace
@@ -247,45 +283,35 @@ void PakInterface::RemoveAllPakFiles() {
     mImpl->archives.clear();
 }
 
-bool PakInterface::AddPakFile(const std::string& path) {
-    auto archive = std::make_unique<MappedArchive>();
-    archive->path = path;
-    archive->fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+PakMountResult PakInterface::AddPakFile(const std::string& path) {
+    ScopedFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info;
-    if (archive->fd < 0 || fstat(archive->fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        mLastError = "Cannot open " + path;
-        return false;
+    if (fd.Get() < 0 || fstat(fd.Get(), &info) != 0) return {false, "cannot open it: " + SystemError(errno)};
+    if (!S_ISREG(info.st_mode)) return {false, "it is not a file"};
+    size_t size = size_t(info.st_size);
+    const uint8_t* base = nullptr;
+    if (size > 0) {
+        void* view = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.Get(), 0);
+        if (view == MAP_FAILED) return {false, "cannot map it: " + SystemError(errno)};
+        base = static_cast<const uint8_t*>(view);
     }
-    archive->size = size_t(info.st_size);
-    if (archive->size > 0) {
-        void* view = mmap(nullptr, archive->size, PROT_READ, MAP_PRIVATE, archive->fd, 0);
-        if (view == MAP_FAILED) {
-            mLastError = "Cannot map " + path;
-            platform::LogLine("pak: " + mLastError);
-            return false;
-        }
-        archive->base = static_cast<const uint8_t*>(view);
-    }
+    auto archive = std::make_unique<MappedArchive>(base, size);
 
-    PakTable table = ReadPakTable(archive->base, archive->size);
-    if (table.status == PakTableStatus::BadMagic || table.status == PakTableStatus::BadVersion) {
-        mLastError = table.status == PakTableStatus::BadMagic ? "Invalid File or Invalid Password."
-                                                              : "Invalid Version or Invalid Password.";
-        platform::LogLine("pak: " + path + ": " + mLastError);
-        return false;
-    }
+    PakTable table = ReadPakTable(archive->Base(), archive->Size());
+    if (table.status == PakTableStatus::BadMagic || table.status == PakTableStatus::BadVersion)
+        return {false, DescribePakTableStatus(table.status)};
     if (table.status == PakTableStatus::TruncatedTable) {
         platform::LogLine("pak: " + path + ": the table of contents is cut short");
     }
     if (!table.dropped.empty()) {
         platform::LogLine("pak: " + path + ": " + std::to_string(table.dropped.size()) +
                           " entries lie past the end of the archive and were left out (first: \"" +
-                          table.dropped.front() + "\")");
+                          Printable(table.dropped.front()) + "\")");
     }
 
     const MappedArchive* mounted = archive.get();
     mImpl->archives.push_back(std::move(archive));
-    mImpl->entries[NormalisePakPath(path)] = PakEntry{mounted, path, 0, mounted->size, 0};
+    mImpl->entries[NormalisePakPath(path)] = PakEntry{mounted, path, 0, mounted->Size(), 0};
     for (PakTableEntry& item : table.entries) {
         std::string key = PakEntryKey(item.name);
         if (key.empty()) {
@@ -295,7 +321,7 @@ bool PakInterface::AddPakFile(const std::string& path) {
         }
         mImpl->entries[key] = PakEntry{mounted, std::move(item.name), item.start, item.size, item.fileTime};
     }
-    return true;
+    return {true, {}};
 }
 
 PakFile* PakInterface::Open(const char* path, const char* mode) {
@@ -304,10 +330,10 @@ PakFile* PakInterface::Open(const char* path, const char* mode) {
         auto found = mImpl->entries.find(NormalisePakPath(path));
         if (found != mImpl->entries.end()) {
             const PakEntry& entry = found->second;
-            PakFile* file = new PakFile;
-            file->data = entry.archive->base + entry.start;
+            auto file = std::make_unique<PakFile>();
+            file->data = entry.archive->Base() + entry.start;
             file->size = int64_t(entry.size);
-            return file;
+            return file.release();
         }
     }
     std::string diskPath = IsWriteMode(mode) ? mImpl->ResolveDiskPath(path, true) : ResolveDiskPath(path);
@@ -316,14 +342,12 @@ PakFile* PakInterface::Open(const char* path, const char* mode) {
 }
 
 void PakInterface::Close(PakFile* file) {
-    if (file == nullptr) return;
-    if (file->disk != nullptr) std::fclose(file->disk);
-    delete file;
+    std::unique_ptr<PakFile> owned(file);  // a disk file's stream closes with it
 }
 
 int PakInterface::Seek(PakFile* file, long offset, int origin) {
     if (file == nullptr) return -1;
-    if (file->disk != nullptr) return std::fseek(file->disk, offset, origin);
+    if (file->disk) return std::fseek(file->disk.get(), offset, origin);
     // Any offset beyond this lands past an end anyway; bounding it first keeps the sums defined.
     constexpr int64_t kFar = int64_t{1} << 62;
     int64_t distance = std::clamp<int64_t>(offset, -kFar, kFar);
@@ -347,13 +371,13 @@ int PakInterface::Seek(PakFile* file, long offset, int origin) {
 
 long PakInterface::Tell(PakFile* file) {
     if (file == nullptr) return -1;
-    if (file->disk != nullptr) return std::ftell(file->disk);
+    if (file->disk) return std::ftell(file->disk.get());
     return long(file->pos);
 }
 
 size_t PakInterface::Read(void* buffer, size_t elementSize, size_t count, PakFile* file) {
     if (file == nullptr || buffer == nullptr || elementSize == 0 || count == 0) return 0;
-    if (file->disk != nullptr) return std::fread(buffer, elementSize, count, file->disk);
+    if (file->disk) return std::fread(buffer, elementSize, count, file->disk.get());
     size_t left = size_t(file->size - file->pos);
     size_t wanted = count > left / elementSize + 1 ? left : std::min(elementSize * count, left);
     std::memcpy(buffer, file->data + file->pos, wanted);
@@ -365,9 +389,9 @@ int PakInterface::GetChar16(PakFile* file) {
     if (file == nullptr) return 0xFFFF;
     for (;;) {
         int unit = 0;
-        if (file->disk != nullptr) {
+        if (file->disk) {
             unsigned char pair[2];
-            if (std::fread(pair, 1, 2, file->disk) != 2) return 0xFFFF;
+            if (std::fread(pair, 1, 2, file->disk.get()) != 2) return 0xFFFF;
             unit = pair[0] | (pair[1] << 8);
         } else {
             if (file->size - file->pos < 2) {
@@ -383,7 +407,7 @@ int PakInterface::GetChar16(PakFile* file) {
 
 bool PakInterface::Eof(PakFile* file) {
     if (file == nullptr) return true;
-    if (file->disk != nullptr) return std::feof(file->disk) != 0;
+    if (file->disk) return std::feof(file->disk.get()) != 0;
     return file->pos >= file->size;
 }
 

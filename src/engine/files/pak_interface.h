@@ -12,6 +12,13 @@
 struct PakFile;
 struct PakFindResult;
 
+// Whether an archive was mounted and, when it was not, why.
+struct [[nodiscard]] PakMountResult {
+    bool mounted = false;
+    std::string reason;  // empty when mounted
+    explicit operator bool() const { return mounted; }
+};
+
 class PakInterface {
   public:
     PakInterface();
@@ -19,9 +26,10 @@ class PakInterface {
     PakInterface(const PakInterface&) = delete;
     PakInterface& operator=(const PakInterface&) = delete;
 
-    // Maps the archive read-only and merges its table into the map; a later archive's entry wins.
-    bool AddPakFile(const std::string& path);
-    const std::string& GetLastError() const { return mLastError; }
+    // Maps the archive read-only and merges its table into the map; a later archive's entry wins. An
+    // archive that cannot be read, or whose header is wrong, adds nothing; behind a good header, bad
+    // entries are logged and left out and the others kept.
+    PakMountResult AddPakFile(const std::string& path);
 
     // Disk reads resolve relative paths under this folder and refuse paths outside it; empty (the
     // default) means the current directory.
@@ -31,21 +39,20 @@ class PakInterface {
     void RemoveAllPakFiles();
     // The disk file a data path names, matched under the disk root without regard to case; empty when
     // there is none or the path leaves the root (logged).
-    std::string ResolveDiskPath(const std::string& path) const;
+    [[nodiscard]] std::string ResolveDiskPath(const std::string& path) const;
 
-    PakFile* Open(const char* path, const char* mode);
+    [[nodiscard]] PakFile* Open(const char* path, const char* mode);
     void Close(PakFile* file);
-    int Seek(PakFile* file, long offset, int origin);
+    [[nodiscard]] int Seek(PakFile* file, long offset, int origin);
     long Tell(PakFile* file);
-    size_t Read(void* buffer, size_t elementSize, size_t count, PakFile* file);
+    [[nodiscard]] size_t Read(void* buffer, size_t elementSize, size_t count, PakFile* file);
     int GetChar16(PakFile* file);
     bool Eof(PakFile* file);
-    std::vector<PakFindResult> Find(const std::string& pattern) const;
+    [[nodiscard]] std::vector<PakFindResult> Find(const std::string& pattern) const;
 
   private:
     struct Impl;
     std::unique_ptr<Impl> mImpl;
-    std::string mLastError;
 };
 
 // The process-wide instance, created on first use.
@@ -56,13 +63,17 @@ PakInterface* GetPakInterface();
 std::string NormalisePakPath(const std::string& path);
 
 // The instance's ResolveDiskPath: for readers that need a real file (videos).
-std::string ResolveDiskPath(const std::string& path);
+[[nodiscard]] std::string ResolveDiskPath(const std::string& path);
 
-PakFile* OpenPakFile(const char* path, const char* mode);
+// Modes "r", "rb" and "rt" look in the archives first; other modes, and paths in no archive, go to
+// the disk under the data folder (backslashes as folders, names matched without regard to case).
+[[nodiscard]] PakFile* OpenPakFile(const char* path, const char* mode);
 void ClosePakFile(PakFile* file);
-int SeekPakFile(PakFile* file, long offset, int origin);
+// Origins as fseek (SEEK_END: size + offset); an archive file's position is clamped to 0..size.
+// 0, or -1 for a null file or an unknown origin.
+[[nodiscard]] int SeekPakFile(PakFile* file, long offset, int origin);
 long TellPakFile(PakFile* file);
-size_t ReadPakFile(void* buffer, size_t elementSize, size_t count, PakFile* file);
+[[nodiscard]] size_t ReadPakFile(void* buffer, size_t elementSize, size_t count, PakFile* file);
 int GetPakChar16(PakFile* file);  // next UTF-16 unit skipping carriage returns; 0xFFFF at the end
 bool PakFileEof(PakFile* file);
 
@@ -80,7 +91,7 @@ struct PakFindResult {
 // Archive files whose paths begin with the pattern's text up to its first '*' and end with the text
 // after it ("CFG\\*.XML"; a pattern without '*' is a prefix). When none does, the files of the folder
 // the pattern names on the disk whose names match its last component ('*' and '?' wildcards).
-std::vector<PakFindResult> FindPakFiles(const std::string& pattern);
+[[nodiscard]] std::vector<PakFindResult> FindPakFiles(const std::string& pattern);
 
 // Reads a whole data file into bytes; false when it is in no archive and not on the disk.
-bool ReadWholePakFile(const std::string& path, std::vector<uint8_t>& bytes);
+[[nodiscard]] bool ReadWholePakFile(const std::string& path, std::vector<uint8_t>& bytes);

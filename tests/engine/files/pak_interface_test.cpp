@@ -24,7 +24,7 @@ class PakTest : public ::testing::Test {
 
     std::string Root() const { return mFolder.Path().string(); }
 
-    bool Mount(const std::string& name, const std::vector<uint8_t>& bytes) {
+    PakMountResult Mount(const std::string& name, const std::vector<uint8_t>& bytes) {
         WriteBytes(mFolder.Path() / name, bytes);
         return GetPakInterface()->AddPakFile((mFolder.Path() / name).string());
     }
@@ -83,7 +83,7 @@ TEST_F(PakTest, SeekAndReadStayInsideTheFile) {
     }
 
     char buffer[40] = {};
-    SeekPakFile(file.get(), 95, SEEK_SET);
+    ASSERT_EQ(SeekPakFile(file.get(), 95, SEEK_SET), 0);
     EXPECT_EQ(ReadPakFile(buffer, 4, 10, file.get()), 1u);
     EXPECT_EQ(std::string(buffer, 6), std::string(5, 'x') + '\0');  // the next file's bytes are not read
     EXPECT_EQ(TellPakFile(file.get()), 100);
@@ -143,13 +143,21 @@ TEST_F(PakTest, BadHeaderAddsNothing) {
         GetPakInterface()->RemoveAllPakFiles();
         std::vector<uint8_t> bytes = MakePakBytes({{"cfg\\cfg.xml", "archive"}, {"x.txt", "x"}});
         bytes[c.offset] ^= 1;
-        EXPECT_FALSE(Mount("bad.pak", bytes));
-        EXPECT_EQ(GetPakInterface()->GetLastError(), c.error);
+        PakMountResult result = Mount("bad.pak", bytes);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.reason, c.error);
         EXPECT_EQ(ReadAll("cfg\\cfg.xml"), "disk");
         EXPECT_EQ(ReadAll("x.txt"), "<missing>");
     }
-    EXPECT_FALSE(Mount("empty.pak", {}));
-    EXPECT_FALSE(GetPakInterface()->AddPakFile(Root() + "/none.pak"));
+    EXPECT_EQ(Mount("empty.pak", {}).reason, "Invalid File or Invalid Password.");
+    PakMountResult missing = GetPakInterface()->AddPakFile(Root() + "/none.pak");
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.reason.find("cannot open"), std::string::npos) << missing.reason;
+    EXPECT_NE(GetPakInterface()->AddPakFile(Root()).reason, "");  // a folder
+    PakMountResult good = Mount("good.pak", MakePakBytes({{"x.txt", "x"}}));
+    EXPECT_TRUE(good);
+    EXPECT_EQ(good.reason, "");
+    EXPECT_TRUE(mLog.empty()) << "the caller logs the reason";
 }
 
 TEST_F(PakTest, EntriesPastTheEndAreDroppedAndTheRestKept) {

@@ -16,7 +16,7 @@ inline std::vector<uint8_t> MakePakBytes(const std::vector<std::pair<std::string
     }
     std::vector<uint8_t> archive;
     std::string error;
-    BuildPakArchive(sources, archive, error);
+    if (!BuildPakArchive(sources, archive, error)) return {};
     return archive;
 }
 
