@@ -121,9 +121,7 @@ TEST_F(PakTest, EntriesOpenByTheirNormalisedName) {
     };
     for (const auto& c : cases) EXPECT_EQ(ReadAll(c.path), c.text) << c.path;
     EXPECT_TRUE(FindPakFiles("..\\*").empty());
-    int dropped = 0;
-    for (const std::string& line : mLog) dropped += line.find("not mounted") != std::string::npos;
-    EXPECT_EQ(dropped, 4) << ::testing::PrintToString(mLog);
+    EXPECT_EQ(mLog.Count("not mounted"), 4) << mLog.Text();
 }
 
 TEST_F(PakTest, LaterArchiveReplacesAnEntryWrittenAnotherWay) {
@@ -157,7 +155,7 @@ TEST_F(PakTest, BadHeaderAddsNothing) {
     PakMountResult good = Mount("good.pak", MakePakBytes({{"x.txt", "x"}}));
     EXPECT_TRUE(good);
     EXPECT_EQ(good.reason, "");
-    EXPECT_TRUE(mLog.empty()) << "the caller logs the reason";
+    EXPECT_EQ(mLog.Size(), 0u) << mLog.Text();  // the caller logs the reason
 }
 
 TEST_F(PakTest, EntriesPastTheEndAreDroppedAndTheRestKept) {
