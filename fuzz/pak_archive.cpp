@@ -38,13 +38,13 @@ void ReadEntry(const std::string& name, const uint8_t* expected, size_t size) {
     if (expected && (got != size || std::memcmp(bytes.data(), expected, size) != 0)) std::abort();
     if (!PakFileEof(file.get())) std::abort();
 
-    SeekPakFile(file.get(), 0, SEEK_END);
+    if (SeekPakFile(file.get(), 0, SEEK_END) != 0) std::abort();
     if (expected && TellPakFile(file.get()) != long(size)) std::abort();
-    SeekPakFile(file.get(), -3, SEEK_CUR);
-    ReadPakFile(bytes.data(), 3, 7, file.get());
-    SeekPakFile(file.get(), long(size) * 2 + 1, SEEK_SET);
-    ReadPakFile(bytes.data(), 1, 1, file.get());
-    SeekPakFile(file.get(), 0, SEEK_SET);
+    if (SeekPakFile(file.get(), -3, SEEK_CUR) != 0) std::abort();
+    if (ReadPakFile(bytes.data(), 3, 7, file.get()) > 1) std::abort();
+    if (SeekPakFile(file.get(), long(size) * 2 + 1, SEEK_SET) != 0) std::abort();
+    if (ReadPakFile(bytes.data(), 1, 1, file.get()) != 0) std::abort();
+    if (SeekPakFile(file.get(), 0, SEEK_SET) != 0) std::abort();
     for (size_t units = 0; units <= size && GetPakChar16(file.get()) != 0xFFFF; ++units) {
     }
 }
@@ -68,7 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool checked = IsPlainName(name) && keys[NormalisePakPath(name)] == 1;
         ReadEntry(name, checked ? data + entry->start : nullptr, entry->size);
     }
-    for (const char* pattern : {"*", "*.*", "CFG\\*.XML", "IMG\\*", "A*"}) FindPakFiles(pattern);
+    for (const char* pattern : {"*", "*.*", "CFG\\*.XML", "IMG\\*", "A*"}) {
+        for (const PakFindResult& found : FindPakFiles(pattern)) {
+            if (found.name.find('\\') != std::string::npos) std::abort();
+        }
+    }
     GetPakInterface()->RemoveAllPakFiles();
     return 0;
 }
