@@ -404,7 +404,8 @@ void MountOver(const std::filesystem::path& path,
     ASSERT_TRUE(BuildPakArchive(sources, archive, error)) << error;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()), archive.size());
-    ASSERT_TRUE(GetPakInterface()->AddPakFile(path.string())) << GetPakInterface()->GetLastError();
+    PakMountResult mounted = GetPakInterface()->AddPakFile(path.string());
+    ASSERT_TRUE(mounted) << mounted.reason;
 }
 
 TEST(EngineLoading, AConfigurationFileWithoutItsRootIsReportedAndLeftEmptyAndTheGameStarts) {
