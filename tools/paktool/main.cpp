@@ -154,10 +154,15 @@ bool ReadArchive(const fs::path& path, std::vector<uint8_t>& bytes, PakTable& ta
     return true;
 }
 
+// Prints what the game would not read of the archive; false when it reads all of it.
 bool ReportFault(const fs::path& path, const PakTable& table) {
-    if (table.status == PakTableStatus::Ok) return false;
+    size_t unnamed =
+        size_t(std::count_if(table.entries.begin(), table.entries.end(),
+                             [](const PakTableEntry& e) { return PakEntryKey(e.name).empty(); }));
+    if (table.status == PakTableStatus::Ok && unnamed == 0) return false;
     std::fprintf(stderr, "paktool: %s: %s", path.c_str(), DescribePakTableStatus(table.status));
     if (!table.dropped.empty()) std::fprintf(stderr, "; %zu entries left out", table.dropped.size());
+    if (unnamed > 0) std::fprintf(stderr, "; %zu names leave the archive or hold a NUL", unnamed);
     std::fputc('\n', stderr);
     return true;
 }

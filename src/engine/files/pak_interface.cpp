@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -312,12 +313,17 @@ PakMountResult PakInterface::AddPakFile(const std::string& path) {
     const MappedArchive* mounted = archive.get();
     mImpl->archives.push_back(std::move(archive));
     mImpl->entries[NormalisePakPath(path)] = PakEntry{mounted, path, 0, mounted->Size(), 0};
+    std::set<std::string> keys;
     for (PakTableEntry& item : table.entries) {
         std::string key = PakEntryKey(item.name);
         if (key.empty()) {
             platform::LogLine("pak: " + path + ": \"" + Printable(item.name) +
                               "\" is not mounted: the name leaves the archive or holds a NUL");
             continue;
+        }
+        if (!keys.insert(key).second) {
+            platform::LogLine("pak: " + path + ": \"" + Printable(item.name) +
+                              "\" names the same file as an earlier entry and replaces it");
         }
         mImpl->entries[key] = PakEntry{mounted, std::move(item.name), item.start, item.size, item.fileTime};
     }

@@ -131,6 +131,12 @@ TEST_F(PakTest, LaterArchiveReplacesAnEntryWrittenAnotherWay) {
     EXPECT_EQ(FindPakFiles("cfg\\*").size(), 1u);
 }
 
+TEST_F(PakTest, TwoNamesOfOneFileInAnArchiveAreLoggedAndTheLaterKept) {
+    ASSERT_TRUE(Mount("data.pak", MakePakBytes({{"cfg\\a.xml", "first"}, {"CFG/A.XML", "second"}})));
+    EXPECT_EQ(ReadAll("cfg\\a.xml"), "second");
+    EXPECT_EQ(mLog.Count("CFG/A.XML"), 1) << mLog.Text();
+}
+
 TEST_F(PakTest, BadHeaderAddsNothing) {
     const struct {
         size_t offset;

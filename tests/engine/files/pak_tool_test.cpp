@@ -70,6 +70,14 @@ TEST_F(PakToolTest, CorruptArchiveIsListedAsFarAsItIsValid) {
     EXPECT_NE(RunPaktool("list " + Quoted(Path("junk.pak"))).status, 0);
 }
 
+TEST_F(PakToolTest, ListFailsOnNamesTheGameLeavesOut) {
+    WriteBytes(Path("odd.pak"), MakePakBytes({{"..\\up.txt", "x"}, {"ok.txt", "y"}}));
+    RunResult list = RunPaktool("list " + Quoted(Path("odd.pak")));
+    EXPECT_NE(list.status, 0);
+    EXPECT_NE(list.output.find("..\\up.txt\t1\t"), std::string::npos) << list.output;
+    EXPECT_NE(list.output.find("ok.txt\t1\t"), std::string::npos) << list.output;
+}
+
 TEST_F(PakToolTest, ExtractRefusesNamesThatEscapeTheFolder) {
     const std::string escape = "..\\" + mFolder.Path().filename().string() + "-escaped.txt";
     WriteBytes(Path("evil.pak"), MakePakBytes({{escape, "x"},
