@@ -24,6 +24,7 @@ bool IsStepBack(std::string_view name, size_t i) {
 
 std::string CollapsePakName(std::string_view name) {
     std::string out;
+    out.reserve(name.size());
     bool afterSeparator = false;  // the last character taken was a separator, or ".." just stepped back
     for (size_t i = 0; i < name.size(); ++i) {
         char c = name[i];

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <set>
 #include <system_error>
 #include <utility>
 
@@ -312,8 +311,6 @@ PakMountResult PakInterface::AddPakFile(const std::string& path) {
 
     const MappedArchive* mounted = archive.get();
     mImpl->archives.push_back(std::move(archive));
-    mImpl->entries[NormalisePakPath(path)] = PakEntry{mounted, path, 0, mounted->Size(), 0};
-    std::set<std::string> keys;
     for (PakTableEntry& item : table.entries) {
         std::string key = PakEntryKey(item.name);
         if (key.empty()) {
@@ -321,12 +318,16 @@ PakMountResult PakInterface::AddPakFile(const std::string& path) {
                               "\" is not mounted: the name leaves the archive or holds a NUL");
             continue;
         }
-        if (!keys.insert(key).second) {
+        auto [slot, added] = mImpl->entries.try_emplace(std::move(key));
+        if (!added && slot->second.archive == mounted) {
             platform::LogLine("pak: " + path + ": \"" + Printable(item.name) +
                               "\" names the same file as an earlier entry and replaces it");
         }
-        mImpl->entries[key] = PakEntry{mounted, std::move(item.name), item.start, item.size, item.fileTime};
+        slot->second = PakEntry{mounted, std::move(item.name), item.start, item.size, item.fileTime};
     }
+    // The archive itself, so that its header reads through the file functions; its own table wins.
+    PakEntry& own = mImpl->entries[NormalisePakPath(path)];
+    if (own.archive != mounted) own = PakEntry{mounted, path, 0, mounted->Size(), 0};
     return {true, {}};
 }
 
