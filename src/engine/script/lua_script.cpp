@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include <lua.hpp>
@@ -11,20 +13,62 @@
 
 namespace {
 
+// The count hook runs every this many instructions.
+constexpr int kHookStep = 1000;
+// Lua 5.1 matches a pattern by recursing once per quantifier and capture, with no bound of its own.
+constexpr int kMaxPatternDepth = 200;
+
+LuaScript::Usage& UsageOf(lua_State* state) {
+    void* usage = nullptr;
+    lua_getallocf(state, &usage);
+    return *static_cast<LuaScript::Usage*>(usage);
+}
+
+// The state's allocator: refuses to grow past the memory cap, which Lua reports as a memory error.
+void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
+    auto& usage = *static_cast<LuaScript::Usage*>(ud);
+    if (newSize == 0) {
+        std::free(block);
+        usage.bytes -= oldSize;
+        return nullptr;
+    }
+    if (newSize > oldSize && newSize - oldSize > LuaScript::kMemoryCap - usage.bytes) return nullptr;
+    void* moved = std::realloc(block, newSize);
+    if (!moved) return newSize <= oldSize ? block : nullptr;  // Lua counts on shrinking never failing
+    usage.bytes = usage.bytes - oldSize + newSize;
+    return moved;
+}
+
+void CountInstructions(lua_State* state, lua_Debug*) {
+    LuaScript::Usage& usage = UsageOf(state);
+    usage.instructions += kHookStep;
+    if (usage.instructions <= LuaScript::kInstructionBudget) return;
+    // From now on every instruction fails, so a pcall in the script cannot swallow the end.
+    lua_sethook(state, CountInstructions, LUA_MASKCOUNT, 1);
+    luaL_error(state, "script ran too long");
+}
+
+// The error text on the top of the stack; converts nothing, so it is safe outside protected calls.
+const char* ErrorText(lua_State* state) {
+    if (lua_type(state, -1) != LUA_TSTRING) return "(error object is not a string)";
+    return lua_tostring(state, -1);
+}
+
+int Panic(lua_State* state) {
+    std::fprintf(stderr, "Lua: %s\n", ErrorText(state));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 void OpenLibrary(lua_State* state, lua_CFunction open, const char* name) {
     lua_pushcfunction(state, open);
     lua_pushstring(state, name);
     lua_call(state, 1, 0);
 }
 
-void RemoveGlobal(lua_State* state, const char* name) {
+void RemoveField(lua_State* state, int table, const char* name) {
     lua_pushnil(state);
-    lua_setglobal(state, name);
-}
-
-const char* ErrorText(lua_State* state) {
-    const char* text = lua_tostring(state, -1);
-    return text ? text : "(error object is not a string)";
+    lua_setfield(state, table, name);
 }
 
 // Scripts are data: precompiled chunks are refused, since crafted bytecode breaks the interpreter's
@@ -74,59 +118,225 @@ int ScriptLoad(lua_State* state) {
     return PushLoadResult(state, LoadTextChunk(state, text, size, name));
 }
 
-}  // namespace
+// io.write for scripts: strings and numbers to standard output.
+int ScriptWrite(lua_State* state) {
+    bool written = true;
+    for (int arg = 1, count = lua_gettop(state); arg <= count; ++arg) {
+        if (lua_type(state, arg) == LUA_TNUMBER) {
+            written = std::printf(LUA_NUMBER_FMT, lua_tonumber(state, arg)) >= 0 && written;
+            continue;
+        }
+        size_t size = 0;
+        const char* text = luaL_checklstring(state, arg, &size);
+        written = std::fwrite(text, 1, size, stdout) == size && written;
+    }
+    if (written) {
+        lua_pushboolean(state, 1);
+        return 1;
+    }
+    lua_pushnil(state);
+    lua_pushliteral(state, "write failed");
+    return 2;
+}
 
-void LuaScript::Open() {
-    if (mState) return;
-    mState = luaL_newstate();
-    if (!mState) {
-        LogMessage("Error! Can't create a Lua state");
+// The library function wrapped by a guard, kept as the guard's upvalue.
+int CallWrapped(lua_State* state) {
+    return lua_tocfunction(state, lua_upvalueindex(1))(state);
+}
+
+bool PatternTooDeep(std::string_view pattern) {
+    int depth = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%') {
+            ++i;  // an escaped character neither nests nor repeats
+            continue;
+        }
+        if (std::string_view("()?*+-").find(pattern[i]) != std::string_view::npos &&
+            ++depth > kMaxPatternDepth)
+            return true;
+    }
+    return false;
+}
+
+// string.match, gmatch, gsub and gfind: the pattern is the second argument.
+int GuardedPattern(lua_State* state) {
+    size_t size = 0;
+    const char* pattern = lua_tolstring(state, 2, &size);
+    if (pattern && PatternTooDeep({pattern, size})) return luaL_error(state, "pattern too complex");
+    return CallWrapped(state);
+}
+
+// string.find: a plain search matches no pattern.
+int GuardedFind(lua_State* state) {
+    return lua_toboolean(state, 4) ? CallWrapped(state) : GuardedPattern(state);
+}
+
+// string.rep: refuses results past the memory cap before building them; the empty result is immediate.
+int GuardedRep(lua_State* state) {
+    size_t size = 0;
+    luaL_checklstring(state, 1, &size);
+    int count = luaL_checkint(state, 2);
+    if (size == 0 || count <= 0) {
+        lua_pushliteral(state, "");
+        return 1;
+    }
+    if (size > LuaScript::kMemoryCap / static_cast<size_t>(count))
+        return luaL_error(state, "resulting string too large");
+    return CallWrapped(state);
+}
+
+void WrapField(lua_State* state, int table, const char* name, lua_CFunction guard) {
+    lua_getfield(state, table, name);
+    if (!lua_iscfunction(state, -1)) {
+        lua_pop(state, 1);
         return;
     }
-    OpenLibrary(mState, luaopen_base, "");
-    OpenLibrary(mState, luaopen_string, LUA_STRLIBNAME);
-    OpenLibrary(mState, luaopen_table, LUA_TABLIBNAME);
-    OpenLibrary(mState, luaopen_math, LUA_MATHLIBNAME);
-    RemoveGlobal(mState, "dofile");
-    RemoveGlobal(mState, "loadfile");
-    RemoveGlobal(mState, "require");
-    lua_register(mState, "loadstring", ScriptLoadString);
-    lua_register(mState, "load", ScriptLoad);
+    lua_pushcclosure(state, guard, 1);
+    lua_setfield(state, table, name);
+}
+
+void OpenStringLibrary(lua_State* state) {
+    OpenLibrary(state, luaopen_string, LUA_STRLIBNAME);
+    lua_getglobal(state, LUA_STRLIBNAME);
+    int table = lua_gettop(state);
+    RemoveField(state, table, "dump");  // bytecode is refused, so a dump is of no use
+    WrapField(state, table, "find", GuardedFind);
+    for (const char* name : {"match", "gmatch", "gsub", "gfind"})
+        WrapField(state, table, name, GuardedPattern);
+    WrapField(state, table, "rep", GuardedRep);
+    lua_pop(state, 1);
+}
+
+// Sets the library called name to a table holding only the given functions of the table on the top
+// of the stack, which is popped.
+void KeepOnly(lua_State* state, const char* name, std::initializer_list<const char*> kept) {
+    lua_newtable(state);
+    for (const char* function : kept) {
+        lua_getfield(state, -2, function);
+        lua_setfield(state, -2, function);
+    }
+    lua_getfield(state, LUA_REGISTRYINDEX, "_LOADED");
+    lua_pushvalue(state, -2);
+    lua_setfield(state, -2, name);
+    lua_pop(state, 1);
+    lua_setglobal(state, name);
+    lua_pop(state, 1);
+}
+
+// The clock and the calendar of os, and io.write; nothing that starts programs or reaches files.
+void OpenSystemLibraries(lua_State* state) {
+    OpenLibrary(state, luaopen_os, LUA_OSLIBNAME);
+    lua_getglobal(state, LUA_OSLIBNAME);
+    KeepOnly(state, LUA_OSLIBNAME, {"time", "clock", "date", "difftime"});
+    lua_newtable(state);
+    lua_pushcfunction(state, ScriptWrite);
+    lua_setfield(state, -2, "write");
+    lua_setglobal(state, LUA_IOLIBNAME);
+}
+
+int OpenLibraries(lua_State* state) {
+    OpenLibrary(state, luaopen_base, "");
+    OpenStringLibrary(state);
+    OpenLibrary(state, luaopen_table, LUA_TABLIBNAME);
+    OpenLibrary(state, luaopen_math, LUA_MATHLIBNAME);
+    OpenSystemLibraries(state);
+    // newproxy makes userdata with a __gc; Lua runs those with the count hook off, so unbounded.
+    for (const char* name : {"dofile", "loadfile", "require", "newproxy"})
+        RemoveField(state, LUA_GLOBALSINDEX, name);
+    lua_register(state, "loadstring", ScriptLoadString);
+    lua_register(state, "load", ScriptLoad);
+    return 0;
+}
+
+void SetFooTable(lua_State* state) {
+    lua_newtable(state);
+    for (int key = 1; key <= 5; ++key) {
+        lua_pushnumber(state, 2.0 * key);
+        lua_rawseti(state, -2, key);
+    }
+    lua_setglobal(state, "foo");
+}
+
+struct Chunk {
+    std::string_view text;
+    const char* name = nullptr;
+    bool loaded = false;
+};
+
+// Run through lua_cpcall, so a memory error anywhere in it is caught as well.
+int LoadAndRun(lua_State* state) {
+    auto* chunk = static_cast<Chunk*>(lua_touserdata(state, 1));
+    if (LoadTextChunk(state, chunk->text.data(), chunk->text.size(), chunk->name) != 0)
+        return lua_error(state);
+    chunk->loaded = true;
+    SetFooTable(state);
+    lua_call(state, 0, 0);
+    return 0;
+}
+
+}  // namespace
+
+void LuaScript::StateCloser::operator()(lua_State* state) const {
+    lua_close(state);
+}
+
+bool LuaScript::Open() {
+    if (mState) return true;
+    mUsage = {};
+    mState.reset(lua_newstate(Allocate, &mUsage));
+    if (!mState) {
+        LogMessage("Error! Can't create a Lua state");
+        return false;
+    }
+    lua_State* state = mState.get();
+    lua_atpanic(state, Panic);
+    lua_sethook(state, CountInstructions, LUA_MASKCOUNT, kHookStep);  // coroutines inherit it
+    if (lua_cpcall(state, OpenLibraries, nullptr) != 0) {
+        LogMessage("Error! Can't open the Lua libraries: %s", ErrorText(state));
+        mState.reset();
+        return false;
+    }
+    return true;
+}
+
+ScriptRun LuaScript::RunText(std::string_view text, const std::string& name) {
+    if (!mState) return ScriptRun::kNotLoaded;
+    lua_State* state = mState.get();
+    mUsage.instructions = 0;
+    lua_sethook(state, CountInstructions, LUA_MASKCOUNT, kHookStep);
+    Chunk chunk{text, name.c_str()};
+    if (lua_cpcall(state, LoadAndRun, &chunk) == 0) return ScriptRun::kRan;
+    std::string message = ErrorText(state);
+    lua_pop(state, 1);
+    if (!chunk.loaded) {
+        LogMessage("Error! Can't open script file <%s>", name.c_str());
+        LogMessage("Lua: %s", message.c_str());
+        return ScriptRun::kNotLoaded;
+    }
+    // Lua 5.1 does not collect when an allocation fails: free what the failed run left behind.
+    lua_gc(state, LUA_GCCOLLECT, 0);
+    mRunError = std::move(message);
+    return ScriptRun::kFailed;
 }
 
 bool LuaScript::RunFile(const std::string& name) {
     if (!mState) return false;
     const std::string path = "scr\\" + name;
     std::vector<uint8_t> bytes;
-    // Room for the chunk and the table beside the results earlier runs left on the stack.
-    bool ready = ReadWholePakFile(path, bytes) && lua_checkstack(mState, 3);
-    if (!ready ||
-        LoadTextChunk(mState, reinterpret_cast<const char*>(bytes.data()), bytes.size(), path.c_str()) != 0) {
+    if (!ReadWholePakFile(path, bytes)) {
         LogMessage("Error! Can't open script file <%s>", path.c_str());
-        if (ready) {
-            LogMessage("Lua: %s", ErrorText(mState));
-            lua_pop(mState, 1);
-        }
         return false;
     }
-
-    lua_newtable(mState);
-    for (int key = 1; key <= 5; ++key) {
-        lua_pushnumber(mState, 2.0 * key);
-        lua_rawseti(mState, -2, key);
-    }
-    lua_setglobal(mState, "foo");
-
-    if (lua_pcall(mState, 0, LUA_MULTRET, 0) != 0) {
-        std::fprintf(stderr, "Lua: %s\n", ErrorText(mState));
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    ScriptRun result = RunText(text, path);
+    if (result == ScriptRun::kFailed) {
+        std::fprintf(stderr, "Lua: %s\n", mRunError.c_str());
         std::fflush(stderr);
         std::_Exit(1);
     }
-    return true;
+    return result == ScriptRun::kRan;
 }
 
 void LuaScript::Close() {
-    if (!mState) return;
-    lua_close(mState);
-    mState = nullptr;
+    mState.reset();
 }
