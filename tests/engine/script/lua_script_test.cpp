@@ -42,6 +42,9 @@ TEST_F(LuaScriptTest, SyntaxErrorAndMissingFileAreSkipped) {
     EXPECT_FALSE(script.RunFile("missing.lua"));
     EXPECT_TRUE(script.RunFile("after.lua"));
     EXPECT_EQ(GlobalNumber(script, "ran"), 1.0);
+    EXPECT_EQ(LogCount("Error! Can't open script file <scr\\broken.lua>"), 1);
+    EXPECT_EQ(LogCount("Error! Can't open script file <scr\\missing.lua>"), 1);
+    EXPECT_EQ(LogCount("Lua: "), 1);
     script.Close();
 }
 
