@@ -1,8 +1,7 @@
-// A level script from any bytes, run in the state the game gives its scripts.
+// A level script from any bytes, run in the state and under the limits the game gives its scripts.
 #include <cstddef>
 #include <cstdint>
-
-#include <lua.hpp>
+#include <string_view>
 
 #include "engine/script/lua_script.h"
 #include "fuzz_support.h"
@@ -10,16 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Scratch();
     LuaScript script;
-    script.Open();
-    lua_State* state = script.GetState();
-    if (!state) return 0;
-    // The game refuses precompiled chunks before they reach the interpreter.
-    const char* text = reinterpret_cast<const char*>(data);
-    if (size > 0 && text[0] == LUA_SIGNATURE[0]) {
-        script.Close();
-        return 0;
-    }
-    if (luaL_loadbuffer(state, text, size, "=input") == 0) lua_pcall(state, 0, 0, 0);
-    script.Close();
+    if (!script.Open()) return 0;
+    // A run error is returned here; the game would end with it.
+    (void)script.RunText(std::string_view(reinterpret_cast<const char*>(data), size), "=input");
     return 0;
 }
