@@ -26,10 +26,10 @@ for name in "${names[@]}"; do
     [ -d "$here/regressions/$name" ] && seeds+=("$here/regressions/$name")
     dict=()
     case $name in
-        *_manager | localization_table | level_table | image_font) dict=(-dict="$here/dicts/xml.dict") ;;
+        *_manager | localization_table | level_table | image_font | effect_library) dict=(-dict="$here/dicts/xml.dict") ;;
         lua_script) dict=(-dict="$here/dicts/lua.dict") ;;
     esac
-    BUSTLEWORK_HEADLESS=1 "$build/fuzz/fuzz_$name" "$work" "${seeds[@]}" "${dict[@]}" \
+    BUSTLEWORK_HEADLESS=1 LSAN_OPTIONS="suppressions=$here/lsan.supp" "$build/fuzz/fuzz_$name" "$work" "${seeds[@]}" "${dict[@]}" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
         -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
         -artifact_prefix="$findings/" >"$log" 2>&1
