@@ -30,13 +30,16 @@ bool IsPlainName(const std::string& name) {
     return true;
 }
 
-void ReadEntry(const std::string& name, const uint8_t* expected, size_t size) {
+// With expected, the entry's bytes; without, the name may open another entry or a disk file (a NUL
+// cuts it short), and only the bounds are checked, by the sanitizer.
+void ReadEntry(const std::string& name, const uint8_t* expected, size_t size, size_t archiveSize) {
     PakFileHandle file(OpenPakFile(name.c_str(), "rb"));
     if (!file) return;
-    std::vector<uint8_t> bytes(size + 16);
+    std::vector<uint8_t> bytes(archiveSize + 16);
     size_t got = ReadPakFile(bytes.data(), 1, bytes.size(), file.get());
-    if (expected && (got != size || std::memcmp(bytes.data(), expected, size) != 0)) std::abort();
-    if (!PakFileEof(file.get())) std::abort();
+    if (expected &&
+        (got != size || std::memcmp(bytes.data(), expected, size) != 0 || !PakFileEof(file.get())))
+        std::abort();
 
     if (SeekPakFile(file.get(), 0, SEEK_END) != 0) std::abort();
     if (expected && TellPakFile(file.get()) != long(size)) std::abort();
@@ -66,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (const auto& [name, entry] : last) {
         bool checked = IsPlainName(name) && keys[NormalisePakPath(name)] == 1;
-        ReadEntry(name, checked ? data + entry->start : nullptr, entry->size);
+        ReadEntry(name, checked ? data + entry->start : nullptr, entry->size, size);
     }
     for (const char* pattern : {"*", "*.*", "CFG\\*.XML", "IMG\\*", "A*"}) {
         for (const PakFindResult& found : FindPakFiles(pattern)) {
