@@ -1,5 +1,9 @@
 #include "graphics/effect_functions.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "graphics/effect.h"
 #include "graphics/effect_item.h"
 
@@ -43,8 +47,13 @@ QEffectFuncOffset::QEffectFuncOffset(XmlNode node) {
 }
 
 void QEffectFuncOffset::Apply(QEffectItem* target, float value) {
+    // The step truncates toward zero; offsets from data may span the whole int range.
     auto along = [value](int32_t from, int32_t to) {
-        return from + int32_t(float(int64_t(to) - from) * value);
+        constexpr float kFar = 8589934592.0f;  // 2^33, past any sum of two int32 values
+        float step = float(int64_t(to) - from) * value;
+        if (std::isnan(step)) return from;
+        int64_t at = from + int64_t(std::clamp(step, -kFar, kFar));
+        return int32_t(std::clamp<int64_t>(at, INT32_MIN, INT32_MAX));
     };
     target->SetOffset({along(fromx, tox), along(fromy, toy)});
 }

@@ -188,6 +188,27 @@ TEST_F(EffectTest, OffsetTruncatesTowardZero) {
     EXPECT_EQ(mProbe.offsets[11].y, -5);
 }
 
+TEST(EffectOffset, EndsAcrossTheWholeIntRangeStayInRange) {
+    XmlText xml;
+    QEffectFuncOffset offset(xml.Root(R"(<root fromx="-2147483648" tox="2147483647"
+                                                fromy="2147483647" toy="-2147483648"/>)"));
+    const struct {
+        float value;
+        IntPoint expected;
+    } cases[] = {
+        {0.0f, {INT32_MIN, INT32_MAX}},  {0.5f, {0, -1}},
+        {1.0f, {INT32_MAX, INT32_MIN}},  {2.0f, {INT32_MAX, INT32_MIN}},
+        {-1.0f, {INT32_MIN, INT32_MAX}}, {NAN, {INT32_MIN, INT32_MAX}},
+    };
+    for (const auto& c : cases) {
+        Probe probe;
+        offset.Apply(&probe, c.value);
+        ASSERT_EQ(probe.offsets.size(), 1u);
+        EXPECT_EQ(probe.offsets[0].x, c.expected.x) << c.value;
+        EXPECT_EQ(probe.offsets[0].y, c.expected.y) << c.value;
+    }
+}
+
 TEST_F(EffectTest, NoticeRunsTheActionOnEachChild) {
     Probe first, second;
     first.BindEffect(FindEffect("probe"), &mRunner);
