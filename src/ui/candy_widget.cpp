@@ -1,0 +1,221 @@
+#include "ui/candy_widget.h"
+
+#include <string_view>
+
+#include "graphics/effect_runner.h"
+
+QCCandyWidget::QCCandyWidget(QCCandyWidget* parent) : mParentWidget(parent) {
+    platform::Widget::SetVisible(false);
+}
+
+QCCandyWidget::~QCCandyWidget() = default;
+
+void QCCandyWidget::Show() {
+    if (mShowPending) return;
+    OnBeforeShow();
+    if (!RunAction("onshow", false)) {
+        ApplyVisibility(true);
+        return;
+    }
+    mHidePending = false;
+    mShowPending = true;
+}
+
+void QCCandyWidget::Hide() {
+    if (mHidePending) return;
+    OnBeforeHide();
+    if (!RunAction("onhide", false)) {
+        ApplyVisibility(false);
+        return;
+    }
+    mShowPending = false;
+    mHidePending = true;
+}
+
+void QCCandyWidget::HideChildren() {
+    for (const auto& [name, child] : mNamedChildren) child->Hide();
+}
+
+void QCCandyWidget::ApplyVisibility(bool visible) {
+    if (visible == IsVisible()) return;
+    mShowPending = false;
+    mHidePending = false;
+    if (visible) {
+        platform::Widget::SetVisible(true);
+        ActivateTree();
+        return;
+    }
+    DeactivateTree();
+    platform::Widget::SetVisible(false);
+}
+
+bool QCCandyWidget::IsVisibleInTree() const {
+    for (const QCCandyWidget* w = this; w; w = w->mParentWidget)
+        if (!w->IsVisible()) return false;
+    return true;
+}
+
+// Every visible child of the tree, so that a child drawn under a name already taken has its
+// textures too.
+void QCCandyWidget::ActivateTree() {
+    if (!IsVisibleInTree()) return;
+    Activate();
+    for (const auto& child : GetChildren()) {
+        auto* candy = dynamic_cast<QCCandyWidget*>(child.get());
+        if (candy && candy->IsVisible()) candy->ActivateTree();
+    }
+}
+
+void QCCandyWidget::DeactivateTree() {
+    if (!IsVisibleInTree()) return;
+    Deactivate();
+    for (const auto& child : GetChildren()) {
+        auto* candy = dynamic_cast<QCCandyWidget*>(child.get());
+        if (candy && candy->IsVisible()) candy->DeactivateTree();
+    }
+}
+
+void QCCandyWidget::Activate() {
+    if (mHasAlphaFrame) mAlphaFrame.GetTexture().Acquire();
+}
+
+void QCCandyWidget::Deactivate() {
+    if (mHasAlphaFrame) mAlphaFrame.GetTexture().Release();
+}
+
+void QCCandyWidget::Load(XmlNode node) {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    ReadAttributeInt(node, "x", x);
+    ReadAttributeInt(node, "y", y);
+    ReadAttributeInt(node, "width", width);
+    ReadAttributeInt(node, "height", height);
+    ReadAttributeString(node, "name", mName);
+    bool flag = false;
+    if (ReadAttributeBool(node, "visible", flag)) ApplyVisibility(flag);
+    if (ReadAttributeBool(node, "disabled", flag)) SetDisabled(flag);
+    SetRect(x, y, width, height);
+    SetHasTransparencies(true);
+    bool mouseVisible = true;
+    ReadAttributeBool(node, "mousevisible", mouseVisible);
+    SetMouseVisible(mouseVisible);
+    ReadAttributeInt(node, "scalepointx", mScalePoint.x);
+    ReadAttributeInt(node, "scalepointy", mScalePoint.y);
+
+    // The first "alpha" frame only; it never advances and is never drawn.
+    mAlphaFrame.GetTexture().Release();
+    int alphaFrames = 0;
+    for (XmlNode texture : node.children("texture")) {
+        if (std::string_view(texture.attribute("id").value()) != "alpha") continue;
+        if (++alphaFrames == 1) mAlphaFrame.Load(texture, width, height);
+    }
+    if (alphaFrames > 1)
+        LogMessage("Error: QCCandyWidget::Load must contain only 1 alpha-frame. other frames are ignored!");
+    mHasAlphaFrame = alphaFrames > 0;
+    if (mHasAlphaFrame && IsVisibleInTree()) mAlphaFrame.GetTexture().Acquire();
+
+    LoadEffect(node, GetWidgetEffectRunner());
+}
+
+QCCandyWidget* QCCandyWidget::FindChild(const std::string& name, bool deep,
+                                        std::vector<QCCandyWidget*>* found) {
+    auto it = mNamedChildren.find(name);
+    if (it != mNamedChildren.end()) {
+        if (found) found->push_back(it->second);
+        return it->second;
+    }
+    if (!deep) return nullptr;
+    for (const auto& [childName, child] : mNamedChildren)
+        if (QCCandyWidget* hit = child->FindChild(name, false, found)) return hit;
+    return nullptr;
+}
+
+bool QCCandyWidget::CanAdoptChild(const QCCandyWidget* child) const {
+    if (!child || child == this) return false;
+    for (const QCCandyWidget* w = mParentWidget; w; w = w->mParentWidget)
+        if (w == child) return false;
+    return !child->IsAncestorOf(this);
+}
+
+void QCCandyWidget::AdoptChild(const std::string& name, std::unique_ptr<QCCandyWidget> child) {
+    QCCandyWidget* added = child.get();
+    added->mName = name;
+    added->mParentWidget = this;
+    AddWidget(std::move(child));
+    if (!mNamedChildren.emplace(name, added).second)
+        LogMessage("Предупреждение! Окно с именем <%s> уже присутствует", name.c_str());
+}
+
+QCCandyWidget* QCCandyWidget::MoveChild(const std::string& name, QCCandyWidget* child) {
+    if (!CanAdoptChild(child) || !child->GetParent()) return nullptr;
+    std::unique_ptr<platform::Widget> taken = child->GetParent()->RemoveWidget(child);
+    if (!taken) return nullptr;
+    taken.release();  // the same object as child, owned again below
+    return AddChild(name, std::unique_ptr<QCCandyWidget>(child));
+}
+
+std::unique_ptr<QCCandyWidget> QCCandyWidget::DetachChild(QCCandyWidget* child) {
+    std::unique_ptr<platform::Widget> removed = RemoveWidget(child);
+    if (!removed) return nullptr;
+    removed.release();
+    return std::unique_ptr<QCCandyWidget>(child);
+}
+
+std::unique_ptr<platform::Widget> QCCandyWidget::RemoveWidget(platform::Widget* child) {
+    std::unique_ptr<platform::Widget> removed = platform::Widget::RemoveWidget(child);
+    auto* candy = dynamic_cast<QCCandyWidget*>(removed.get());
+    if (!candy) return removed;
+    auto it = mNamedChildren.find(candy->mName);
+    if (it != mNamedChildren.end() && it->second == candy) mNamedChildren.erase(it);
+    candy->mParentWidget = nullptr;
+    return removed;
+}
+
+void QCCandyWidget::CollectDescendants(std::vector<QCCandyWidget*>& list) const {
+    for (const auto& child : GetChildren()) {
+        auto* candy = dynamic_cast<QCCandyWidget*>(child.get());
+        if (!candy) continue;
+        list.push_back(candy);
+        candy->CollectDescendants(list);
+    }
+}
+
+void QCCandyWidget::Tick() {
+    float p = 1.0f;
+    for (const QCCandyWidget* w = mParentWidget; w; w = w->mParentWidget) p *= w->mScale;
+    float s = mScale;
+    int x = int((s * float(mOffset.x + mLogical.x - mScalePoint.x) + float(mScalePoint.x)) * p);
+    int y = int((s * float(mOffset.y + mLogical.y - mScalePoint.y) + float(mScalePoint.y)) * p);
+    int width = int(float(mLogical.w) * s * p);
+    int height = int(float(mLogical.h) * s * p);
+    platform::Widget::Resize(x, y, width, height);
+    platform::Widget::Update();
+    MarkDirty();
+}
+
+void QCCandyWidget::SetRect(int x, int y, int width, int height) {
+    mLogical = {x, y, width, height};
+    platform::Widget::Resize(x, y, width, height);
+}
+
+void QCCandyWidget::SetPos(int x, int y) {
+    mLogical.x = x;
+    mLogical.y = y;
+    platform::Widget::Resize(x, y, mLogical.w, mLogical.h);
+}
+
+bool QCCandyWidget::HitTest(int x, int y) {
+    return !mHasAlphaFrame || mAlphaFrame.HitTest(x, y);
+}
+
+std::vector<QEffectItem*> QCCandyWidget::GetEffectChildren() {
+    std::vector<QEffectItem*> items;
+    for (const auto& child : GetChildren())
+        if (auto* item = dynamic_cast<QEffectItem*>(child.get())) items.push_back(item);
+    return items;
+}
+
+float QCCandyWidget::GetTreeAlpha() const {
+    float alpha = 1.0f;
+    for (const QCCandyWidget* w = this; w; w = w->mParentWidget) alpha *= w->mAlpha;
+    return alpha;
+}
