@@ -21,18 +21,27 @@ class ServiceSlot {
     static inline std::atomic<T*> sInstance{nullptr};
 };
 
-// Owns one service and installs it for its lifetime; the service it replaced comes back after.
-// Tests use it to give one test its own service.
+// Installs a service that someone else owns for its own lifetime; the one it replaced comes back
+// after. For a service reached through an interface: ServiceInstall<QIInterface>(&implementation).
+template <class T>
+class ServiceInstall {
+  public:
+    explicit ServiceInstall(T* service) : mPrevious(ServiceSlot<T>::Install(service)) {}
+    ~ServiceInstall() { ServiceSlot<T>::Install(mPrevious); }
+    ServiceInstall(const ServiceInstall&) = delete;
+    ServiceInstall& operator=(const ServiceInstall&) = delete;
+
+  private:
+    T* mPrevious;
+};
+
+// Owns one service and installs it for its lifetime. Tests use it to give one test its own service.
 template <class T>
 class ScopedService {
   public:
     template <class... Args>
     explicit ScopedService(Args&&... args)
-        : mService(std::make_unique<T>(std::forward<Args>(args)...)),
-          mPrevious(ServiceSlot<T>::Install(mService.get())) {}
-    ~ScopedService() { ServiceSlot<T>::Install(mPrevious); }
-    ScopedService(const ScopedService&) = delete;
-    ScopedService& operator=(const ScopedService&) = delete;
+        : mService(std::make_unique<T>(std::forward<Args>(args)...)), mInstall(mService.get()) {}
 
     T& operator*() const { return *mService; }
     T* operator->() const { return mService.get(); }
@@ -40,7 +49,7 @@ class ScopedService {
 
   private:
     std::unique_ptr<T> mService;
-    T* mPrevious;
+    ServiceInstall<T> mInstall;
 };
 
 // The application object's services: each Add makes one and installs it; they go in the reverse

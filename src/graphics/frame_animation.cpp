@@ -249,9 +249,20 @@ void FrameAnimation::LoadAllImages() {
 }
 
 FrameAnimation* AnimationCache::GetAnimation(const std::string& name) {
+    std::lock_guard<std::mutex> lock(mMutex);
     auto it = mAnimations.find(name);
     if (it != mAnimations.end()) return it->second.get();
     auto animation = std::make_unique<FrameAnimation>();
     animation->Load(name);
     return mAnimations.emplace(name, std::move(animation)).first->second.get();
+}
+
+void AnimationCache::Clear() {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mAnimations.clear();
+}
+
+size_t AnimationCache::GetCount() const {
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mAnimations.size();
 }

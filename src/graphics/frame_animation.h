@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ class FrameAnimation {
     int32_t GetStatus() const { return mStatus; }
     float GetTime() const { return mTime; }
     bool IsTextMode() const { return mTextMode; }
+    bool IsLooping() const { return mLoop; }
 
     void SetTextMode(bool on, int32_t width, int32_t height);
     // Plays the other player's set, which both then share.
@@ -105,14 +107,15 @@ class FrameAnimation {
     std::shared_ptr<AnimSet> mSet;
 };
 
-// The animations a board has loaded, each read once.
+// The animations a board has loaded, each read once; level-load workers and the main thread both ask.
 class AnimationCache {
   public:
     // A player of the animation, loaded on first use; its set is empty when no file loads.
     FrameAnimation* GetAnimation(const std::string& name);
-    void Clear() { mAnimations.clear(); }
-    size_t GetCount() const { return mAnimations.size(); }
+    void Clear();
+    size_t GetCount() const;
 
   private:
+    mutable std::mutex mMutex;
     std::map<std::string, std::unique_ptr<FrameAnimation>> mAnimations;
 };
