@@ -10,13 +10,12 @@
 
 #include "engine/files/pak_interface.h"
 #include "engine/helpers.h"
+#include "engine/script/script_pattern.h"
 
 namespace {
 
 // The count hook runs every this many instructions.
 constexpr int kHookStep = 1000;
-// Lua 5.1 matches a pattern by recursing once per quantifier and capture, with no bound of its own.
-constexpr int kMaxPatternDepth = 200;
 
 LuaScript::Usage& UsageOf(lua_State* state) {
     void* usage = nullptr;
@@ -40,12 +39,7 @@ void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
 }
 
 void CountInstructions(lua_State* state, lua_Debug*) {
-    LuaScript::Usage& usage = UsageOf(state);
-    usage.instructions += kHookStep;
-    if (usage.instructions <= LuaScript::kInstructionBudget) return;
-    // From now on every instruction fails, so a pcall in the script cannot swallow the end.
-    lua_sethook(state, CountInstructions, LUA_MASKCOUNT, 1);
-    luaL_error(state, "script ran too long");
+    ChargeScriptWork(state, kHookStep);
 }
 
 // The error text on the top of the stack; converts nothing, so it is safe outside protected calls.
@@ -144,33 +138,6 @@ int CallWrapped(lua_State* state) {
     return lua_tocfunction(state, lua_upvalueindex(1))(state);
 }
 
-bool PatternTooDeep(std::string_view pattern) {
-    int depth = 0;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%') {
-            ++i;  // an escaped character neither nests nor repeats
-            continue;
-        }
-        if (std::string_view("()?*+-").find(pattern[i]) != std::string_view::npos &&
-            ++depth > kMaxPatternDepth)
-            return true;
-    }
-    return false;
-}
-
-// string.match, gmatch, gsub and gfind: the pattern is the second argument.
-int GuardedPattern(lua_State* state) {
-    size_t size = 0;
-    const char* pattern = lua_tolstring(state, 2, &size);
-    if (pattern && PatternTooDeep({pattern, size})) return luaL_error(state, "pattern too complex");
-    return CallWrapped(state);
-}
-
-// string.find: a plain search matches no pattern.
-int GuardedFind(lua_State* state) {
-    return lua_toboolean(state, 4) ? CallWrapped(state) : GuardedPattern(state);
-}
-
 // string.rep: refuses results past the memory cap before building them; the empty result is immediate.
 int GuardedRep(lua_State* state) {
     size_t size = 0;
@@ -200,9 +167,7 @@ void OpenStringLibrary(lua_State* state) {
     lua_getglobal(state, LUA_STRLIBNAME);
     int table = lua_gettop(state);
     RemoveField(state, table, "dump");  // bytecode is refused, so a dump is of no use
-    WrapField(state, table, "find", GuardedFind);
-    for (const char* name : {"match", "gmatch", "gsub", "gfind"})
-        WrapField(state, table, name, GuardedPattern);
+    InstallPatternFunctions(state, table);
     WrapField(state, table, "rep", GuardedRep);
     lua_pop(state, 1);
 }
@@ -275,6 +240,15 @@ int LoadAndRun(lua_State* state) {
 }
 
 }  // namespace
+
+void ChargeScriptWork(lua_State* state, long long steps) {
+    LuaScript::Usage& usage = UsageOf(state);
+    usage.instructions += steps;
+    if (usage.instructions <= LuaScript::kInstructionBudget) return;
+    // From now on every instruction fails, so a pcall in the script cannot swallow the end.
+    lua_sethook(state, CountInstructions, LUA_MASKCOUNT, 1);
+    luaL_error(state, "script ran too long");
+}
 
 void LuaScript::StateCloser::operator()(lua_State* state) const {
     lua_close(state);

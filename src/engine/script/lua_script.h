@@ -12,7 +12,8 @@ enum class ScriptRun { kRan, kNotLoaded, kFailed };
 
 class LuaScript {
   public:
-    // What one run may use before it fails as a run error does.
+    // What one run may use before it fails as a run error does; steps of pattern matching count as
+    // instructions.
     static constexpr long long kInstructionBudget = 50'000'000;
     static constexpr size_t kMemoryCap = size_t{32} << 20;
 
@@ -51,3 +52,7 @@ class LuaScript {
     std::unique_ptr<lua_State, StateCloser> mState;
     std::string mRunError;
 };
+
+// Charges steps of work done inside a library function to the running script's budget; past the
+// budget it raises the run error, as the count hook does.
+void ChargeScriptWork(lua_State* state, long long steps);

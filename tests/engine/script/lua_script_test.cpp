@@ -169,6 +169,9 @@ const struct RunawayCase {
     {"deep_gsub.lua", "print((string.rep('b', 9000)):gsub(string.rep('b-', 400000), ''))\n",
      "pattern too complex"},
     {"deep_match.lua", "print(string.match('x', string.rep('x*', 400000)))\n", "pattern too complex"},
+    {"backtracking.lua", "print(('a'):rep(3000):find('.-.-.-.-b'))\n", "ran too long"},
+    {"plain_search.lua", "local s = ('a'):rep(4000000)\nprint(s:find(('a'):rep(2000000) .. 'b', 1, true))\n",
+     "ran too long"},
     {"endless.lua", "while true do end\n", "ran too long"},
     {"hidden_loop.lua", "while true do pcall(function() while true do end end) end\n", "ran too long"},
     {"coroutines.lua",
@@ -231,6 +234,116 @@ TEST_F(LuaScriptTest, OrdinaryPatternsStillWork) {
     EXPECT_EQ(GlobalNumber(script, "plain"), 10001.0);
     EXPECT_EQ(GlobalNumber(script, "escaped"), 2.0);
     script.Close();
+}
+
+// Each expression gives the same results, or the same error, as in a stock Lua state.
+TEST_F(LuaScriptTest, PatternFunctionsAgreeWithStockLua) {
+    const char* expressions[] = {
+        "string.find('hello world', 'o w')",
+        "string.find('hello world', 'l+')",
+        "string.find('hello', 'l', 1, true)",
+        "string.find('a.b', '.', 1, true)",
+        "string.find('a+b', '+', 1, true)",
+        "string.find('hello', '', 10)",
+        "string.find('hello', 'lo', -2)",
+        "string.find('hello', 'l', -100)",
+        "string.find('hello', '(l)(l)')",
+        "string.find('hello', '()ll()')",
+        "string.find('a\\0b', '\\0b')",
+        "string.find('hello', 'xyz')",
+        "('x = 1'):find('=')",
+        "string.match('key = value', '(%w+)%s*=%s*(%w+)')",
+        "string.match('  trim  ', '^%s*(.-)%s*$')",
+        "string.match('[[x]]', '%[(%b[])%]')",
+        "string.match('f(a(b)c)d', '%b()')",
+        "string.match('THE (quick) fox', '%f[%a]%a+', 5)",
+        "string.match('abcabc', '(abc)%1')",
+        "string.match('2024-01-02', '(%d+)-(%d+)-(%d+)')",
+        "string.match('x]', '[]x]+')",
+        "string.match('a-b', '[a%-]+')",
+        "string.match('hello', '[^aeiou]+')",
+        "string.match('hello', 'h.-o$')",
+        "string.match('a$b', 'a$b')",
+        "string.match('\\0ab', '%z(a)')",
+        "string.match('abc', '^(b)')",
+        "string.match('hello', '^h?e')",
+        "string.match('AbC12_', '%u%l%U%d+%W')",
+        "string.match('  x', '%S')",
+        "string.match('0x1F', '0x(%x+)')",
+        "string.match('a.b', '%.')",
+        "string.match('aaa', 'a-$')",
+        "string.match('aaab', 'a*ab')",
+        "string.match('ab', '(a)(b)()')",
+        "string.gsub('hello world', 'o', '0')",
+        "string.gsub('hello world', '(%w+)', '<%1>')",
+        "string.gsub('hello world', '%w+', '%0 %0', 1)",
+        "string.gsub('abc', '', '-')",
+        "string.gsub('hello', 'l', {l = 'L'})",
+        "string.gsub('hello', '(h)(e)', function(a, b) return b .. a end)",
+        "string.gsub('abc', '%w', function(c) if c == 'b' then return false end return c:upper() end)",
+        "string.gsub('abc', '^a', 'x')",
+        "string.gsub('a b c', ' ', '%%')",
+        "string.gsub('abc', 'b', '%')",
+        "string.gsub('abc', 'b', 7)",
+        "string.gsub(12345, 3, '-')",
+        "collect(('a=1, b=2'):gmatch('(%w+)=(%w+)'))",
+        "collect(('abc'):gmatch('x*'))",
+        "collect(('one two'):gmatch('()%a+()'))",
+        "collect(('^a^b'):gmatch('^%a'))",
+        "collect(string.gfind('a1b2', '%d'))",
+        "string.find('a', '[a')",
+        "string.match('a', '%')",
+        "string.gsub('a', '(', '')",
+        "string.match('a', ')')",
+        "string.match('a', '%1')",
+        "string.gsub('abc', 'b', '%2')",
+        "string.gsub('x', 'x', true)",
+        "string.gsub('x', 'x', {x = {}})",
+        "string.match('a', '%f')",
+        "string.match('a', '%b')",
+        "string.match('a', '(()')",
+        "string.find('a', ('(a)'):rep(40))",
+        "string.find('abc', 'b', 10)",
+        "string.find('abc', '', 4)",
+        "string.gsub('abc', '.', '%0%0', -1)",
+        "string.gsub('abc', '%w', '%1')",
+        "string.gsub('hello world', '%s*', '_')",
+        "string.match('abc', '.-b')",
+        "string.match('key=', '(%w+)=(%w*)')",
+        "string.match('[x-z]', '[%[-%]]+')",
+        "string.match('a-z', '[a-]+')",
+        "string.match('^x', '^^x')",
+        "string.match('$', '$')",
+        "string.match('x$y', '%$y')",
+        "string.match('caf\233', '[\200-\255]')",
+    };
+    const std::string prelude =
+        "local function show(...)\n"
+        "  local out = {}\n"
+        "  for i = 1, select('#', ...) do out[i] = tostring((select(i, ...))) end\n"
+        "  return table.concat(out, ',')\n"
+        "end\n"
+        "local function collect(f, s, v)\n"
+        "  local out = {}\n"
+        "  for a, b in f, s, v do out[#out + 1] = show(a, b) end\n"
+        "  return table.concat(out, ';')\n"
+        "end\n";
+    LuaScript script;
+    ASSERT_TRUE(script.Open());
+    for (const char* expression : expressions) {
+        const std::string text = prelude + "out = show(pcall(function() return " + expression + " end))\n";
+        lua_State* stock = luaL_newstate();
+        luaL_openlibs(stock);
+        ASSERT_EQ(luaL_loadbuffer(stock, text.data(), text.size(), "=case") || lua_pcall(stock, 0, 0, 0), 0)
+            << expression;
+        lua_getglobal(stock, "out");
+        const std::string expected = lua_tostring(stock, -1);
+        lua_close(stock);
+        ASSERT_EQ(script.RunText(text, "=case"), ScriptRun::kRan) << expression;
+        lua_getglobal(script.GetState(), "out");
+        EXPECT_EQ(lua_tostring(script.GetState(), -1), expected) << expression;
+        lua_pop(script.GetState(), 1);
+    }
 }
 
 // Repeating the empty string costs nothing, however large the count.
