@@ -30,7 +30,8 @@ QCEngine_BW::QCEngine_BW() {
     SetScreenSize(1024, 768);
     mEffects = &GetServices().Add<EffectLibrary>();
     mWidgetRunner = &GetServices().Add<WidgetEffectRunner>();
-    auto root = std::make_unique<QCDialog>("root");
+    auto root = std::make_unique<QCDialog>();
+    root->SetName("root");
     gRootDialog = root.get();
     SetRootDialog(std::move(root));
 }

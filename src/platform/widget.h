@@ -88,6 +88,8 @@ class Widget {
     bool IsAncestorOf(const Widget* widget) const;
     // The manager of the tree this widget is in, or null when the tree is not attached.
     WidgetManager* GetManager() const;
+    // The manager this widget is registered with as a modal widget, or null.
+    WidgetManager* GetModalManager() const { return mModalManager; }
 
     // Set by the manager: the mouse is over this widget / a mouse button went down on it and is held.
     bool IsOver() const { return mIsOver; }

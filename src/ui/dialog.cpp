@@ -1,3 +1,130 @@
 #include "ui/dialog.h"
 
+#include <algorithm>
+#include <memory>
+
+#include "platform/app_base.h"
+#include "platform/widget_manager.h"
+#include "ui/widget_type_registry.h"
+
 QCDialog* gRootDialog = nullptr;
+
+QCDialog::QCDialog(QCCandyWidget* parent, QCEngine* app) : QCCandyWidget(parent), mApp(app) {}
+
+QCDialog::~QCDialog() {
+    UnregisterModal();
+}
+
+void QCDialog::LoadByName(XmlNode node, const std::string& name) {
+    // The name goes in as a variable, so that a quote in it cannot change the query.
+    pugi::xpath_variable_set variables;
+    variables.set("name", name.c_str());
+    pugi::xpath_query query("element[@name = $name and @type = 'dialog']", &variables);
+    if (!query) return;
+    XmlNode found = query.evaluate_node(node).node();
+    if (found) Load(found);
+}
+
+void QCDialog::Load(XmlNode node) {
+    QCCandyWidget::Load(node);
+    mBackground.Clear();
+    mBackground.Load(node, "normal", GetLogicalRect().w, GetLogicalRect().h);
+    if (IsVisibleInTree()) mBackground.AcquireTextures();
+    ReadAttributeBool(node, "modal", mModal);
+    for (XmlNode element : node.children("element")) LoadElement(element);
+}
+
+void QCDialog::LoadElement(XmlNode element) {
+    std::string type, name;
+    ReadAttributeString(element, "type", type);
+    ReadAttributeString(element, "name", name);
+    if (type.empty() || name.empty()) return;
+    const WidgetTypeRegistry& types = GetWidgetTypes();
+    if (!types.Find(type)) {
+        LogMessage("Error! undefined ui-type element <%s>", type.c_str());
+        return;
+    }
+    std::unique_ptr<QCCandyWidget> widget = types.Make(type, mApp, this);
+    if (!widget) return;
+    widget->Load(element);
+    // Loading may run on the resource-loading thread: the action starts on the main thread.
+    widget->QueueAction("oncreate");
+    AddChild(name, std::move(widget));
+}
+
+void QCDialog::NotifyParent() {
+    if (auto* parent = dynamic_cast<QCDialog*>(GetParent())) parent->OnButtonClick(this);
+}
+
+QCDialog* QCDialog::ParentDialog() const {
+    for (QCCandyWidget* w = GetParentWidget(); w; w = w->GetParentWidget())
+        if (auto* dialog = dynamic_cast<QCDialog*>(w)) return dialog;
+    return nullptr;
+}
+
+void QCDialog::OnButtonClick(platform::Widget* sender) {
+    if (QCDialog* parent = ParentDialog()) parent->OnButtonClick(sender);
+}
+
+void QCDialog::SetModal(bool modal) {
+    mModal = modal;
+    if (modal) {
+        RegisterModal();
+    } else {
+        UnregisterModal();
+    }
+}
+
+void QCDialog::OnDialogMouseDown(QCDialog* sender, int x, int y, platform::MouseButton button,
+                                 int clickCount) {
+    if (auto* parent = dynamic_cast<QCDialog*>(GetParent()))
+        parent->OnDialogMouseDown(sender, x, y, button, clickCount);
+}
+
+void QCDialog::Tick() {
+    QCCandyWidget::Tick();
+    mBackground.Update(float(platform::AppBase::kUpdateStepMs) / 1000.0f);
+}
+
+void QCDialog::Paint(platform::Graphics& g) {
+    g.SetDrawMode(platform::DrawMode::Normal);
+    if (mBackground.GetFrameCount() > 0) {
+        // Effects leave the alpha unclamped.
+        float alpha = std::clamp(GetTreeAlpha(), 0.0f, 1.0f);
+        g.SetColor({255, 255, 255, uint8_t(255.0f * alpha)});
+        g.SetColorizeImages(true);
+        mBackground.Draw(g, {0, 0, GetWidth(), GetHeight()});
+    }
+    QCCandyWidget::Paint(g);
+}
+
+void QCDialog::Activate() {
+    QCCandyWidget::Activate();
+    mBackground.AcquireTextures();
+    if (mModal) RegisterModal();
+}
+
+void QCDialog::Deactivate() {
+    QCCandyWidget::Deactivate();
+    mBackground.ReleaseTextures();
+    UnregisterModal();
+}
+
+void QCDialog::MouseMove(int x, int y) {
+    if (auto* parent = dynamic_cast<QCDialog*>(GetParent())) parent->MouseMove(x, y);
+}
+
+void QCDialog::MouseDown(int x, int y, int clickCount) {
+    OnDialogMouseDown(this, x, y, platform::ButtonOfClickCount(clickCount), clickCount);
+    QCCandyWidget::MouseDown(x, y, clickCount);
+}
+
+// Only a dialog of a tree on a manager can be modal there.
+void QCDialog::RegisterModal() {
+    if (IsRegisteredModal()) return;
+    if (platform::WidgetManager* manager = GetManager()) manager->AddModal(this);
+}
+
+void QCDialog::UnregisterModal() {
+    if (platform::WidgetManager* manager = GetModalManager()) manager->RemoveModal(this);
+}

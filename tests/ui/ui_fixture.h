@@ -13,16 +13,16 @@
 #include "graphics/effect_runner.h"
 #include "support/log_capture.h"
 
-class UiTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
+class UiEffects {
+  public:
+    UiEffects() {
         std::string path = std::string(BUSTLEWORK_FIXTURES) + "/ui/effect.xml";
-        ASSERT_TRUE(mEffectDocument.load_file(path.c_str())) << path;
+        EXPECT_TRUE(mEffectDocument.load_file(path.c_str())) << path;
         pugi::xml_node root = mEffectDocument.child("root");
         mLibrary->LoadEffectCommands(root);
         mLibrary->LoadEffects(root);
     }
-    // One frame of the widget runner: queued actions first, then dt seconds.
+    // Frames of the widget runner: the queued actions first, then dt seconds.
     void Frames(int count, float dt = 0.01f) {
         for (int i = 0; i < count; ++i) {
             mRunner->RunQueuedActions();
@@ -31,8 +31,13 @@ class UiTest : public ::testing::Test {
     }
     EffectRunner& Runner() { return *mRunner; }
 
-    LogCapture mLog;
+  private:
     pugi::xml_document mEffectDocument;
     ScopedService<EffectLibrary> mLibrary;
     ScopedService<WidgetEffectRunner> mRunner;
+};
+
+class UiTest : public ::testing::Test, protected UiEffects {
+  protected:
+    LogCapture mLog;
 };

@@ -1,0 +1,42 @@
+#include "ui/widget_type_registry.h"
+
+#include <memory>
+
+#include "ui/dialog.h"
+#include "ui/tooltip.h"
+
+namespace {
+
+template <class T>
+std::unique_ptr<QCCandyWidget> makeDialog(QCEngine* app, QCDialog* parent) {
+    return std::make_unique<T>(parent, app);
+}
+
+}  // namespace
+
+const WidgetTypeRegistry& GetWidgetTypes() {
+    static const WidgetTypeRegistry types("widget type", {
+                                                             {"button", nullptr},
+                                                             {"career_element", nullptr},
+                                                             {"text", nullptr},
+                                                             {"dialog", makeDialog<QCDialog>},
+                                                             {"tutorial_dialog", nullptr},
+                                                             {"upgrade_ico", nullptr},
+                                                             {"bar", nullptr},
+                                                             {"list", nullptr},
+                                                             {"scroll", nullptr},
+                                                             {"checkbox", nullptr},
+                                                             {"slider", nullptr},
+                                                             {"edit", nullptr},
+                                                             {"order", nullptr},
+                                                             {"tutorial", nullptr},
+                                                             {"tooltip", makeDialog<QCTooltip>},
+                                                             {"progress", nullptr},
+                                                             {"render", nullptr},
+                                                             {"hex_hud", nullptr},
+                                                             {"marker", nullptr},
+                                                             {"video", nullptr},
+                                                             {"rot_arrow", nullptr},
+                                                         });
+    return types;
+}
