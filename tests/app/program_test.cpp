@@ -64,6 +64,24 @@ std::string ReadFile(const std::filesystem::path& path) {
     _exit(127);
 }
 
+// Kills and reaps the game on every way out of the test that has not reaped it, so no game outlives
+// a failed run.
+class ChildGuard {
+  public:
+    explicit ChildGuard(pid_t pid) : mPid(pid) {}
+    ~ChildGuard() {
+        if (mPid <= 0) return;
+        kill(mPid, SIGKILL);
+        waitpid(mPid, nullptr, 0);
+    }
+    ChildGuard(const ChildGuard&) = delete;
+    ChildGuard& operator=(const ChildGuard&) = delete;
+    void Reaped() { mPid = -1; }
+
+  private:
+    pid_t mPid;
+};
+
 TEST(Program, TerminationSignalEndsTheGameWithExitCodeZero) {
     TempFolder folder;
     ScopedEnv headless("BUSTLEWORK_HEADLESS", "1");
@@ -78,6 +96,7 @@ TEST(Program, TerminationSignalEndsTheGameWithExitCodeZero) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) ExecGame(program.c_str(), logFile);
+    ChildGuard child(pid);
     close(logFile);
     close(execed[1]);
     char byte = 0;
@@ -89,6 +108,7 @@ TEST(Program, TerminationSignalEndsTheGameWithExitCodeZero) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!CatchesTerm(pid) && std::chrono::steady_clock::now() < end) {
         if (waitpid(pid, &status, WNOHANG) == pid) {
+            child.Reaped();
             exited = true;
             break;
         }
@@ -99,11 +119,9 @@ TEST(Program, TerminationSignalEndsTheGameWithExitCodeZero) {
     // Let it run a few frames before the signal, so it comes in the main loop or while loading.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     kill(pid, SIGTERM);
-    if (!WaitForExit(pid, status, std::chrono::seconds(20))) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+    if (!WaitForExit(pid, status, std::chrono::seconds(20)))
         FAIL() << "still running after SIGTERM: " << ReadFile(log);
-    }
+    child.Reaped();
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << ": " << ReadFile(log);
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(log);
 }
