@@ -25,7 +25,7 @@ const char kUsage[] =
     "usage: paktool pack FOLDER ARCHIVE      pack every file under FOLDER\n"
     "       paktool list ARCHIVE             list name, size and time of each file\n"
     "       paktool extract ARCHIVE FOLDER   write every file of ARCHIVE under FOLDER\n"
-    "       paktool stage SRC DEST           copy SRC to DEST, .xml files as UTF-16LE with a BOM\n";
+    "       paktool stage SRC DEST           copy SRC but art/ to DEST, .xml files as UTF-16LE with a BOM\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
@@ -230,8 +230,9 @@ std::vector<uint8_t> Utf8XmlToUtf16(const std::vector<uint8_t>& bytes) {
     return out;
 }
 
-// Copies SRC into DEST; files staged by an earlier run and since removed from SRC are deleted, which
-// the list of staged names beside DEST ("DEST.staged") tells. Unchanged outputs are left alone.
+// Copies SRC, less its art/ folder, into DEST; files staged by an earlier run and since removed from SRC are
+// deleted, which the list of staged names beside DEST ("DEST.staged") tells. Unchanged outputs are left
+// alone.
 int Stage(const fs::path& source, const fs::path& dest) {
     std::error_code ec;
     if (!fs::is_directory(source, ec)) {
@@ -244,6 +245,8 @@ int Stage(const fs::path& source, const fs::path& dest) {
 
     std::vector<std::string> names;
     if (!ListFiles(source, names)) return 1;
+    // art/ holds the sources the generators draw from; what they make is staged by them.
+    std::erase_if(names, [](const std::string& name) { return name.rfind("art/", 0) == 0; });
     std::set<std::string> current(names.begin(), names.end());
     std::ifstream oldList(listPath);
     for (std::string line; std::getline(oldList, line);) {
