@@ -1,35 +1,17 @@
 // Runs the built paktool.
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "engine/files/pak_test_files.h"
+#include "support/run_tool.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
-RunResult RunPaktool(const std::string& arguments) {
-    std::string command = std::string(BUSTLEWORK_BUILD_DIR) + "/paktool " + arguments + " 2>/dev/null";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[256];
-    while (size_t got = fread(buffer, 1, sizeof(buffer), pipe)) result.output.append(buffer, got);
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string Quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
+ToolResult RunPaktool(const std::string& arguments) {
+    return RunTool("paktool", arguments);
 }
 
 class PakToolTest : public ::testing::Test {
@@ -44,7 +26,7 @@ TEST_F(PakToolTest, PackListExtractRoundTrip) {
     WriteText(Path("in/a/z/deep.bin"), std::string("\0\1\2", 3));
     ASSERT_EQ(RunPaktool("pack " + Quoted(Path("in")) + " " + Quoted(Path("out.pak"))).status, 0);
 
-    RunResult list = RunPaktool("list " + Quoted(Path("out.pak")));
+    ToolResult list = RunPaktool("list " + Quoted(Path("out.pak")));
     EXPECT_EQ(list.status, 0);
     ASSERT_EQ(std::count(list.output.begin(), list.output.end(), '\n'), 3) << list.output;
     EXPECT_EQ(list.output.rfind("a\\z\\deep.bin\t3\t", 0), 0u) << list.output;
@@ -61,7 +43,7 @@ TEST_F(PakToolTest, CorruptArchiveIsListedAsFarAsItIsValid) {
     std::vector<uint8_t> bytes = MakePakBytes({{"first.txt", "12345"}, {"second.txt", "67890"}});
     bytes.resize(bytes.size() - 2);
     WriteBytes(Path("cut.pak"), bytes);
-    RunResult list = RunPaktool("list " + Quoted(Path("cut.pak")));
+    ToolResult list = RunPaktool("list " + Quoted(Path("cut.pak")));
     EXPECT_NE(list.status, 0);
     EXPECT_EQ(list.output.rfind("first.txt\t5\t", 0), 0u) << list.output;
     EXPECT_EQ(list.output.find("second"), std::string::npos) << list.output;
@@ -72,7 +54,7 @@ TEST_F(PakToolTest, CorruptArchiveIsListedAsFarAsItIsValid) {
 
 TEST_F(PakToolTest, ListFailsOnNamesTheGameLeavesOut) {
     WriteBytes(Path("odd.pak"), MakePakBytes({{"..\\up.txt", "x"}, {"ok.txt", "y"}}));
-    RunResult list = RunPaktool("list " + Quoted(Path("odd.pak")));
+    ToolResult list = RunPaktool("list " + Quoted(Path("odd.pak")));
     EXPECT_NE(list.status, 0);
     EXPECT_NE(list.output.find("..\\up.txt\t1\t"), std::string::npos) << list.output;
     EXPECT_NE(list.output.find("ok.txt\t1\t"), std::string::npos) << list.output;
@@ -84,7 +66,7 @@ TEST_F(PakToolTest, ExtractRefusesNamesThatEscapeTheFolder) {
                                                {"/tmp/abs.txt", "x"},
                                                {std::string("cut.txt\0tail", 12), "x"},
                                                {"ok\\fine.txt", "fine"}}));
-    RunResult run = RunPaktool("extract " + Quoted(Path("evil.pak")) + " " + Quoted(Path("out")));
+    ToolResult run = RunPaktool("extract " + Quoted(Path("evil.pak")) + " " + Quoted(Path("out")));
     EXPECT_NE(run.status, 0);
     EXPECT_EQ(ReadText(Path("out/ok/fine.txt")), "fine");
     EXPECT_FALSE(std::filesystem::exists(mFolder.Path().parent_path() /
@@ -113,7 +95,9 @@ TEST_F(PakToolTest, PackRefusesNamesTheGameCannotTellApart) {
 TEST_F(PakToolTest, StageWritesXmlAsUtf16AndDropsRemovedFiles) {
     WriteText(Path("data/cfg/a.xml"), "\xEF\xBB\xBF<a t=\"\xC3\xA9\"/>");
     WriteText(Path("data/scr/b.lua"), "x = 1\n");
+    WriteText(Path("data/art/boss.svg"), "<svg/>");  // a source of the generators: not shipped
     ASSERT_EQ(RunPaktool("stage " + Quoted(Path("data")) + " " + Quoted(Path("stage"))).status, 0);
+    EXPECT_FALSE(std::filesystem::exists(Path("stage/art")));
     const std::string wide("\xFF\xFE<\0a\0 \0t\0=\0\"\0\xE9\0\"\0/\0>\0", 22);
     EXPECT_EQ(ReadText(Path("stage/cfg/a.xml")), wide);
     EXPECT_EQ(ReadText(Path("stage/scr/b.lua")), "x = 1\n");
