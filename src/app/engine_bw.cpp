@@ -110,7 +110,7 @@ void QCEngine_BW::BuildBoards(XmlNode uiRoot) {
     // built here.
 }
 
-void QCEngine_BW::InstallScreen(Screen screen, std::unique_ptr<platform::Widget> widget) {
+void QCEngine_BW::InstallScreen(Screen screen, std::unique_ptr<QCCandyWidget> widget) {
     TakeScreen(screen);  // a screen built again replaces the old one
     mScreens[screen] = widget.get();
     mHeldScreens[screen] = std::move(widget);
@@ -118,10 +118,15 @@ void QCEngine_BW::InstallScreen(Screen screen, std::unique_ptr<platform::Widget>
 
 // The screen handed to the caller from wherever it is: out of its parent, or from this object (and
 // out of the widget manager when it is top-level).
-std::unique_ptr<platform::Widget> QCEngine_BW::TakeScreen(Screen screen) {
-    platform::Widget* widget = mScreens[screen];
+std::unique_ptr<QCCandyWidget> QCEngine_BW::TakeScreen(Screen screen) {
+    QCCandyWidget* widget = mScreens[screen];
     if (!widget) return nullptr;
-    if (platform::Widget* parent = widget->GetParent()) return parent->RemoveWidget(widget);
+    if (platform::Widget* parent = widget->GetParent()) {
+        std::unique_ptr<platform::Widget> taken = parent->RemoveWidget(widget);
+        if (!taken) return nullptr;
+        taken.release();  // the same object, owned again below with its own type
+        return std::unique_ptr<QCCandyWidget>(widget);
+    }
     if (platform::WidgetManager* manager = widget->GetManager()) manager->RemoveWidget(widget);
     return std::move(mHeldScreens[screen]);
 }
@@ -179,8 +184,8 @@ void QCEngine_BW::AttachScreens() {
     AttachChild(kCareer, "difficult", kCareerDifficult);
     AttachChild(kInfinity, "difficult", kInfinityDifficult);
     AttachChild(kDebriefing, "difficult", kDebriefingDifficult);
-    for (const auto& screen : mScreens)
-        if (screen) screen->SetVisible(false);
+    for (QCCandyWidget* screen : mScreens)
+        if (screen) screen->ApplyVisibility(false);
 }
 
 void QCEngine_BW::AddTopLevel(Screen screen) {
@@ -191,26 +196,25 @@ void QCEngine_BW::AddTopLevel(Screen screen) {
 }
 
 void QCEngine_BW::AttachChild(Screen parent, const char* name, Screen child) {
-    platform::Widget* owner = GetScreen(parent);
-    platform::Widget* widget = GetScreen(child);
+    QCCandyWidget* owner = GetScreen(parent);
+    QCCandyWidget* widget = GetScreen(child);
     if (!owner || !widget || owner == widget || widget->IsAncestorOf(owner)) return;
-    if (widget->GetParent() == owner) return;
-    // Attached by name once the screens bind their children by name.
-    owner->AddWidget(TakeScreen(child));
+    if (widget->GetParent() == owner && widget->GetName() == name) return;
+    owner->AddChild(name, TakeScreen(child));
 }
 
 void QCEngine_BW::ShowScreen(Screen screen) {
-    if (platform::Widget* widget = GetScreen(screen)) widget->SetVisible(true);
+    if (QCCandyWidget* widget = GetScreen(screen)) widget->Show();
 }
 
 void QCEngine_BW::ShowInFront(Screen screen) {
-    platform::Widget* widget = GetScreen(screen);
+    QCCandyWidget* widget = GetScreen(screen);
     if (!widget) return;
     if (platform::WidgetManager* manager = GetWidgetManager()) {
         manager->SetFocus(widget);
         manager->BringToFront(widget);
     }
-    widget->SetVisible(true);
+    widget->Show();
 }
 
 void QCEngine_BW::StartAfterSplash() {
@@ -295,7 +299,7 @@ void QCEngine_BW::ShowLoadScreen() {
 }
 
 void QCEngine_BW::HideLoadScreen() {
-    if (platform::Widget* screen = GetScreen(kLoadScreen)) screen->SetVisible(false);
+    if (QCCandyWidget* screen = GetScreen(kLoadScreen)) screen->Hide();
 }
 
 void QCEngine_BW::ShowFinalScreen() {
@@ -323,7 +327,7 @@ DifficultyModifier QCEngine_BW::GetDifficultyModifier(int32_t difficulty) const 
 // A screen under another goes with its parent.
 void QCEngine_BW::DestroyScreens() {
     platform::WidgetManager* manager = GetWidgetManager();
-    for (std::unique_ptr<platform::Widget>& screen : mHeldScreens) {
+    for (std::unique_ptr<QCCandyWidget>& screen : mHeldScreens) {
         if (screen && manager) manager->RemoveWidget(screen.get());
         screen.reset();
     }

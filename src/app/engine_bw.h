@@ -12,13 +12,10 @@
 #include "engine/files/xml.h"
 #include "engine/level_info.h"
 #include "engine/settings/pref.h"
+#include "ui/candy_widget.h"
 
 class EffectLibrary;
 class WidgetEffectRunner;
-
-namespace platform {
-class Widget;
-}
 
 class QCEngine_BW : public QCEngine {
   public:
@@ -82,7 +79,7 @@ class QCEngine_BW : public QCEngine {
     void PostRequest(int32_t code);
 
     QCPref& GetPref() { return mPref; }
-    platform::Widget* GetScreen(Screen screen) const { return mScreens[screen]; }
+    QCCandyWidget* GetScreen(Screen screen) const { return mScreens[screen]; }
     const DifficultyTable& GetDifficultyTable() const { return mDifficulty; }
     // The factors of a difficulty; 1.0 each when the table has no entry for it.
     DifficultyModifier GetDifficultyModifier(int32_t difficulty) const;
@@ -98,14 +95,15 @@ class QCEngine_BW : public QCEngine {
     virtual void PlayLevelOnGameBoard(const std::string& levelId);
     virtual void PlayLevelOnHexagonBoard(const std::string& levelId);
 
-    void InstallScreen(Screen screen, std::unique_ptr<platform::Widget> widget);
+    void InstallScreen(Screen screen, std::unique_ptr<QCCandyWidget> widget);
 
   private:
     PrefHooks MakePrefHooks();
     void AttachScreens();
     void AddTopLevel(Screen screen);
+    // Under the parent by name, out of wherever it was: a screen has one owner.
     void AttachChild(Screen parent, const char* name, Screen child);
-    std::unique_ptr<platform::Widget> TakeScreen(Screen screen);
+    std::unique_ptr<QCCandyWidget> TakeScreen(Screen screen);
     void ShowScreen(Screen screen);
     // A top-level screen shown in front of the others, with the keyboard focus.
     void ShowInFront(Screen screen);
@@ -118,10 +116,10 @@ class QCEngine_BW : public QCEngine {
     QCPref mPref;
     EffectLibrary* mEffects = nullptr;
     WidgetEffectRunner* mWidgetRunner = nullptr;
-    std::array<platform::Widget*, kScreenCount> mScreens{};  // every screen built, to look at
+    std::array<QCCandyWidget*, kScreenCount> mScreens{};  // every screen built, to look at
     // A screen under another belongs to that parent; the others (top-level or not attached) are
     // held here.
-    std::array<std::unique_ptr<platform::Widget>, kScreenCount> mHeldScreens;
+    std::array<std::unique_ptr<QCCandyWidget>, kScreenCount> mHeldScreens;
     std::atomic<bool> mRequestPending{false};
     std::atomic<int32_t> mRequestCode{0};
     DifficultyTable mDifficulty;

@@ -39,6 +39,7 @@ using Screen = QCEngine_BW::Screen;
 class ProbeEngine : public QCEngine_BW {
   public:
     std::vector<Screen> screensToBuild;
+    std::vector<Screen> fadedScreens;  // shown and hidden through the demo's "dialog_fade"
     std::vector<std::string> gameBoardLevels;
     std::vector<std::string> hexagonLevels;
     std::atomic<bool>* loadingGate = nullptr;  // LoadResources waits until it opens
@@ -51,7 +52,12 @@ class ProbeEngine : public QCEngine_BW {
   protected:
     void BuildScreens(XmlNode uiRoot) override {
         QCEngine_BW::BuildScreens(uiRoot);
-        for (Screen screen : screensToBuild) InstallScreen(screen, std::make_unique<QCDialog>());
+        for (Screen screen : screensToBuild) {
+            auto dialog = std::make_unique<QCDialog>();
+            if (std::find(fadedScreens.begin(), fadedScreens.end(), screen) != fadedScreens.end())
+                dialog->BindEffect(FindEffect("dialog_fade"), GetWidgetEffectRunner());
+            InstallScreen(screen, std::move(dialog));
+        }
     }
     void PlayLevelOnGameBoard(const std::string& levelId) override { gameBoardLevels.push_back(levelId); }
     void PlayLevelOnHexagonBoard(const std::string& levelId) override { hexagonLevels.push_back(levelId); }
@@ -166,6 +172,15 @@ TEST_F(RunningEngine, ScreensAreAttachedHiddenAndTheStartUpShowsTheMenu) {
     EXPECT_EQ(engine.GetScreen(QCEngine_BW::kComix)->GetParent(), engine.GetScreen(QCEngine_BW::kGameBoard));
     EXPECT_EQ(engine.GetScreen(QCEngine_BW::kCareerDifficult)->GetParent(),
               engine.GetScreen(QCEngine_BW::kCareer));
+    // Attached under their names.
+    EXPECT_EQ(engine.GetScreen(QCEngine_BW::kMenuBackground)->FindChild("main_menu", false),
+              engine.GetScreen(QCEngine_BW::kMainMenu));
+    EXPECT_EQ(engine.GetScreen(QCEngine_BW::kGameBoard)->FindChild("comix", false),
+              engine.GetScreen(QCEngine_BW::kComix));
+    EXPECT_EQ(engine.GetScreen(QCEngine_BW::kCareer)->FindChild("difficult", false),
+              engine.GetScreen(QCEngine_BW::kCareerDifficult));
+    EXPECT_EQ(engine.GetScreen(QCEngine_BW::kMenuBackground)->FindChild("difficult", true),
+              engine.GetScreen(QCEngine_BW::kCareerDifficult));
     EXPECT_EQ(menu->GetManager(), engine.GetWidgetManager());
     EXPECT_EQ(engine.GetScreen(QCEngine_BW::kBriefing)->GetManager(), engine.GetWidgetManager());
 
@@ -183,6 +198,30 @@ TEST_F(RunningEngine, ScreensAreAttachedHiddenAndTheStartUpShowsTheMenu) {
     EXPECT_EQ(engine.GetWidgetManager()->GetWidgets().back(), engine.GetScreen(QCEngine_BW::kLoadScreen));
     engine.HideLoadScreen();
     EXPECT_FALSE(Visible(QCEngine_BW::kLoadScreen));
+}
+
+TEST_F(RunningEngine, ScreensShowAndHideThroughTheirActions) {
+    engine.fadedScreens = {QCEngine_BW::kLoadScreen, QCEngine_BW::kMenuBackground};
+    Run({QCEngine_BW::kMenuBackground, QCEngine_BW::kMainMenu, QCEngine_BW::kLoadScreen});
+    QCCandyWidget* menu = engine.GetScreen(QCEngine_BW::kMenuBackground);
+    EXPECT_TRUE(menu->IsVisible());  // the start-up's show, faded in by now
+    EXPECT_FALSE(menu->IsShowPending());
+
+    QCCandyWidget* load = engine.GetScreen(QCEngine_BW::kLoadScreen);
+    engine.ShowLoadScreen();
+    EXPECT_TRUE(load->IsShowPending());
+    EXPECT_FALSE(load->IsVisible());  // until its "onshow" makes it visible
+    ASSERT_TRUE(driver.Step());
+    EXPECT_TRUE(load->IsVisible());
+    ASSERT_TRUE(driver.Step(30));
+    EXPECT_FLOAT_EQ(load->GetAlpha(), 1.0f);
+
+    engine.HideLoadScreen();
+    EXPECT_TRUE(load->IsHidePending());
+    EXPECT_TRUE(load->IsVisible());
+    ASSERT_TRUE(driver.Step(30));
+    EXPECT_FALSE(load->IsVisible());
+    EXPECT_FALSE(load->IsHidePending());
 }
 
 TEST_F(RunningEngine, SplashIsShownFirstWhenItExists) {
@@ -359,6 +398,11 @@ TEST(EngineStartUp, ProfileThatFailedToLoadIsNamedOverTheMainMenu) {
         EXPECT_EQ(confirm->IsVisible(), profileFileLost);
         EXPECT_EQ(confirm->GetParent(),
                   engine.GetScreen(profileFileLost ? QCEngine_BW::kMainMenu : QCEngine_BW::kMenuBackground));
+        // One owner, one name: the menu background lets go of it when the main menu takes it.
+        EXPECT_EQ(engine.GetScreen(QCEngine_BW::kMenuBackground)->FindChild("confirm_profile_error", false),
+                  profileFileLost ? nullptr : confirm);
+        EXPECT_EQ(engine.GetScreen(QCEngine_BW::kMainMenu)->FindChild("confirm_profile_error", false),
+                  profileFileLost ? confirm : nullptr);
         if (profileFileLost) {
             EXPECT_EQ(GetTextVariables()->GetText("profile_name"), u"Anna");
         }
