@@ -16,12 +16,20 @@ namespace {
 
 // The count hook runs every this many instructions.
 constexpr int kHookStep = 1000;
+// Work done inside the library, in instructions: per bytes allocated or collected over, per table
+// entry moved, compared or visited, and per call made from the library.
+constexpr size_t kBytesPerStep = 16;
+constexpr long long kEntrySteps = 2;
+constexpr long long kVisitSteps = 64;  // lua_next over a large table is mostly cache misses
+constexpr long long kCallSteps = 32;
 
 LuaScript::Usage& UsageOf(lua_State* state) {
     void* usage = nullptr;
     lua_getallocf(state, &usage);
     return *static_cast<LuaScript::Usage*>(usage);
 }
+
+void CountInstructions(lua_State* state, lua_Debug*);
 
 // The state's allocator: refuses to grow past the memory cap, which Lua reports as a memory error.
 void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
@@ -31,7 +39,14 @@ void* Allocate(void* ud, void* block, size_t oldSize, size_t newSize) {
         usage.bytes -= oldSize;
         return nullptr;
     }
-    if (newSize > oldSize && newSize - oldSize > LuaScript::kMemoryCap - usage.bytes) return nullptr;
+    if (newSize > oldSize) {
+        if (newSize - oldSize > LuaScript::kMemoryCap - usage.bytes) return nullptr;
+        // Building large results is work the count hook does not see; it fails the run at its next call.
+        usage.instructions += static_cast<long long>((newSize - oldSize) / kBytesPerStep);
+        if (usage.instructions > LuaScript::kInstructionBudget && usage.main)
+            lua_sethook(usage.main, CountInstructions, LUA_MASKCOUNT, 1);
+        if (usage.instructions > 2 * LuaScript::kInstructionBudget) return nullptr;
+    }
     void* moved = std::realloc(block, newSize);
     if (!moved) return newSize <= oldSize ? block : nullptr;  // Lua counts on shrinking never failing
     usage.bytes = usage.bytes - oldSize + newSize;
@@ -152,6 +167,63 @@ int GuardedRep(lua_State* state) {
     return CallWrapped(state);
 }
 
+// Table functions that walk the whole array part: each element is charged.
+int ChargedByLength(lua_State* state) {
+    if (lua_istable(state, 1))
+        ChargeScriptWork(state, kEntrySteps * (static_cast<long long>(lua_objlen(state, 1)) + 1));
+    return CallWrapped(state);
+}
+
+int ChargedSort(lua_State* state) {
+    if (lua_istable(state, 1)) {
+        long long count = static_cast<long long>(lua_objlen(state, 1));
+        long long depth = 1;
+        for (long long rest = count; rest > 1; rest /= 2) ++depth;
+        ChargeScriptWork(state, kEntrySteps * count * depth);
+    }
+    return CallWrapped(state);
+}
+
+// table.maxn: the largest positive numeric key, each entry charged.
+int ChargedMaxN(lua_State* state) {
+    luaL_checktype(state, 1, LUA_TTABLE);
+    lua_Number most = 0;
+    lua_pushnil(state);
+    while (lua_next(state, 1)) {
+        ChargeScriptWork(state, kVisitSteps);
+        lua_pop(state, 1);
+        if (lua_type(state, -1) == LUA_TNUMBER && lua_tonumber(state, -1) > most)
+            most = lua_tonumber(state, -1);
+    }
+    lua_pushnumber(state, most);
+    return 1;
+}
+
+// table.foreach (t, f): f (key, value) for each entry until f returns something other than nil.
+int ChargedForEach(lua_State* state) {
+    luaL_checktype(state, 1, LUA_TTABLE);
+    luaL_checktype(state, 2, LUA_TFUNCTION);
+    lua_pushnil(state);
+    while (lua_next(state, 1)) {
+        ChargeScriptWork(state, kVisitSteps + kCallSteps);
+        lua_pushvalue(state, 2);
+        lua_pushvalue(state, -3);
+        lua_pushvalue(state, -3);
+        lua_call(state, 2, 1);
+        if (!lua_isnil(state, -1)) return 1;
+        lua_pop(state, 2);
+    }
+    return 0;
+}
+
+// collectgarbage: a collection walks everything the script holds.
+int ChargedCollect(lua_State* state) {
+    std::string_view option = luaL_optstring(state, 1, "collect");
+    if (option == "collect" || option == "step")
+        ChargeScriptWork(state, static_cast<long long>(UsageOf(state).bytes / kBytesPerStep));
+    return CallWrapped(state);
+}
+
 void WrapField(lua_State* state, int table, const char* name, lua_CFunction guard) {
     lua_getfield(state, table, name);
     if (!lua_iscfunction(state, -1)) {
@@ -169,6 +241,20 @@ void OpenStringLibrary(lua_State* state) {
     RemoveField(state, table, "dump");  // bytecode is refused, so a dump is of no use
     InstallPatternFunctions(state, table);
     WrapField(state, table, "rep", GuardedRep);
+    lua_pop(state, 1);
+}
+
+void OpenTableLibrary(lua_State* state) {
+    OpenLibrary(state, luaopen_table, LUA_TABLIBNAME);
+    lua_getglobal(state, LUA_TABLIBNAME);
+    int table = lua_gettop(state);
+    for (const char* name : {"insert", "remove", "concat", "foreachi"})
+        WrapField(state, table, name, ChargedByLength);
+    WrapField(state, table, "sort", ChargedSort);
+    lua_pushcfunction(state, ChargedMaxN);
+    lua_setfield(state, table, "maxn");
+    lua_pushcfunction(state, ChargedForEach);
+    lua_setfield(state, table, "foreach");
     lua_pop(state, 1);
 }
 
@@ -202,7 +288,8 @@ void OpenSystemLibraries(lua_State* state) {
 int OpenLibraries(lua_State* state) {
     OpenLibrary(state, luaopen_base, "");
     OpenStringLibrary(state);
-    OpenLibrary(state, luaopen_table, LUA_TABLIBNAME);
+    WrapField(state, LUA_GLOBALSINDEX, "collectgarbage", ChargedCollect);
+    OpenTableLibrary(state);
     OpenLibrary(state, luaopen_math, LUA_MATHLIBNAME);
     OpenSystemLibraries(state);
     // newproxy makes userdata with a __gc; Lua runs those with the count hook off, so unbounded.
@@ -263,6 +350,7 @@ bool LuaScript::Open() {
         return false;
     }
     lua_State* state = mState.get();
+    mUsage.main = state;
     lua_atpanic(state, Panic);
     lua_sethook(state, CountInstructions, LUA_MASKCOUNT, kHookStep);  // coroutines inherit it
     if (lua_cpcall(state, OpenLibraries, nullptr) != 0) {

@@ -41,6 +41,7 @@ class LuaScript {
     struct Usage {
         size_t bytes = 0;
         long long instructions = 0;
+        lua_State* main = nullptr;  // the state's own thread, for the allocator to stop
     };
 
   private:
