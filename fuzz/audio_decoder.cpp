@@ -1,5 +1,5 @@
-// Sound files (WAV, Ogg Vorbis, FLAC) from any bytes, decoded through an in-memory byte source both
-// block by block, as music streams, and whole, as effects.
+// Sound files (WAV, Ogg Vorbis with each page checksum set, FLAC) from any bytes, decoded through an
+// in-memory byte source both block by block, as music streams, and whole, as effects.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "ogg_pages.h"
 #include "platform/audio_decoder.h"
 
 namespace {
@@ -43,8 +44,11 @@ constexpr int64_t kMaxStreamFrames = 1 << 18;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize) {
     fuzz::Scratch();
+    std::vector<uint8_t> bytes = fuzz::WithOggChecksums(input, inputSize);
+    const uint8_t* data = bytes.data();
+    size_t size = bytes.size();
     std::string error;
     platform::AudioDecoder decoder;
     if (!decoder.Open(std::make_unique<MemorySource>(data, size), error)) return 0;

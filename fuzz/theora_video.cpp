@@ -1,15 +1,18 @@
-// An Ogg/Theora file from any bytes, opened, played for a few frames (once and looping) and copied
-// into images smaller and larger than its picture.
+// An Ogg/Theora file from any bytes (each page checksum set), opened, played for a few frames (once and
+// looping) and copied into images smaller and larger than its picture.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/video/theora_video.h"
 #include "fuzz_support.h"
+#include "ogg_pages.h"
 #include "platform/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string path = fuzz::Scratch().Write("video/input.ogv", data, size);
+    std::vector<uint8_t> bytes = fuzz::WithOggChecksums(data, size);
+    std::string path = fuzz::Scratch().Write("video/input.ogv", bytes.data(), bytes.size());
     platform::Image small(16, 12);
     platform::Image large(80, 60);
     for (bool loop : {false, true}) {
