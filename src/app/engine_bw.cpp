@@ -85,6 +85,7 @@ PrefHooks QCEngine_BW::MakePrefHooks() {
 void QCEngine_BW::LoadEffectFile(XmlNode root) {
     mEffects->LoadEffectCommands(root);
     mEffects->LoadEffects(root);
+    mEffects->LoadParticleSystems(root);
 }
 
 void QCEngine_BW::LoadResources() {

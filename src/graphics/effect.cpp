@@ -87,7 +87,8 @@ void EffectLibrary::LoadEffects(XmlNode root) {
             std::string actionName = ReadEffectText(action, "name");
             std::string commandName = ReadEffectText(action, "command");
             if (actionName.empty() || commandName.empty()) continue;
-            if (const EffectCommand* command = FindEffectCommand(commandName)) table->Add(actionName, command);
+            if (const EffectCommand* command = FindEffectCommand(commandName))
+                table->Add(actionName, command);
         }
         if (mEffects.count(effectName)) {
             LogMessage("Effect with name <%s> alredy exist", effectName.c_str());
@@ -115,4 +116,18 @@ const EffectCommand* FindEffectCommand(const std::string& name) {
 const EffectTable* FindEffect(const std::string& name) {
     EffectLibrary* library = GetEffectLibrary();
     return library ? library->FindEffect(name) : nullptr;
+}
+
+void EffectLibrary::LoadParticleSystems(XmlNode root) {
+    ::LoadParticleSystems(root, mParticles);
+}
+
+const ParticleSystemDef* EffectLibrary::FindParticleDef(const std::string& psName) const {
+    auto it = mParticles.find(psName);
+    return it == mParticles.end() ? nullptr : &it->second;
+}
+
+const ParticleSystemDef* FindParticleDef(const std::string& psName) {
+    EffectLibrary* library = GetEffectLibrary();
+    return library ? library->FindParticleDef(psName) : nullptr;
 }

@@ -1,5 +1,5 @@
-// The commands and effects of cfg\effect.xml: a command is a period, a loop flag and ranges or
-// points of effect functions; an effect binds action names to commands. Read once while loading.
+// The commands, effects and particle systems of cfg\effect.xml: a command is a period, a loop flag and ranges
+// or points of effect functions; an effect binds action names to commands. Read once while loading.
 #pragma once
 
 #include <map>
@@ -9,6 +9,7 @@
 
 #include "engine/files/xml.h"
 #include "engine/services.h"
+#include "graphics/particle_system.h"
 
 class QEffectItem;
 class QEffectFuncBase;
@@ -69,8 +70,12 @@ class EffectLibrary {
     const EffectTable* FindEffect(const std::string& name) const;
     void FreeEffectCommands() { mCommands.clear(); }
     void FreeEffects() { mEffects.clear(); }
+    // The "particles" elements; a reload replaces every definition.
+    void LoadParticleSystems(XmlNode root);
+    const ParticleSystemDef* FindParticleDef(const std::string& psName) const;
 
   private:
+    ParticleDefs mParticles;
     std::map<std::string, std::unique_ptr<EffectCommand>> mCommands;
     std::map<std::string, std::unique_ptr<EffectTable>> mEffects;
 };
@@ -81,6 +86,7 @@ inline EffectLibrary* GetEffectLibrary() {
 // Null without a library or without that name.
 const EffectCommand* FindEffectCommand(const std::string& name);
 const EffectTable* FindEffect(const std::string& name);
+const ParticleSystemDef* FindParticleDef(const std::string& psName);
 
 // Names of commands, effects and actions are cut to this many characters.
 constexpr size_t kEffectNameSize = 255;

@@ -6,6 +6,7 @@
 
 #include "graphics/effect.h"
 #include "graphics/effect_item.h"
+#include "graphics/effect_runner.h"
 
 namespace {
 
@@ -58,6 +59,27 @@ void QEffectFuncOffset::Apply(QEffectItem* target, float value) {
     target->SetOffset({along(fromx, tox), along(fromy, toy)});
 }
 
+QEffectFuncParticles::QEffectFuncParticles(XmlNode node) {
+    id = ReadEffectText(node, "id", kFunctionTextSize);
+    ps_name = ReadEffectText(node, "ps_name", kFunctionTextSize);
+}
+
+void QEffectFuncCreatePS::Apply(QEffectItem* target, float) {
+    if (EffectRunner* runner = target->GetRunner()) runner->CreateParticles(ps_name, id, target);
+}
+
+void QEffectFuncDeletePS::Apply(QEffectItem* target, float) {
+    if (EffectRunner* runner = target->GetRunner()) runner->DeleteParticles(ps_name, id, target);
+}
+
+void QEffectFuncStartPS::Apply(QEffectItem* target, float) {
+    if (EffectRunner* runner = target->GetRunner()) runner->StartParticles(ps_name, id, target);
+}
+
+void QEffectFuncStopPS::Apply(QEffectItem* target, float) {
+    if (EffectRunner* runner = target->GetRunner()) runner->StopParticles(ps_name, id, target);
+}
+
 QEffectNotice::QEffectNotice(XmlNode node) {
     id_message = ReadEffectText(node, "id_message", kFunctionTextSize);
 }
@@ -67,18 +89,18 @@ void QEffectNotice::Apply(QEffectItem* target, float) {
 }
 
 const EffectFunctionRegistry& GetEffectFunctionTypes() {
-    static const EffectFunctionRegistry types("effect function",
-                                              {
-                                                  {"scale", MakeType<QEffectFuncBase, QEffectFuncScale, XmlNode>},
-                                                  {"blend", MakeType<QEffectFuncBase, QEffectFuncBlend, XmlNode>},
-                                                  {"visible", MakeType<QEffectFuncBase, QEffectFuncVisible, XmlNode>},
-                                                  {"offset", MakeType<QEffectFuncBase, QEffectFuncOffset, XmlNode>},
-                                                  {"create_particle", nullptr},
-                                                  {"delete_particle", nullptr},
-                                                  {"start_particle", nullptr},
-                                                  {"stop_particle", nullptr},
-                                                  {"notice", MakeType<QEffectFuncBase, QEffectNotice, XmlNode>},
-                                              });
+    static const EffectFunctionRegistry types(
+        "effect function", {
+                               {"scale", MakeType<QEffectFuncBase, QEffectFuncScale, XmlNode>},
+                               {"blend", MakeType<QEffectFuncBase, QEffectFuncBlend, XmlNode>},
+                               {"visible", MakeType<QEffectFuncBase, QEffectFuncVisible, XmlNode>},
+                               {"offset", MakeType<QEffectFuncBase, QEffectFuncOffset, XmlNode>},
+                               {"create_particle", MakeType<QEffectFuncBase, QEffectFuncCreatePS, XmlNode>},
+                               {"delete_particle", MakeType<QEffectFuncBase, QEffectFuncDeletePS, XmlNode>},
+                               {"start_particle", MakeType<QEffectFuncBase, QEffectFuncStartPS, XmlNode>},
+                               {"stop_particle", MakeType<QEffectFuncBase, QEffectFuncStopPS, XmlNode>},
+                               {"notice", MakeType<QEffectFuncBase, QEffectNotice, XmlNode>},
+                           });
     return types;
 }
 

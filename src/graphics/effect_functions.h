@@ -45,6 +45,38 @@ class QEffectFuncOffset : public QEffectFuncBase {
     int32_t fromx = 0, fromy = 0, tox = 0, toy = 0;
 };
 
+// create_particle, delete_particle, start_particle and stop_particle: a system of the target's runner
+// named by ps_name and id.
+class QEffectFuncParticles : public QEffectFuncBase {
+  public:
+    explicit QEffectFuncParticles(XmlNode node);
+    std::string id, ps_name;
+};
+
+class QEffectFuncCreatePS : public QEffectFuncParticles {
+  public:
+    using QEffectFuncParticles::QEffectFuncParticles;
+    void Apply(QEffectItem* target, float value) override;
+};
+
+class QEffectFuncDeletePS : public QEffectFuncParticles {
+  public:
+    using QEffectFuncParticles::QEffectFuncParticles;
+    void Apply(QEffectItem* target, float value) override;
+};
+
+class QEffectFuncStartPS : public QEffectFuncParticles {
+  public:
+    using QEffectFuncParticles::QEffectFuncParticles;
+    void Apply(QEffectItem* target, float value) override;
+};
+
+class QEffectFuncStopPS : public QEffectFuncParticles {
+  public:
+    using QEffectFuncParticles::QEffectFuncParticles;
+    void Apply(QEffectItem* target, float value) override;
+};
+
 class QEffectNotice : public QEffectFuncBase {
   public:
     explicit QEffectNotice(XmlNode node);
@@ -53,7 +85,7 @@ class QEffectNotice : public QEffectFuncBase {
 };
 
 using EffectFunctionRegistry = TypeRegistry<QEffectFuncBase, XmlNode>;
-// The nine function names in table order; the particle functions come with the particle systems.
+// The nine function names in table order.
 const EffectFunctionRegistry& GetEffectFunctionTypes();
 // Null for a missing or unknown "name".
 std::unique_ptr<QEffectFuncBase> CreateEffectFunction(XmlNode node);

@@ -62,6 +62,10 @@ EffectInstance* QEffectItem::RunAction(const std::string& action, bool stopOther
     return instance;
 }
 
+void QEffectItem::DrawParticles(platform::Graphics& g, int x, int y) {
+    if (mRunner) mRunner->DrawParticles(g, this, x, y);
+}
+
 void QEffectItem::QueueAction(const std::string& action) {
     if (mRunner) mRunner->QueueAction(this, action);
 }

@@ -15,6 +15,10 @@ class EffectInstance;
 class EffectRunner;
 class EffectTable;
 
+namespace platform {
+class Graphics;
+}
+
 class QEffectItem {
   public:
     QEffectItem();
@@ -45,6 +49,8 @@ class QEffectItem {
     // Called by the runner when a run has ended: forgets it and reports it.
     void FinishInstance(EffectInstance* instance);
 
+    // The particle systems this item owns in its runner, drawn at the point.
+    void DrawParticles(platform::Graphics& g, int x, int y);
     bool IsOverParticled() const { return mOverParticled; }
     bool HasParticles() const { return mHasParticles; }
     void SetHasParticles(bool on) { mHasParticles = on; }

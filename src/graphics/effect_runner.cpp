@@ -4,6 +4,7 @@
 
 #include "graphics/effect.h"
 #include "graphics/effect_item.h"
+#include "graphics/particle_system.h"
 
 void EffectInstance::Update(float dt) {
     if (!mActive) return;
@@ -31,7 +32,7 @@ bool EffectRunner::KeyLess::operator()(const Key& a, const Key& b) const {
     return std::less<const EffectCommand*>()(a.second, b.second);
 }
 
-EffectRunner::EffectRunner() = default;
+EffectRunner::EffectRunner() : mParticles(std::make_unique<ParticleSystemSet>()) {}
 
 EffectRunner::~EffectRunner() {
     // Items that outlive the runner must not reach back into it.
@@ -52,6 +53,7 @@ void EffectRunner::Remove(EffectInstance* instance) {
 }
 
 void EffectRunner::Update(float dt) {
+    mParticles->Update(dt);
     // A report may start, stop or delete other runs, so the pass goes over the keys as they were
     // and looks each up again.
     std::vector<Key> keys;
@@ -102,4 +104,28 @@ void EffectRunner::DropQueuedActions(QEffectItem* target) {
     if (mRunning)
         for (auto& entry : *mRunning)
             if (entry.first == target) entry.first = nullptr;
+}
+
+bool EffectRunner::CreateParticles(const std::string& psName, const std::string& id, QEffectItem* owner) {
+    return mParticles->Create(psName, id, owner);
+}
+
+bool EffectRunner::DeleteParticles(const std::string& psName, const std::string& id, QEffectItem* owner) {
+    return mParticles->Delete(psName, id, owner);
+}
+
+void EffectRunner::StartParticles(const std::string& psName, const std::string& id, QEffectItem* owner) {
+    mParticles->SetRunning(psName, id, owner, true);
+}
+
+void EffectRunner::StopParticles(const std::string& psName, const std::string& id, QEffectItem* owner) {
+    mParticles->SetRunning(psName, id, owner, false);
+}
+
+void EffectRunner::DrawParticles(platform::Graphics& g, QEffectItem* owner, int x, int y) {
+    mParticles->Draw(g, owner, x, y);
+}
+
+void EffectRunner::RemoveParticlesOf(QEffectItem* owner) {
+    mParticles->RemoveOwner(owner);
 }

@@ -14,7 +14,12 @@
 #include "engine/services.h"
 
 class EffectCommand;
+class ParticleSystemSet;
 class QEffectItem;
+
+namespace platform {
+class Graphics;
+}
 
 class EffectInstance {
   public:
@@ -50,6 +55,15 @@ class EffectRunner {
 
     size_t GetInstanceCount() const { return mInstances.size(); }
 
+    // The particle systems of the runner's items.
+    bool CreateParticles(const std::string& psName, const std::string& id, QEffectItem* owner);
+    bool DeleteParticles(const std::string& psName, const std::string& id, QEffectItem* owner);
+    void StartParticles(const std::string& psName, const std::string& id, QEffectItem* owner);
+    void StopParticles(const std::string& psName, const std::string& id, QEffectItem* owner);
+    void DrawParticles(platform::Graphics& g, QEffectItem* owner, int x, int y);
+    void RemoveParticlesOf(QEffectItem* owner);
+    ParticleSystemSet& GetParticles() { return *mParticles; }
+
     // For items built on a loading thread: the action runs on the main thread at the next
     // RunQueuedActions, unless the item is gone by then.
     void QueueAction(QEffectItem* target, const std::string& action);
@@ -63,6 +77,7 @@ class EffectRunner {
         bool operator()(const Key& a, const Key& b) const;
     };
     std::map<Key, std::unique_ptr<EffectInstance>, KeyLess> mInstances;
+    std::unique_ptr<ParticleSystemSet> mParticles;
     std::mutex mQueueMutex;
     std::vector<std::pair<QEffectItem*, std::string>> mQueued;
     std::vector<std::pair<QEffectItem*, std::string>>* mRunning = nullptr;  // the batch being run

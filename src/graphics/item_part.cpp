@@ -49,6 +49,7 @@ QCItemPart::QCItemPart(QIPartOwner* owner) : mOwner(owner) {}
 
 QCItemPart::~QCItemPart() {
     ReleaseImages();
+    if (EffectRunner* runner = GetRunner()) runner->RemoveParticlesOf(this);
 }
 
 void QCItemPart::Load(XmlNode node) {
@@ -259,6 +260,7 @@ void QCItemPart::drawFrame(platform::Graphics& g, const AnimFrame& frame, IntPoi
                           int(float(frame.w) * mScale), int(float(frame.h) * mScale)};
     platform::Rect source{frame.x, frame.y, frame.w, frame.h};
 
+    if (HasParticles() && !IsOverParticled()) DrawParticles(g, target.x, target.y);
     int tint = mOwner ? mOwner->GetOwnerTint() : -1;
     if (!mAdditive) {
         if (tint >= 0) {
@@ -284,6 +286,7 @@ void QCItemPart::drawFrame(platform::Graphics& g, const AnimFrame& frame, IntPoi
                 directory->AddDrawnImage(this, frame.image, target, source, mirrored);
         }
     }
+    if (HasParticles() && IsOverParticled()) DrawParticles(g, target.x, target.y);
     g.SetDrawMode(savedMode);
     g.SetColorizeImages(savedColorize);
     g.SetColor(saved);

@@ -114,6 +114,8 @@ TEST_F(RunningEngine, DemoDataIsLoadedAndACloseRequestEndsTheRun) {
     EXPECT_EQ(GetEngine(), &engine);
     ASSERT_NE(FindEffect("dialog_fade"), nullptr);
     EXPECT_NE(FindEffect("dialog_fade")->Find("onshow"), nullptr);
+    ASSERT_NE(FindParticleDef("steam"), nullptr);
+    EXPECT_EQ(FindParticleDef("steam")->texture, "soft_dot");
     EXPECT_EQ(engine.GetProductName(), "Bustlework");
     EXPECT_EQ(engine.GetRegistryKey(), "Quillmoor\\Bustlework");
 

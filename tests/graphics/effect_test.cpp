@@ -281,12 +281,11 @@ TEST_F(EffectTest, LoadingKeepsTheFirstOfEachNameAndSkipsWhatItCannotUse) {
 
     const EffectCommand* odd = FindEffectCommand("odd");
     ASSERT_EQ(odd->ranges.size(), 2u);
-    EXPECT_TRUE(odd->ranges[0].functions.empty());  // no "type"
-    EXPECT_TRUE(odd->ranges[1].functions.empty());  // "Scale", and particles not yet
+    EXPECT_TRUE(odd->ranges[0].functions.empty());   // no "type"
+    EXPECT_EQ(odd->ranges[1].functions.size(), 1u);  // "Scale" is not a function name
     EXPECT_EQ(odd->ranges[1].from, 0.0f);
     EXPECT_EQ(odd->ranges[1].to, 1.0f);
     EXPECT_TRUE(mLog.Contains("\"Scale\""));
-    EXPECT_TRUE(mLog.Contains("\"create_particle\""));
 }
 
 TEST_F(EffectTest, QueuedActionsRunLaterAndNotForItemsGoneMeanwhile) {
@@ -307,9 +306,9 @@ TEST_F(EffectTest, QueuedActionsRunLaterAndNotForItemsGoneMeanwhile) {
 TEST(EffectFunctions, TheTableListsTheNineNames) {
     std::vector<std::string> names;
     for (const auto& row : GetEffectFunctionTypes().Rows()) names.push_back(row.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"scale", "blend", "visible", "offset", "create_particle",
-                                               "delete_particle", "start_particle", "stop_particle",
-                                               "notice"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"scale", "blend", "visible", "offset", "create_particle",
+                                        "delete_particle", "start_particle", "stop_particle", "notice"}));
 }
 
 }  // namespace

@@ -162,6 +162,25 @@ int main(int argc, char** argv) {
         }
         cairo_stroke(cr);
     });
+    // Particle textures: a soft round puff and a four-pointed glint, both white (systems tint them).
+    ok &= Draw(stage / "gfx/ps/soft_dot.png", 32, 32, [](cairo_t* cr) {
+        cairo_pattern_t* glow = cairo_pattern_create_radial(16, 16, 0, 16, 16, 16);
+        cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 1);
+        cairo_pattern_add_color_stop_rgba(glow, 0.45, 1, 1, 1, 0.55);
+        cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 1, 0);
+        cairo_set_source(cr, glow);
+        cairo_paint(cr);
+        cairo_pattern_destroy(glow);
+    });
+    ok &= Draw(stage / "gfx/ps/glint.png", 24, 24, [](cairo_t* cr) {
+        cairo_move_to(cr, 12, 0);
+        cairo_curve_to(cr, 13, 10, 14, 11, 24, 12);
+        cairo_curve_to(cr, 14, 13, 13, 14, 12, 24);
+        cairo_curve_to(cr, 11, 14, 10, 13, 0, 12);
+        cairo_curve_to(cr, 10, 11, 11, 10, 12, 0);
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        cairo_fill(cr);
+    });
     ok &= Draw(stage / "img/icon.png", 64, 64, [](cairo_t* cr) {
         RoundedRect(cr, 2, 2, 60, 60, 12);
         cairo_set_source_rgb(cr, 0.55, 0.25, 0.1);
