@@ -18,6 +18,7 @@ QEffectItem::QEffectItem() : mSerial(gNextSerial.fetch_add(1, std::memory_order_
 QEffectItem::~QEffectItem() {
     if (!mRunner) return;
     mRunner->DropQueuedActions(this);
+    mRunner->RemoveParticlesOf(this);
     std::set<EffectInstance*> running;
     running.swap(mRunning);
     for (EffectInstance* instance : running) mRunner->Remove(instance);

@@ -22,7 +22,7 @@ class Graphics;
 class QEffectItem {
   public:
     QEffectItem();
-    // Takes its running instances out of the runner without reporting them.
+    // Takes its running instances and its particle systems out of the runner, without reports.
     virtual ~QEffectItem();
     QEffectItem(const QEffectItem&) = delete;
     QEffectItem& operator=(const QEffectItem&) = delete;

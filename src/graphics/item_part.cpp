@@ -49,7 +49,6 @@ QCItemPart::QCItemPart(QIPartOwner* owner) : mOwner(owner) {}
 
 QCItemPart::~QCItemPart() {
     ReleaseImages();
-    if (EffectRunner* runner = GetRunner()) runner->RemoveParticlesOf(this);
 }
 
 void QCItemPart::Load(XmlNode node) {

@@ -49,6 +49,7 @@ class ParticleTest : public DataFolderTest {
                      emitter_type="bitmap" bit_mask="empty_mask"/>
           <particles ps_name="masked" texture="dot" emission="100" life_time="1" max_number="20"
                      emitter_type="bitmap" bit_mask="one_pixel"/>
+          <particles ps_name="none_held" texture="dot" emission="100" life_time="1" max_number="-3"/>
           <particles ps_name="varied" direction_angle="180" angle="45">
             <variatinos param="life_time" l_param="3" h_param="1"/>
             <variatinos param="direction_angle" l_param="0" h_param="90"/>
@@ -97,6 +98,11 @@ TEST_F(ParticleTest, EmissionFillsToOneAboveTheMaximumWithoutAllocating) {
     EXPECT_EQ(first->alpha, 1.0f);
     EXPECT_EQ(first->red, 1.0f);
     EXPECT_EQ(first->rotation, 0.0f);
+
+    ParticleSystem none = Make("none_held");
+    none.Start();
+    Run(none, 10, 0.01f);
+    EXPECT_EQ(none.GetParticleCount(), 0u);
 
     ParticleSystem quiet = Make("quiet");
     quiet.Start();
@@ -252,6 +258,15 @@ TEST_F(ParticleTest, EffectFunctionsDriveTheSystemsOfTheirTarget) {
     runner.Update(0.1f);
     EXPECT_EQ(runner.GetParticles().GetCount(), 0u);
     EXPECT_FALSE(owner.HasParticles());
+
+    {
+        Owner gone;  // its systems leave with it
+        gone.BindEffect(FindEffect("fx"), &runner);
+        gone.RunAction("go", false);
+        runner.Update(0.1f);
+        EXPECT_EQ(runner.GetParticles().GetCount(), 1u);
+    }
+    EXPECT_EQ(runner.GetParticles().GetCount(), 0u);
 }
 
 }  // namespace
