@@ -1,13 +1,11 @@
 #include "platform/options_store.h"
 
-#include <unistd.h>
-
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <system_error>
+#include <span>
 
+#include "platform/file_replacer.h"
 #include "platform/log.h"
 #include "platform/user_folders.h"
 
@@ -93,31 +91,13 @@ void OptionsStore::Erase(const std::string& name) {
     if (mValues.erase(name) > 0) Save();
 }
 
-// Written beside the file and renamed over it, so that a crash leaves the old file or the new one.
 bool OptionsStore::Save() const {
     std::filesystem::path path(mPath);
-    if (path.has_parent_path() && !MakeFolders(path.parent_path().string())) {
-        LogLine("Cannot create the folder of " + mPath);
-        return false;
-    }
-    std::string temporary = mPath + ".tmp";
-    FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) {
-        LogLine("Cannot write " + temporary);
-        return false;
-    }
-    bool ok = true;
-    for (const auto& [name, value] : mValues) {
-        std::string line = name + "=" + value + "\n";
-        ok = ok && std::fwrite(line.data(), 1, line.size(), out) == line.size();
-    }
-    ok = ok && std::fflush(out) == 0 && fsync(fileno(out)) == 0;
-    ok = std::fclose(out) == 0 && ok;
-    std::error_code error;
-    if (ok) std::filesystem::rename(temporary, mPath, error);
-    if (!ok || error) {
+    if (path.has_parent_path() && !MakeFolders(path.parent_path().string())) return false;
+    std::string text;
+    for (const auto& [name, value] : mValues) text += name + "=" + value + "\n";
+    if (!ReplaceFile(mPath, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))) {
         LogLine("Could not save the options to " + mPath);
-        std::filesystem::remove(temporary, error);
         return false;
     }
     return true;

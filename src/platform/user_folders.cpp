@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/log.h"
+
 namespace platform {
 
 namespace {
@@ -39,7 +41,10 @@ bool MakeFolders(const std::string& path) {
     if (path.empty()) return false;
     std::error_code error;
     std::filesystem::create_directories(path, error);
-    return std::filesystem::is_directory(path, error);
+    std::error_code checkError;
+    if (std::filesystem::is_directory(path, checkError)) return true;
+    LogLine("Cannot create the folder \"" + path + "\"" + (error ? ": " + error.message() : std::string()));
+    return false;
 }
 
 std::string GetExecutableFolder() {

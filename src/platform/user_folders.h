@@ -8,8 +8,8 @@ namespace platform {
 
 std::string GetUserDataFolder();
 std::string GetUserConfigFolder();  // $XDG_CONFIG_HOME, default ~/.config
-// Creates the folder and its parents; true when it exists afterwards.
-bool MakeFolders(const std::string& path);
+// Creates the folder and its parents; true when it exists afterwards, else the failure is logged.
+[[nodiscard]] bool MakeFolders(const std::string& path);
 // The folder of the running executable.
 std::string GetExecutableFolder();
 

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "engine/files/pak_format.h"
+#include "platform/file_replacer.h"
+#include "platform/user_folders.h"
 #include "platform/utf.h"
 
 namespace fs = std::filesystem;
@@ -39,22 +41,10 @@ bool ReadFile(const fs::path& path, std::vector<uint8_t>& bytes) {
     return !in.bad();
 }
 
-// Writes beside the target and renames over it, so a failed run leaves no torn file.
+// Written crash-safe, so a failed run leaves no torn file.
 bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::error_code ec;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    fs::path temp = path;
-    temp += ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) return false;
-    }
-    fs::rename(temp, path, ec);
-    if (ec) fs::remove(temp, ec);
-    return !ec;
+    if (path.has_parent_path() && !platform::MakeFolders(path.parent_path().string())) return false;
+    return platform::ReplaceFile(path.string(), bytes);
 }
 
 uint64_t FileTimeOf(const fs::path& path) {

@@ -17,14 +17,6 @@ namespace {
 std::string gSettingsPath;
 std::string gProfileFolder;
 
-bool MakeFolder(const std::string& path) {
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (std::filesystem::is_directory(path, error)) return true;
-    platform::LogLine("Settings: cannot create the folder \"" + path + "\"");
-    return false;
-}
-
 std::string Narrow(const std::u16string& text) {
     return platform::Utf16ToUtf8(text);
 }
@@ -67,10 +59,10 @@ bool BuildSettingsPath(std::string& settingsPath) {
     for (const char* folder : {"Corvantis", "Pexlon"}) {
         path += "/";
         path += folder;
-        if (!MakeFolder(path)) return false;
+        if (!platform::MakeFolders(path)) return false;
     }
     gProfileFolder = path + "/Gizmoworks";
-    if (!MakeFolder(gProfileFolder)) return false;
+    if (!platform::MakeFolders(gProfileFolder)) return false;
     gSettingsPath = gProfileFolder + "/settings.ini";
     settingsPath = gSettingsPath;
     return true;
@@ -134,7 +126,9 @@ bool QCPref::Save() {
     // Before Load the images hold no player data: writing them would replace the stored files.
     if (!mLoaded) return true;
     SaveOptions();
-    if (!gSettingsPath.empty()) WriteSaveFile(gSettingsPath, WriteSettingsImage(mSettings));
+    // A failed write is logged and leaves the old file; the game goes on with what it holds.
+    if (!gSettingsPath.empty())
+        static_cast<void>(WriteSaveFile(gSettingsPath, WriteSettingsImage(mSettings)));
     SaveProfile();
     return true;
 }

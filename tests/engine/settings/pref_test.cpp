@@ -1,6 +1,9 @@
 #include "engine/settings/pref.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +12,7 @@
 #include <optional>
 
 #include "engine/files/save_file.h"
+#include "platform/file_replacer.h"
 #include "platform/options_store.h"
 #include "platform/utf.h"
 #include "support/log_capture.h"
@@ -18,6 +22,24 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Holds the size a file of this process may grow to, so that writes fail half-way.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &mOld);
+        rlimit limit = mOld;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &mOld); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit mOld{};
+};
 
 // Each player's data carries a marker record whose best score tells whose data a file holds.
 constexpr const char* kMarker = "marker";
@@ -424,7 +446,7 @@ TEST_F(PrefTest, AnInterruptedWriteLeavesTheOldFile) {
     std::vector<uint8_t> before;
     ASSERT_TRUE(ReadSaveFile(GetSettingsPath(), kSettingsSize, before));
     {
-        SaveFileWriter writer(GetSettingsPath());
+        platform::FileReplacer writer(GetSettingsPath());
         std::vector<uint8_t> half(kSettingsSize / 2, 0xEE);
         ASSERT_TRUE(writer.Write(half));
         // destroyed without Commit, as after a failure half-way
@@ -432,10 +454,10 @@ TEST_F(PrefTest, AnInterruptedWriteLeavesTheOldFile) {
     std::vector<uint8_t> after;
     ASSERT_TRUE(ReadSaveFile(GetSettingsPath(), kSettingsSize, after));
     EXPECT_EQ(after, before);
-    EXPECT_FALSE(fs::exists(SaveFileWriter::TempPath(GetSettingsPath())));
+    EXPECT_EQ(std::distance(fs::directory_iterator(GetProfileFolder()), {}), 1);
 
     // A temporary file left by a crash does not disturb the next start.
-    std::ofstream(SaveFileWriter::TempPath(GetSettingsPath())) << "torn";
+    std::ofstream(GetSettingsPath() + ".Xa12bc") << "torn";
     auto pref = Start();
     pref->ResetProfile(u"Zed");
     pref->AddHiscore(0, 5000);
@@ -448,21 +470,22 @@ TEST_F(PrefTest, FailedWritesAreLoggedAndLoseNoPlayer) {
     CreatePlayers(*pref, {u"Anna"});
     std::vector<uint8_t> before;
     ASSERT_TRUE(ReadSaveFile(GetSettingsPath(), kSettingsSize, before));
-    // A folder in the place of the temporary file makes every write to it fail.
-    fs::create_directory(SaveFileWriter::TempPath(GetProfilePath(u"Bert")));
-    EXPECT_FALSE(pref->CreateProfile(u"Bert"));
-    EXPECT_TRUE(mLog.Contains("Save file:")) << mLog.Text();
-    EXPECT_EQ(Names(*pref), (std::vector<std::u16string>{u"Anna"}));
-    EXPECT_EQ(pref->GetPlayerName(), u"Anna");
-    EXPECT_EQ(MarkerOf(pref->GetProfile()), 1);
-
-    fs::create_directory(SaveFileWriter::TempPath(GetSettingsPath()));
-    pref->AddHiscore(0, 5000);
-    EXPECT_TRUE(pref->Save());
+    {
+        // Files cannot grow past 1000 bytes: every save of settings or profile fails half-way.
+        FileSizeLimit limit(1000);
+        EXPECT_FALSE(pref->CreateProfile(u"Bert"));
+        EXPECT_TRUE(mLog.Contains("Save file:")) << mLog.Text();
+        EXPECT_EQ(Names(*pref), (std::vector<std::u16string>{u"Anna"}));
+        EXPECT_EQ(pref->GetPlayerName(), u"Anna");
+        EXPECT_EQ(MarkerOf(pref->GetProfile()), 1);
+        pref->AddHiscore(0, 5000);
+        pref->Save();
+    }
     std::vector<uint8_t> after;
     ASSERT_TRUE(ReadSaveFile(GetSettingsPath(), kSettingsSize, after));
     EXPECT_EQ(after, before);
     ExpectFilesOwnedBy({{u"Anna", 1}});
+    EXPECT_FALSE(fs::exists(GetProfilePath(u"Bert")));
 }
 
 TEST_F(PrefTest, ASaveBeforeTheLoadKeepsTheStoredFiles) {
