@@ -79,8 +79,11 @@ void OptionsStore::WriteInteger(const std::string& name, int value) {
         LogLine("Option name not stored: \"" + name + "\"");
         return;
     }
-    mValues[name] = std::to_string(value);
-    Save();
+    std::string text = std::to_string(value);
+    auto [place, added] = mValues.try_emplace(name, text);
+    if (!added && place->second == text) return;
+    place->second = text;
+    Changed();
 }
 
 void OptionsStore::WriteBoolean(const std::string& name, bool value) {
@@ -88,19 +91,25 @@ void OptionsStore::WriteBoolean(const std::string& name, bool value) {
 }
 
 void OptionsStore::Erase(const std::string& name) {
-    if (mValues.erase(name) > 0) Save();
+    if (mValues.erase(name) > 0) Changed();
 }
 
-bool OptionsStore::Save() const {
+void OptionsStore::Changed() {
+    mDirty = true;
+    if (mBatches == 0) Flush();
+}
+
+void OptionsStore::Flush() {
+    if (!mDirty) return;
     std::filesystem::path path(mPath);
-    if (path.has_parent_path() && !MakeFolders(path.parent_path().string())) return false;
+    if (path.has_parent_path() && !MakeFolders(path.parent_path().string())) return;
     std::string text;
     for (const auto& [name, value] : mValues) text += name + "=" + value + "\n";
     if (!ReplaceFile(mPath, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))) {
         LogLine("Could not save the options to " + mPath);
-        return false;
+        return;
     }
-    return true;
+    mDirty = false;
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/options_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,43 @@ TEST(OptionsStore, ValuesSurviveARestartAndAreWrittenAtOnce) {
     EXPECT_TRUE(fullscreen);
     EXPECT_FALSE(again.ReadInteger("Gone", volume));
     EXPECT_FALSE(again.ReadInteger("Missing", volume));
+}
+
+ino_t FileId(const std::filesystem::path& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST(OptionsStore, ABatchWritesTheFileOnceAtItsEnd) {
+    TempFolder temp;
+    std::filesystem::path path = temp.Path() / "options.ini";
+    OptionsStore store(path.string());
+    store.WriteInteger("Old", 1);
+    {
+        OptionsStore::Batch batch(store);
+        store.WriteInteger("MusicVolume", 35);
+        store.WriteBoolean("Windowed", true);
+        store.Erase("Old");
+        {
+            OptionsStore::Batch inner(store);
+            store.WriteInteger("SoundVolume", 20);
+        }
+        EXPECT_EQ(ReadFile(path), "Old=1\n");  // nothing written before the outer batch ends
+    }
+    EXPECT_EQ(ReadFile(path), "MusicVolume=35\nSoundVolume=20\nWindowed=1\n");
+
+    // Values written again unchanged leave the file alone.
+    ino_t before = FileId(path);
+    {
+        OptionsStore::Batch batch(store);
+        store.WriteInteger("MusicVolume", 35);
+        store.WriteBoolean("Windowed", true);
+    }
+    store.WriteInteger("SoundVolume", 20);
+    store.Erase("Missing");
+    EXPECT_EQ(FileId(path), before);
+    store.WriteInteger("SoundVolume", 21);
+    EXPECT_NE(FileId(path), before);
 }
 
 TEST(OptionsStore, MalformedLinesAreSkippedAndReported) {

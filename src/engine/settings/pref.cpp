@@ -137,6 +137,7 @@ void QCPref::SaveOptions() {
     // Before the options are first applied the window does not show the player's choice yet.
     if (mOptionsApplied && mHooks.isWindowed) Windowed = mHooks.isWindowed();
     if (!mOptions || !mLoaded) return;
+    platform::OptionsStore::Batch batch(*mOptions);
     mOptions->WriteInteger("MusicVolume", MusicVolume);
     mOptions->WriteInteger("SoundVolume", SoundVolume);
     mOptions->WriteInteger("SoundEnable", SoundEnable);

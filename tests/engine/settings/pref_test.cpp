@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
@@ -503,6 +504,29 @@ TEST_F(PrefTest, ASaveBeforeTheLoadKeepsTheStoredFiles) {
     ASSERT_TRUE(ReadSaveFile(GetSettingsPath(), kSettingsSize, after));
     EXPECT_EQ(after, before);
     ExpectFilesOwnedBy({{u"Anna", 1}});
+}
+
+TEST_F(PrefTest, ASaveWritesTheOptionsFileOnlyWhenAnOptionChanged) {
+    auto pref = Start();
+    CreatePlayers(*pref, {u"Anna"});
+    struct stat info;
+    ASSERT_EQ(stat(OptionsPath().c_str(), &info), 0);
+    const ino_t written = info.st_ino;
+    pref->Save();
+    ASSERT_TRUE(pref->LoadProfile(0));
+    ASSERT_EQ(stat(OptionsPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_ino, written);
+
+    pref->MusicVolume = 10;
+    pref->SysCursor = !pref->SysCursor;
+    pref->Save();
+    platform::OptionsStore stored(OptionsPath());
+    int volume = -1;
+    bool cursor = pref->SysCursor;
+    ASSERT_TRUE(stored.ReadInteger("MusicVolume", volume));
+    ASSERT_TRUE(stored.ReadBoolean("SysCursor", cursor));
+    EXPECT_EQ(volume, 10);
+    EXPECT_EQ(cursor, pref->SysCursor);
 }
 
 TEST_F(PrefTest, OptionsFollowTheirStoredValues) {
