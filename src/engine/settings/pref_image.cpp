@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
+#include <string_view>
 
 #include "engine/files/byte_io.h"
 #include "platform/utf.h"
@@ -13,6 +15,50 @@ constexpr int32_t kDefaultScores[kHiscoreTables][kHiscoreEntries] = {
     {13000, 12535, 12105, 11585, 11430, 11315, 11200, 11010, 1995, 1500},
     {23000, 22535, 22105, 21585, 21430, 21315, 21200, 21010, 2995, 2500},
 };
+// Writes an image over the bytes of the file it was read from (zeros for a new image), so that what
+// follows a text's terminator inside its field stays as the file had it.
+class ImageWriter {
+  public:
+    ImageWriter(const std::vector<uint8_t>& fileBytes, size_t size)
+        : mBytes(fileBytes.size() == size ? fileBytes : std::vector<uint8_t>(size, 0)) {}
+
+    void I32(int32_t value) {
+        for (int i = 0; i < 4; ++i) Put(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+    }
+    void Bytes(std::span<const uint8_t> bytes) {
+        for (uint8_t byte : bytes) Put(byte);
+    }
+    // A text fills at most the whole field, as the reader takes it; a shorter one ends with a NUL.
+    void FixedString(std::string_view text, size_t size) {
+        size_t field = mOffset;
+        for (size_t i = 0; i < std::min(text.size(), size); ++i) Put(static_cast<uint8_t>(text[i]));
+        if (text.size() < size) Put(0);
+        mOffset = field + size;
+    }
+    void FixedU16String(std::u16string_view text, size_t units) {
+        size_t field = mOffset;
+        for (size_t i = 0; i < std::min(text.size(), units); ++i) {
+            Put(static_cast<uint8_t>(text[i]));
+            Put(static_cast<uint8_t>(text[i] >> 8));
+        }
+        if (text.size() < units) {
+            Put(0);
+            Put(0);
+        }
+        mOffset = field + 2 * units;
+    }
+    std::vector<uint8_t> Take() { return std::move(mBytes); }
+
+  private:
+    void Put(uint8_t byte) {
+        if (mOffset < mBytes.size()) mBytes[mOffset] = byte;
+        ++mOffset;
+    }
+
+    std::vector<uint8_t> mBytes;
+    size_t mOffset = 0;
+};
+
 }  // namespace
 
 void SetDefaultHiscores(SettingsImage& image,
@@ -72,12 +118,13 @@ bool ReadSettingsImage(std::span<const uint8_t> bytes, SettingsImage& image, std
         error = "current profile " + std::to_string(read.current) + " of " + std::to_string(read.count);
         read.current = -1;
     }
+    read.fileBytes.assign(bytes.begin(), bytes.end());
     image = std::move(read);
     return true;
 }
 
 std::vector<uint8_t> WriteSettingsImage(const SettingsImage& image) {
-    ByteWriter out;
+    ImageWriter out(image.fileBytes, kSettingsSize);
     out.Bytes(image.signature);
     out.I32(image.slots);
     out.I32(image.current);
@@ -108,11 +155,12 @@ bool ReadProfileImage(std::span<const uint8_t> bytes, ProfileImage& image) {
     image.tutorial = in.I32();
     in.Bytes(image.achievements);
     in.Bytes(image.padding);
+    image.fileBytes.assign(bytes.begin(), bytes.end());
     return in.Ok();
 }
 
 std::vector<uint8_t> WriteProfileImage(const ProfileImage& image) {
-    ByteWriter out;
+    ImageWriter out(image.fileBytes, kProfileSize);
     out.FixedU16String(image.name, kNameUnits);
     for (const auto& record : image.levels) {
         out.FixedString(record.levelId, kLevelIdSize);

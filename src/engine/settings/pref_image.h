@@ -29,7 +29,7 @@ using AchievementFlags = std::array<uint8_t, kAchievementCount>;
 
 // One level's result in a profile; a free record has an empty level id.
 struct LevelRecord {
-    std::string levelId;  // 8-bit text, at most kLevelIdSize - 1 bytes
+    std::string levelId;  // 8-bit text; the game stores at most kLevelIdSize - 1 bytes
     int32_t state = 0;
     int32_t bestScore = 0;
     int32_t bestStars = 0;
@@ -46,6 +46,9 @@ struct ProfileImage {
     int32_t tutorial = 1;
     AchievementFlags achievements{};
     std::array<uint8_t, 2> padding{};
+    // The file as read (empty for a new image): a write keeps from it the bytes that follow a text's
+    // terminator inside its field, so a file read and written unchanged stays byte for byte the same.
+    std::vector<uint8_t> fileBytes;
 
     bool operator==(const ProfileImage&) const = default;
 };
@@ -64,6 +67,7 @@ struct SettingsImage {
     int32_t count = 0;
     std::array<std::u16string, kNameSlots> names;
     std::array<std::array<HiscoreEntry, kHiscoreEntries>, kHiscoreTables> hiscores;
+    std::vector<uint8_t> fileBytes;  // the file as read, as in ProfileImage
 
     bool operator==(const SettingsImage&) const = default;
 };
@@ -73,6 +77,7 @@ bool CheckSettingsSignature(std::span<const uint8_t> bytes);
 void SetDefaultHiscores(SettingsImage& image,
                         const std::function<std::u16string(const std::string& id)>& getText);
 
+// A text fills at most its whole field, without a terminator then, when read and when written.
 // Both readers need the exact file size. The settings reader also refuses another signature, another
 // slot count and a profile count outside 0..15, saying why in `error`; a current index outside
 // -1..count-1 is read as -1 (also noted in `error`).

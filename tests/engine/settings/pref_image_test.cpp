@@ -90,8 +90,36 @@ TEST(SettingsImage, RefusesBrokenHeaders) {
     }
 }
 
-TEST(SettingsImage, NamesFillingTheirFieldStayInsideIt) {
-    std::vector<uint8_t> bytes = SettingsBytes(1, 0);
+// Every byte of the file set from the fill; `terminators` puts a NUL at every seventh byte, so texts
+// end inside their fields with other bytes after the NUL, else every text fills its field whole.
+std::vector<uint8_t> Filled(size_t size, bool terminators) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) {
+        bytes[i] = terminators && i % 7 == 0 ? 0 : static_cast<uint8_t>(i % 251 + 1);
+    }
+    return bytes;
+}
+
+TEST(SettingsImage, EveryAcceptedFileIsWrittenBackByteForByte) {
+    for (bool terminators : {false, true}) {
+        std::vector<uint8_t> bytes = Filled(kSettingsSize, terminators);
+        std::copy(kSettingsSignature.begin(), kSettingsSignature.end(), bytes.begin());
+        PutI32(bytes, 16, 15);
+        PutI32(bytes, 20, 0);
+        PutI32(bytes, 24, 15);
+        SettingsImage image;
+        std::string error;
+        ASSERT_TRUE(ReadSettingsImage(bytes, image, error)) << error;
+        if (!terminators) {
+            EXPECT_EQ(image.names[0].size(), 128u);
+            EXPECT_EQ(image.hiscores[3][9].name.size(), 128u);
+        }
+        EXPECT_EQ(WriteSettingsImage(image), bytes) << "terminators " << terminators;
+    }
+}
+
+TEST(SettingsImage, ChangedNamesKeepTheBytesAfterTheirTerminator) {
+    std::vector<uint8_t> bytes = SettingsBytes(2, 0);
     PutU16Text(bytes, 28, std::u16string(128, u'a'));  // no terminator inside the field
     PutU16Text(bytes, 28 + 256, u"next");
     SettingsImage image;
@@ -99,10 +127,13 @@ TEST(SettingsImage, NamesFillingTheirFieldStayInsideIt) {
     ASSERT_TRUE(ReadSettingsImage(bytes, image, error));
     EXPECT_EQ(image.names[0].size(), 128u);
     EXPECT_EQ(image.names[1], u"next");
+    image.names[0] = u"Bo";
     std::vector<uint8_t> written = WriteSettingsImage(image);
     ASSERT_EQ(written.size(), kSettingsSize);
-    EXPECT_EQ(written[28 + 254], 0);  // written back with a terminator
-    EXPECT_EQ(written[28 + 256], 'n');
+    PutU16Text(bytes, 28, std::u16string(u"Bo\0", 3));
+    EXPECT_EQ(written, bytes);
+    ASSERT_TRUE(ReadSettingsImage(written, image, error));
+    EXPECT_EQ(image.names[0], u"Bo");
 }
 
 TEST(ProfileImage, ReadsAndWritesTheFileLayout) {
@@ -136,6 +167,20 @@ TEST(ProfileImage, ReadsAndWritesTheFileLayout) {
 
     bytes.pop_back();
     EXPECT_FALSE(ReadProfileImage(bytes, *image));
+}
+
+TEST(ProfileImage, EveryFileIsWrittenBackByteForByte) {
+    for (bool terminators : {false, true}) {
+        std::vector<uint8_t> bytes = Filled(kProfileSize, terminators);
+        auto image = std::make_unique<ProfileImage>();
+        ASSERT_TRUE(ReadProfileImage(bytes, *image));
+        if (!terminators) {
+            EXPECT_EQ(image->name.size(), 128u);
+            EXPECT_EQ(image->levels[99].levelId.size(), 128u);
+            EXPECT_EQ(image->upgradeIds[255].size(), 128u);
+        }
+        EXPECT_EQ(WriteProfileImage(*image), bytes) << "terminators " << terminators;
+    }
 }
 
 TEST(ProfileImage, ClearedImageHoldsOnlyTheTutorialChoice) {
