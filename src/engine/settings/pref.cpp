@@ -33,7 +33,7 @@ bool ListProfileFiles(std::set<std::u16string>& names) {
         if (error) return false;
         if (!it->is_regular_file(error)) continue;
         std::string file = it->path().filename().string();
-        if (file.size() <= 4 || file.compare(file.size() - 4, 4, ".prf") != 0) continue;
+        if (file.size() < 4 || file.compare(file.size() - 4, 4, ".prf") != 0) continue;
         std::u16string name = platform::Utf8ToUtf16(file.substr(0, file.size() - 4));
         if (!IsProfileNameAllowed(name)) {
             platform::LogLine("Profiles: skipping the file \"" + file + "\", its name is not a profile name");
@@ -76,7 +76,7 @@ const std::string& GetProfileFolder() {
 }
 
 bool IsProfileNameAllowed(const std::u16string& name) {
-    if (name.empty() || name.size() >= static_cast<size_t>(kNameUnits)) return false;
+    if (name.size() >= static_cast<size_t>(kNameUnits)) return false;
     return std::all_of(name.begin(), name.end(), [](char16_t c) {
         return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
                c == u'_' || (c >= 0x0410 && c <= 0x044F);
@@ -169,7 +169,6 @@ bool QCPref::ReadProfileFile(int index, ProfileImage& image) const {
                           " bytes instead of " + std::to_string(kProfileSize));
         return false;
     }
-    image.name = name;
     return true;
 }
 
@@ -212,8 +211,7 @@ bool QCPref::CreateProfile(const std::u16string& name) {
         return false;
     }
     Save();
-    ClearProfile();
-    mProfile.name = name;
+    ResetProfile(name);
     mSettings.current = mSettings.count;
     mProfileLoaded = true;
     mSettings.names[mSettings.count++] = name;
@@ -228,7 +226,7 @@ bool QCPref::CreateProfile(const std::u16string& name) {
         }
     }
     Save();
-    if (GetProfileName(mSettings.current) != name) {
+    if (mSettings.current < 0 || GetProfileName(mSettings.current) != name) {
         platform::LogLine("Profiles: the new profile \"" + Narrow(name) + "\" could not be stored");
         return false;
     }

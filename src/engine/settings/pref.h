@@ -35,7 +35,8 @@ struct PrefHooks {
 bool BuildSettingsPath(std::string& settingsPath);
 const std::string& GetSettingsPath();
 const std::string& GetProfileFolder();
-// The characters a profile name may have on disk: A-Z, a-z, 0-9, _ and U+0410..U+044F.
+// The characters a profile name may have on disk: A-Z, a-z, 0-9, _ and U+0410..U+044F (an empty
+// name is the file ".prf").
 bool IsProfileNameAllowed(const std::u16string& name);
 std::string GetProfilePath(const std::u16string& name);
 

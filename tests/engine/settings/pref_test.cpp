@@ -24,6 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+void PutU16Text(std::vector<uint8_t>& bytes, size_t offset, std::u16string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        bytes[offset + 2 * i] = static_cast<uint8_t>(text[i]);
+        bytes[offset + 2 * i + 1] = static_cast<uint8_t>(text[i] >> 8);
+    }
+}
+
 // Holds the size a file of this process may grow to, so that writes fail half-way.
 class FileSizeLimit {
   public:
@@ -155,6 +162,40 @@ TEST_F(PrefTest, FirstStartWritesDefaultHighScoresUnderTheDataFolder) {
     EXPECT_EQ(image.hiscores[3][0], (HiscoreEntry{u"text:predef_name_4_1", 23000}));
     EXPECT_EQ(pref->GetPlayerName(), u"unknown");
     EXPECT_FALSE(pref->IsProfileLoaded());
+}
+
+// A start and a save write the files they read back byte for byte, texts that fill their fields and
+// bytes after a terminator included; the player name stays the one the profile file holds.
+TEST_F(PrefTest, FilesReadAndSavedUnchangedStayByteForByte) {
+    std::vector<uint8_t> settings(kSettingsSize);
+    for (size_t i = 0; i < settings.size(); ++i) settings[i] = static_cast<uint8_t>(i % 251 + 1);
+    std::vector<uint8_t> header = WriteSettingsImage(SettingsImage{});
+    std::copy(header.begin(), header.begin() + 28, settings.begin());
+    std::fill(settings.begin() + 20, settings.begin() + 28, 0);  // current 0
+    settings[24] = 1;                                            // count 1
+    PutU16Text(settings, 28, std::u16string(u"Anna", 5));
+    std::vector<uint8_t> profile(kProfileSize);
+    for (size_t i = 0; i < profile.size(); ++i)
+        profile[i] = static_cast<uint8_t>(i % 13 == 0 ? 0 : i % 241 + 1);
+    PutU16Text(profile, 0, std::u16string(u"Annie", 6));  // not the slot name
+    ASSERT_TRUE(WriteSaveFile(GetSettingsPath(), settings));
+    ASSERT_TRUE(WriteSaveFile(GetProfilePath(u"Anna"), profile));
+
+    auto pref = Start();
+    EXPECT_TRUE(pref->IsProfileLoaded());
+    EXPECT_EQ(CurrentName(*pref), u"Anna");
+    EXPECT_EQ(pref->GetPlayerName(), u"Annie");
+    pref->Save();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadSaveFile(GetSettingsPath(), kSettingsSize, bytes));
+    EXPECT_EQ(bytes, settings);
+    ASSERT_TRUE(ReadSaveFile(GetProfilePath(u"Anna"), kProfileSize, bytes));
+    EXPECT_EQ(bytes, profile);
+
+    std::vector<ProfileImage> list;
+    pref->ScanProfiles(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].name, u"Anna");  // the list shows the slot names
 }
 
 TEST_F(PrefTest, BrokenSettingsFilesAreReplacedByTheDefaults) {
@@ -397,7 +438,7 @@ TEST_F(PrefTest, AProfileChosenAfterAFailedStartIsSaved) {
 
 TEST_F(PrefTest, CreatingRefusesAFullListAndNamesThatAreNoFileNames) {
     auto pref = Start();
-    const char16_t* refused[] = {u"", u"a b", u"../x", u"a.b", u"x/y", u"\u0401"};
+    const char16_t* refused[] = {u"a b", u"../x", u"a.b", u"x/y", u"\u0401"};
     for (const char16_t* name : refused)
         EXPECT_FALSE(pref->CreateProfile(name)) << platform::Utf16ToUtf8(name);
     for (int i = 0; i < kNameSlots; ++i) {
@@ -409,6 +450,28 @@ TEST_F(PrefTest, CreatingRefusesAFullListAndNamesThatAreNoFileNames) {
     EXPECT_EQ(pref->GetHiscoreName(0, 0), u"text:predef_name_1_1");
     EXPECT_EQ(CurrentName(*pref), u"p14");
     EXPECT_FALSE(fs::exists(GetProfilePath(u"extra")));
+}
+
+TEST_F(PrefTest, AProfileCreatedWithoutANameIsPlayedAsUnknown) {
+    {
+        auto pref = Start();
+        ASSERT_TRUE(pref->CreateProfile(u""));
+        EXPECT_EQ(pref->GetPlayerName(), u"unknown");
+        EXPECT_EQ(Names(*pref), (std::vector<std::u16string>{u""}));
+        EXPECT_EQ(pref->GetCurrentProfile(), 0);
+        EXPECT_FALSE(pref->CreateProfile(u""));  // taken
+        Mark(*pref, 7);
+        pref->Save();
+    }
+    ExpectFilesOwnedBy({{u"", 7}});
+    auto pref = Start();
+    EXPECT_TRUE(pref->IsProfileLoaded());
+    EXPECT_EQ(pref->GetPlayerName(), u"unknown");
+    std::vector<ProfileImage> list;
+    pref->ScanProfiles(list);
+    EXPECT_EQ(Names(*pref), (std::vector<std::u16string>{u""}));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(MarkerOf(list[0]), 7);
 }
 
 TEST_F(PrefTest, HostileSettingsNeverReachOutsideTheProfileFolder) {
