@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -58,6 +59,10 @@ class ImageWriter {
     std::vector<uint8_t> mBytes;
     size_t mOffset = 0;
 };
+
+void Append(std::string& text, std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces) text.append(piece);
+}
 
 }  // namespace
 
@@ -177,39 +182,44 @@ std::vector<uint8_t> WriteProfileImage(const ProfileImage& image) {
     return out.Take();
 }
 
+// The listings append piece by piece: GCC 12 takes chains of "literal" + std::string for overlapping
+// copies in optimised builds (-Wrestrict).
 std::string DumpSettingsImage(const SettingsImage& image) {
-    std::string text = "slots " + std::to_string(image.slots) + ", current " + std::to_string(image.current) +
-                       ", count " + std::to_string(image.count) + "\n";
+    std::string text;
+    Append(text, {"slots ", std::to_string(image.slots), ", current ", std::to_string(image.current),
+                  ", count ", std::to_string(image.count), "\n"});
     for (int i = 0; i < kNameSlots; ++i) {
         if (image.names[i].empty()) continue;
-        text += "name " + std::to_string(i) + ": " + platform::Utf16ToUtf8(image.names[i]) + "\n";
+        Append(text, {"name ", std::to_string(i), ": ", platform::Utf16ToUtf8(image.names[i]), "\n"});
     }
     for (int t = 0; t < kHiscoreTables; ++t) {
-        text += "hiscores " + std::to_string(t) + ":\n";
+        Append(text, {"hiscores ", std::to_string(t), ":\n"});
         for (const auto& entry : image.hiscores[t]) {
-            text += "  " + std::to_string(entry.score) + " " + platform::Utf16ToUtf8(entry.name) + "\n";
+            Append(text, {"  ", std::to_string(entry.score), " ", platform::Utf16ToUtf8(entry.name), "\n"});
         }
     }
     return text;
 }
 
 std::string DumpProfileImage(const ProfileImage& image) {
-    std::string text = "name: " + platform::Utf16ToUtf8(image.name) + "\n";
-    text += "difficult " + std::to_string(image.difficult) + ", tutorial " + std::to_string(image.tutorial) +
-            "\n";
+    std::string text;
+    Append(text, {"name: ", platform::Utf16ToUtf8(image.name), "\n"});
+    Append(text, {"difficult ", std::to_string(image.difficult), ", tutorial ",
+                  std::to_string(image.tutorial), "\n"});
     text += "achievements:";
     for (uint8_t flag : image.achievements) text += flag ? " 1" : " 0";
     text += "\n";
     for (int i = 0; i < kUpgradeSlots; ++i) {
-        if (!image.upgradeIds[i].empty())
-            text += "upgrade " + std::to_string(i) + ": " + image.upgradeIds[i] + "\n";
+        if (image.upgradeIds[i].empty()) continue;
+        Append(text, {"upgrade ", std::to_string(i), ": ", image.upgradeIds[i], "\n"});
     }
     for (const auto& record : image.levels) {
         if (record.levelId.empty()) continue;
-        text += "level " + record.levelId + ": state " + std::to_string(record.state) + ", score " +
-                std::to_string(record.bestScore) + ", stars " + std::to_string(record.bestStars) + ", owned";
+        Append(text,
+               {"level ", record.levelId, ": state ", std::to_string(record.state), ", score ",
+                std::to_string(record.bestScore), ", stars ", std::to_string(record.bestStars), ", owned"});
         for (int i = 0; i < kUpgradeSlots; ++i) {
-            if (record.upgrades[i] != 0) text += " " + std::to_string(i);
+            if (record.upgrades[i] != 0) Append(text, {" ", std::to_string(i)});
         }
         text += "\n";
     }
