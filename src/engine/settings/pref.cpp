@@ -129,7 +129,7 @@ bool QCPref::Save() {
     // A failed write is logged and leaves the old file; the game goes on with what it holds.
     if (!gSettingsPath.empty())
         static_cast<void>(WriteSaveFile(gSettingsPath, WriteSettingsImage(mSettings)));
-    SaveProfile();
+    static_cast<void>(SaveProfile());
     return true;
 }
 
@@ -221,7 +221,7 @@ bool QCPref::CreateProfile(const std::u16string& name) {
     ScanProfiles(profiles);
     for (size_t i = 0; i < profiles.size(); ++i) {
         if (profiles[i].name == name) {
-            LoadProfile(static_cast<int>(i));
+            static_cast<void>(LoadProfile(static_cast<int>(i)));  // checked below
             break;
         }
     }
@@ -247,7 +247,8 @@ bool QCPref::DeleteProfile(int index) {
     if (wasCurrent) {
         // The player before the deleted one takes over, as the profiles screen expects.
         ClearProfile();
-        if (index > 0) LoadProfile(index - 1);
+        // A file that cannot be read leaves the cleared profile.
+        if (index > 0) static_cast<void>(LoadProfile(index - 1));
     }
     Save();
     return true;
@@ -276,7 +277,9 @@ void QCPref::ScanProfiles(std::vector<ProfileImage>& profiles) {
         for (int i = mSettings.count - 1; i >= 0; --i) {
             if (!found.contains(mSettings.names[i])) RemoveSlot(i);
         }
-        if (hadCurrent && mSettings.current < 0 && mSettings.count > 0) LoadProfile(mSettings.count - 1);
+        if (hadCurrent && mSettings.current < 0 && mSettings.count > 0) {
+            static_cast<void>(LoadProfile(mSettings.count - 1));  // a failure keeps the live player
+        }
         for (const auto& name : found) {
             if (mSettings.count >= kNameSlots) break;
             if (FindSlot(name) < 0) mSettings.names[mSettings.count++] = name;

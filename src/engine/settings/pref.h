@@ -50,13 +50,14 @@ class QCPref {
     void SetHooks(PrefHooks hooks) { mHooks = std::move(hooks); }
     void SetOptionsStore(platform::OptionsStore* options) { mOptions = options; }
 
+    // Both always give true: a file that cannot be read gives the defaults, a failed write is logged.
     bool Load();
     bool Save();
     void SaveOptions();
     void SetDefaults();
 
-    bool LoadProfile(int index);
-    bool SaveProfile();
+    [[nodiscard]] bool LoadProfile(int index);
+    [[nodiscard]] bool SaveProfile();
     bool CreateProfile(const std::u16string& name);
     bool DeleteProfile(int index);
     void ResetProfile(const std::u16string& name);
@@ -100,7 +101,7 @@ class QCPref {
     bool SysCursor = false;
 
   private:
-    bool ReadProfileFile(int index, ProfileImage& image) const;
+    [[nodiscard]] bool ReadProfileFile(int index, ProfileImage& image) const;
     void RemoveSlot(int index);
     int FindSlot(const std::u16string& name) const;
     void PushAchievements();
