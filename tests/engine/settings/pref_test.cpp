@@ -592,6 +592,74 @@ TEST_F(PrefTest, ASaveWritesTheOptionsFileOnlyWhenAnOptionChanged) {
     EXPECT_EQ(cursor, pref->SysCursor);
 }
 
+// A file where a folder of the path should be: the game plays on the defaults and stores nothing.
+TEST_F(PrefTest, ASettingsFolderThatCannotBeMadeGivesTheDefaultsAndStoresNothing) {
+    const struct {
+        const char* blocked;  // made a file, under the temporary folder
+        bool profileFolder;   // whether the profile folder path was built before the failure
+    } cases[] = {
+        {"data", false}, {"data/Corvantis/Pexlon", false}, {"data/Corvantis/Pexlon/Gizmoworks", true}};
+    for (const auto& c : cases) {
+        TempFolder folder;
+        fs::path data = folder.Path() / "data";
+        fs::path blocked = folder.Path() / c.blocked;
+        fs::create_directories(blocked.parent_path());
+        std::ofstream(blocked) << "not a folder";
+        ScopedEnv dataHome("XDG_DATA_HOME", data.string());
+        mLog.Clear();
+        std::string path = "old";
+        EXPECT_FALSE(BuildSettingsPath(path)) << c.blocked;
+        EXPECT_EQ(path, "") << c.blocked;
+        EXPECT_EQ(GetSettingsPath(), "") << c.blocked;
+        EXPECT_EQ(GetProfileFolder().empty(), !c.profileFolder) << c.blocked;
+        EXPECT_TRUE(mLog.Contains("Cannot create the folder")) << mLog.Text();
+
+        auto pref = Start();
+        EXPECT_EQ(pref->GetProfileCount(), 0) << c.blocked;
+        EXPECT_EQ(pref->GetHiscoreScore(0, 0), 3000) << c.blocked;
+        EXPECT_EQ(pref->GetPlayerName(), u"unknown") << c.blocked;
+        pref->AddHiscore(0, 5000);
+        EXPECT_EQ(pref->GetHiscoreName(0, 0), u"unknown") << c.blocked;
+        // The new player plays this run from memory.
+        EXPECT_TRUE(pref->CreateProfile(u"Anna")) << c.blocked;
+        EXPECT_EQ(pref->GetPlayerName(), u"Anna") << c.blocked;
+        pref->Save();
+        // Nothing stored: the blocking file is the only one.
+        size_t entries = 0;
+        for (auto it = fs::recursive_directory_iterator(folder.Path());
+             it != fs::recursive_directory_iterator(); ++it)
+            entries += it->is_regular_file() ? 1 : 0;
+        EXPECT_EQ(entries, 1u) << c.blocked;
+    }
+}
+
+// The profile folder gone or replaced while the game runs: the list keeps its players and the one in
+// play keeps its data.
+TEST_F(PrefTest, AProfileFolderThatCannotBeListedKeepsThePlayers) {
+    for (bool replacedByAFile : {false, true}) {
+        TempFolder folder;
+        ScopedEnv data("XDG_DATA_HOME", folder.Path().string());
+        std::string path;
+        ASSERT_TRUE(BuildSettingsPath(path));
+        auto pref = Start();
+        CreatePlayers(*pref, {u"Anna", u"Bert"});
+        fs::remove_all(GetProfileFolder());
+        if (replacedByAFile) std::ofstream(GetProfileFolder()) << "x";
+        mLog.Clear();
+        std::vector<ProfileImage> list;
+        pref->ScanProfiles(list);
+        EXPECT_TRUE(mLog.Contains("Profiles: cannot read the folder")) << mLog.Text();
+        EXPECT_EQ(Names(*pref), (std::vector<std::u16string>{u"Anna", u"Bert"}));
+        EXPECT_EQ(CurrentName(*pref), u"Bert");
+        EXPECT_EQ(MarkerOf(pref->GetProfile()), 2);
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list[0].name, u"Anna");
+        EXPECT_EQ(MarkerOf(list[0]), 0);
+        pref->Save();  // fails, logged
+        EXPECT_TRUE(mLog.Contains("Save file:")) << mLog.Text();
+    }
+}
+
 TEST_F(PrefTest, OptionsFollowTheirStoredValues) {
     { auto first = Start(); }
     mSwitches.clear();
