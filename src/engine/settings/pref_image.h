@@ -81,10 +81,9 @@ void SetDefaultHiscores(SettingsImage& image,
 // Both readers need the exact file size. The settings reader also refuses another signature, another
 // slot count and a profile count outside 0..15, saying why in `error`; a current index outside
 // -1..count-1 is read as -1 (also noted in `error`).
-[[nodiscard]] bool ReadSettingsImage(std::span<const uint8_t> bytes, SettingsImage& image,
-                                     std::string& error);
+bool ReadSettingsImage(std::span<const uint8_t> bytes, SettingsImage& image, std::string& error);
 std::vector<uint8_t> WriteSettingsImage(const SettingsImage& image);
-[[nodiscard]] bool ReadProfileImage(std::span<const uint8_t> bytes, ProfileImage& image);
+bool ReadProfileImage(std::span<const uint8_t> bytes, ProfileImage& image);
 std::vector<uint8_t> WriteProfileImage(const ProfileImage& image);
 
 // Readable listings for the dump tool and for test failures.
