@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/log.h"
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
 
 namespace platform {
@@ -80,13 +80,11 @@ TEST(FileReplacer, AFailureLeavesTheOldFileAndNoTemporaryFile) {
     }
     // A folder in the place of the target makes the rename fail.
     std::filesystem::create_directory(temp.Path() / "folder");
-    std::vector<std::string> log;
-    SetLogCapture([&](const std::string& line) { log.push_back(line); });
+    LogCapture log;
     EXPECT_FALSE(ReplaceFile((temp.Path() / "folder").string(), old));
     EXPECT_FALSE(ReplaceFile((temp.Path() / "missing" / "x").string(), old));
     EXPECT_FALSE(ReplaceFile("", old));
-    SetLogCapture({});
-    EXPECT_EQ(log.size(), 3u);
+    EXPECT_EQ(log.Count("Save file:"), 3) << log.Text();
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), {}), 2);
 }
