@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,14 +58,18 @@ void CountInstructions(lua_State* state, lua_Debug*) {
     ChargeScriptWork(state, kHookStep);
 }
 
-// The error text on the top of the stack; converts nothing, so it is safe outside protected calls.
-const char* ErrorText(lua_State* state) {
-    if (lua_type(state, -1) != LUA_TSTRING) return "(error object is not a string)";
-    return lua_tostring(state, -1);
+// The error value on the top of the stack as text; converts nothing in the state, so it is safe
+// outside protected calls.
+std::string ErrorText(lua_State* state) {
+    if (lua_type(state, -1) == LUA_TSTRING) return lua_tostring(state, -1);
+    if (lua_type(state, -1) != LUA_TNUMBER) return "(error object is not a string)";
+    char number[32];
+    std::snprintf(number, sizeof number, LUA_NUMBER_FMT, lua_tonumber(state, -1));
+    return number;
 }
 
 int Panic(lua_State* state) {
-    std::fprintf(stderr, "Lua: %s\n", ErrorText(state));
+    std::fprintf(stderr, "Lua: %s\n", ErrorText(state).c_str());
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -167,10 +172,12 @@ int GuardedRep(lua_State* state) {
     return CallWrapped(state);
 }
 
-// Table functions that walk the whole array part: each element is charged.
+// Table functions that walk the whole array part: each element is charged as upvalue 2 says.
 int ChargedByLength(lua_State* state) {
-    if (lua_istable(state, 1))
-        ChargeScriptWork(state, kEntrySteps * (static_cast<long long>(lua_objlen(state, 1)) + 1));
+    if (lua_istable(state, 1)) {
+        long long count = static_cast<long long>(lua_objlen(state, 1)) + 1;
+        ChargeScriptWork(state, count * lua_tointeger(state, lua_upvalueindex(2)));
+    }
     return CallWrapped(state);
 }
 
@@ -224,13 +231,15 @@ int ChargedCollect(lua_State* state) {
     return CallWrapped(state);
 }
 
-void WrapField(lua_State* state, int table, const char* name, lua_CFunction guard) {
+// Replaces the library function name by guard, which gets it as upvalue 1 and steps as upvalue 2.
+void WrapField(lua_State* state, int table, const char* name, lua_CFunction guard, long long steps = 0) {
     lua_getfield(state, table, name);
     if (!lua_iscfunction(state, -1)) {
         lua_pop(state, 1);
         return;
     }
-    lua_pushcclosure(state, guard, 1);
+    lua_pushinteger(state, static_cast<lua_Integer>(steps));
+    lua_pushcclosure(state, guard, 2);
     lua_setfield(state, table, name);
 }
 
@@ -248,8 +257,9 @@ void OpenTableLibrary(lua_State* state) {
     OpenLibrary(state, luaopen_table, LUA_TABLIBNAME);
     lua_getglobal(state, LUA_TABLIBNAME);
     int table = lua_gettop(state);
-    for (const char* name : {"insert", "remove", "concat", "foreachi"})
-        WrapField(state, table, name, ChargedByLength);
+    for (const char* name : {"insert", "remove", "concat"})
+        WrapField(state, table, name, ChargedByLength, kEntrySteps);
+    WrapField(state, table, "foreachi", ChargedByLength, kCallSteps);
     WrapField(state, table, "sort", ChargedSort);
     lua_pushcfunction(state, ChargedMaxN);
     lua_setfield(state, table, "maxn");
@@ -354,7 +364,7 @@ bool LuaScript::Open() {
     lua_atpanic(state, Panic);
     lua_sethook(state, CountInstructions, LUA_MASKCOUNT, kHookStep);  // coroutines inherit it
     if (lua_cpcall(state, OpenLibraries, nullptr) != 0) {
-        LogMessage("Error! Can't open the Lua libraries: %s", ErrorText(state));
+        LogMessage("Error! Can't open the Lua libraries: %s", ErrorText(state).c_str());
         mState.reset();
         return false;
     }

@@ -12,8 +12,8 @@ enum class ScriptRun { kRan, kNotLoaded, kFailed };
 
 class LuaScript {
   public:
-    // What one run may use before it fails as a run error does; steps of pattern matching count as
-    // instructions.
+    // What one run may use before it fails as a run error does; work inside library functions
+    // (matching, allocating, walking tables) counts as instructions.
     static constexpr long long kInstructionBudget = 50'000'000;
     static constexpr size_t kMemoryCap = size_t{32} << 20;
 

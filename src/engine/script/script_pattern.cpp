@@ -16,8 +16,10 @@ constexpr char kEscape = '%';
 constexpr const char* kSpecials = "^$*+?.([%-";
 // Nested matches (one per quantifier or capture being tried) before a pattern is refused.
 constexpr int kMaxDepth = 200;
-// Steps are charged to the budget in batches of this many.
+// Steps are charged to the budget in batches of this many; a replacement looked up or called costs
+// kCallSteps.
 constexpr int kChargeBatch = 256;
+constexpr int kCallSteps = 32;
 constexpr ptrdiff_t kUnfinished = -1;
 constexpr ptrdiff_t kPosition = -2;
 
@@ -445,6 +447,7 @@ void AddReplacement(Matcher& m, luaL_Buffer& buffer, const char* s, const char* 
         AddReplacementText(m, buffer, s, e);
         return;
     }
+    Step(m, kCallSteps);
     if (kind == LUA_TFUNCTION) {
         lua_pushvalue(state, 3);
         int count = PushCaptures(m, s, e);

@@ -225,6 +225,8 @@ TEST_F(LuaScriptTest, RunTextReturnsFailures) {
     }
     EXPECT_EQ(GlobalNumber(script, "after"), static_cast<double>(std::size(kRunaways)));
     EXPECT_EQ(script.RunText("this is not lua (", "broken"), ScriptRun::kNotLoaded);
+    EXPECT_EQ(script.RunText("error(42, 0)", "number"), ScriptRun::kFailed);
+    EXPECT_EQ(script.GetRunError(), "42");
 }
 
 TEST_F(LuaScriptTest, OrdinaryPatternsStillWork) {
