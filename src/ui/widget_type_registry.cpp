@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ui/button.h"
 #include "ui/dialog.h"
 #include "ui/tooltip.h"
 
@@ -12,11 +13,18 @@ std::unique_ptr<QCCandyWidget> makeDialog(QCEngine* app, QCDialog* parent) {
     return std::make_unique<T>(parent, app);
 }
 
+// The dialog hears its button's clicks, with the button itself as the sender.
+std::unique_ptr<QCCandyWidget> makeButton(QCEngine* app, QCDialog* parent) {
+    auto button = std::make_unique<QCButton>(parent);
+    button->SetListener(parent);
+    return button;
+}
+
 }  // namespace
 
 const WidgetTypeRegistry& GetWidgetTypes() {
     static const WidgetTypeRegistry types("widget type", {
-                                                             {"button", nullptr},
+                                                             {"button", makeButton},
                                                              {"career_element", nullptr},
                                                              {"text", nullptr},
                                                              {"dialog", makeDialog<QCDialog>},

@@ -1,0 +1,55 @@
+// The layered labels of buttons, texts and lists: up to four layers (shadow, stroke, normal, upper)
+// written one over the other, each in its own font and colours, into an off-screen label image.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/files/xml.h"
+#include "platform/font.h"
+#include "platform/graphics.h"
+#include "platform/image.h"
+
+enum TextLayerIndex {
+    kLayerShadow = 0,
+    kLayerStroke = 1,
+    kLayerNormal = 2,
+    kLayerUpper = 3,
+    kTextLayers = 4
+};
+
+struct TextLayer {
+    platform::Font* font = nullptr;  // none: the layer writes nothing
+    platform::Color color{0, 0, 0, 255};
+    platform::Color hover{0, 0, 0, 255};
+    platform::Color disabled{0, 0, 0, 255};
+};
+using TextLayers = std::array<TextLayer, kTextLayers>;
+
+enum class LayerColor { Normal, Hover, Disabled };
+
+// A colour of cfg\ui.xml: hexadecimal AARRGGBB, so one written with six digits is transparent.
+// Unchanged when absent; a value that is not hexadecimal is logged and leaves it unchanged.
+bool ReadAttributeColor(XmlNode node, const char* name, platform::Color& color);
+
+// The text of a label id, empty for a missing id or without a table.
+std::u16string LocalizedLabel(const std::string& id);
+
+// An image of that size, made anew when missing or of another size (then true); none for an empty
+// size.
+bool PrepareLabelImage(std::unique_ptr<platform::Image>& image, int width, int height);
+
+// Where a label of that height stands in an image of the given height: vertical alignment 0
+// centres it, 1 puts it at the bottom.
+platform::Rect AlignedTextRect(const TextLayers& layers, int width, int height, std::u16string_view text,
+                               int lineSpacing, int verticalAlignment);
+
+// Clears the image and writes the text word-wrapped into rect in every layer that has a font, in
+// layer order; nothing is written when the normal layer has no font.
+void WriteTextLayers(platform::Image& image, const TextLayers& layers, const platform::Rect& rect,
+                     std::u16string_view text, int lineSpacing, int justify, LayerColor which);
+
+// The alpha byte of a widget's tree alpha; effects may leave it outside 0..1.
+uint8_t AlphaByte(float alpha);
