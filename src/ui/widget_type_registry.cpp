@@ -4,6 +4,7 @@
 
 #include "ui/button.h"
 #include "ui/dialog.h"
+#include "ui/text.h"
 #include "ui/tooltip.h"
 
 namespace {
@@ -20,13 +21,17 @@ std::unique_ptr<QCCandyWidget> makeButton(QCEngine* app, QCDialog* parent) {
     return button;
 }
 
+std::unique_ptr<QCCandyWidget> makeText(QCEngine* app, QCDialog* parent) {
+    return std::make_unique<QCText>(parent, app);
+}
+
 }  // namespace
 
 const WidgetTypeRegistry& GetWidgetTypes() {
     static const WidgetTypeRegistry types("widget type", {
                                                              {"button", makeButton},
                                                              {"career_element", nullptr},
-                                                             {"text", nullptr},
+                                                             {"text", makeText},
                                                              {"dialog", makeDialog<QCDialog>},
                                                              {"tutorial_dialog", nullptr},
                                                              {"upgrade_ico", nullptr},

@@ -114,7 +114,7 @@ class ButtonTest : public DataFolderTest, protected UiEffects {
     Menu mMenu;
 };
 
-// Pixels of an image whose alpha is above half, and those of them near a colour.
+// Pixels of an image whose alpha is above half, and the nearly opaque ones near a colour.
 int Opaque(const platform::Image& image) {
     int count = 0;
     for (int y = 0; y < image.GetHeight(); ++y)
@@ -129,7 +129,7 @@ int NearColour(const platform::Image& image, uint32_t rgb) {
     for (int y = 0; y < image.GetHeight(); ++y)
         for (int x = 0; x < image.GetWidth(); ++x) {
             uint32_t p = image.GetPixel(x, y);
-            count += (p >> 24) > 128 && close(p, rgb, 16) && close(p, rgb, 8) && close(p, rgb, 0);
+            count += (p >> 24) >= 250 && close(p, rgb, 16) && close(p, rgb, 8) && close(p, rgb, 0);
         }
     return count;
 }

@@ -85,7 +85,7 @@ TEST(WidgetTypeRegistry, HasTheTwentyOneTypesOfTheDescriptionsInOrder) {
                          "bar",    "list",           "scroll",   "checkbox", "slider",          "edit",
                          "order",  "tutorial",       "tooltip",  "progress", "render",          "hex_hud",
                          "marker", "video",          "rot_arrow"}));
-    EXPECT_EQ(built, (std::vector<std::string>{"button", "dialog", "tooltip"}));
+    EXPECT_EQ(built, (std::vector<std::string>{"button", "text", "dialog", "tooltip"}));
 }
 
 TEST(WidgetTypeRegistry, MakesItsWidgetUnderTheDialog) {
