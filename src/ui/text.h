@@ -39,6 +39,7 @@ class QCText : public QCCandyWidget {
     void Paint(platform::Graphics& g) override;
     void SetDisabled(bool disabled) override;
 
+    QCEngine* GetApp() const { return mApp; }
     const std::u16string& GetLabel() const { return mLabel; }
     const std::u16string& GetShownText() const { return mShownText; }
     const TextLayer& GetTextLayer(int layer) const { return mLayers[layer]; }
