@@ -9,7 +9,8 @@
 #include "platform/image.h"
 
 namespace {
-constexpr int kStandInSize = 16;  // when the element gives no size for an image font
+constexpr int kStandInSize = 16;        // when the element gives no size for an image font
+constexpr int kMaxStandInHeight = 512;  // the largest TrueType size
 constexpr const char* kStandInFace = "DejaVu Sans";
 
 // The atlas is named relative to the description's folder.
@@ -58,7 +59,9 @@ std::unique_ptr<platform::Font> makeImageFont(const std::string& description, fl
         if (atlas) return platform::CreateImageFont(std::move(parsed), std::move(atlas), scale);
         error = "its atlas " + atlasPath + " does not load";
     }
-    int height = std::max(1, int(float(standInSize) * scale + 0.5f));
+    // In float until clamped: the size comes from data and may lie anywhere in the int range.
+    float wanted = std::clamp(float(standInSize) * scale + 0.5f, 1.0f, float(kMaxStandInHeight));
+    int height = int(wanted);
     LogMessage("The image font %s cannot be used (%s); a TrueType face %d pixels high stands in",
                description.c_str(), error.c_str(), height);
     // A face's line is taller than its point size: the size shrinks so that the line fits the height.

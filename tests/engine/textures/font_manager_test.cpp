@@ -52,6 +52,23 @@ TEST_F(FontManagerTest, UnreadableImageFontGetsATrueTypeStandInOfTheSameHeight) 
     EXPECT_EQ(LogCount("stands in"), 2);
 }
 
+TEST_F(FontManagerTest, StandInOfASizeBeyondTrueTypeGetsTheNearestOne) {
+    BCFont fonts;
+    fonts.Load(Root(R"(<root>
+        <font name="huge" type="Image" face="fonts\nothing.xml" size="2147483647" scale="64"/>
+        <font name="negative" type="Image" face="fonts\nothing.xml" size="-2147483648"/>
+    </root>)"));
+    const struct {
+        const char* name;
+        int lowest, highest;
+    } cases[] = {{"huge", 400, 512}, {"negative", 1, 4}};
+    for (const auto& c : cases) {
+        ASSERT_NE(fonts.Find(c.name), nullptr) << c.name;
+        EXPECT_GE(fonts.Find(c.name)->GetHeight(), c.lowest) << c.name;
+        EXPECT_LE(fonts.Find(c.name)->GetHeight(), c.highest) << c.name;
+    }
+}
+
 class GraphicsCacheTest : public DataFolderTest {};
 
 TEST_F(GraphicsCacheTest, MissingAtlasIsTriedOnce) {
