@@ -20,6 +20,14 @@ std::string variableName(std::u16string_view text) {
     return name;
 }
 
+// A text has no upper layer of its own: "upper" is the normal one.
+int layerOfId(std::string_view id) {
+    if (id == "upper" || id == "normal") return kLayerNormal;
+    if (id == "stroke") return kLayerStroke;
+    if (id == "shadow") return kLayerShadow;
+    return -1;
+}
+
 }  // namespace
 
 QCText::QCText(QCCandyWidget* parent, QCEngine* app) : QCCandyWidget(parent), mApp(app) {}
@@ -73,11 +81,7 @@ void QCText::Load(XmlNode node) {
 
 // "upper" and "normal" both give layer 2: the later element replaces the earlier one.
 void QCText::LoadTextAttr(XmlNode attr) {
-    std::string_view id = attr.attribute("id").value();
-    int layer = id == "upper" || id == "normal" ? kLayerNormal
-                : id == "stroke"                ? kLayerStroke
-                : id == "shadow"                ? kLayerShadow
-                                                : -1;
+    int layer = layerOfId(attr.attribute("id").value());
     if (layer < 0) return;
     platform::Color color{0, 0, 0, 255};
     ReadAttributeColor(attr, "color", color);

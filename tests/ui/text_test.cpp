@@ -214,6 +214,31 @@ TEST_F(TextTest, AHeadlessFrameShowsTheTextOverItsFrameFadedWithItsDialog) {
     EXPECT_EQ(Text("money")->GetTextImage(), nullptr);
 }
 
+TEST_F(TextTest, FramesSetInCodeDrawAndAnAlignmentBeyondTheThreeWritesNothing) {
+    QCText* money = Text("money");
+    money->SetTexture(mTextures->GetTexture("panel_off"));
+    EXPECT_EQ(Screen()->GetPixel(12, 12), kPanelOff);
+    // The left half of a two-coloured image, stretched over the whole text.
+    WritePng("ui/halves.png", 8, 8, [](int x, int) { return x < 4 ? kPanel : kPanelOff; });
+    mTextures->Load(Root("<root><texture id='halves' file='ui\\halves.png'/></root>"));
+    money->SetFrame(QCText::kNormalFrame, mTextures->GetTexture("halves"), {0, 0, 4, 8});
+    std::unique_ptr<platform::Image> screen = Screen();
+    EXPECT_EQ(screen->GetPixel(12, 12), kPanel);
+    EXPECT_EQ(screen->GetPixel(205, 35), kPanel);
+
+    XmlNode node = Root("<root valign='2'><textattr id='normal' color='FFFFFFFF' font='label'/></root>");
+    auto odd = std::make_unique<QCText>(&mHud);
+    odd->Load(node);
+    odd->SetRect(10, 130, 200, 30);
+    odd->SetLabel(u"Nowhere");
+    odd->ApplyVisibility(true);
+    QCText* added = mHud.AddChild("odd", std::move(odd));
+    Step();
+    Screen();
+    ASSERT_NE(added->GetTextImage(), nullptr);
+    EXPECT_EQ(NearColour(*added->GetTextImage(), 0xFFFFFF), 0);
+}
+
 TEST(TextRegistry, TheTextRowMakesAText) {
     QCDialog parent;
     std::unique_ptr<QCCandyWidget> text = GetWidgetTypes().Make("text", nullptr, &parent);
