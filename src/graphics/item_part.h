@@ -36,6 +36,8 @@ class QIPartOwner {
     // 0..255 while the object is tinted; -1 when it is not.
     virtual int GetOwnerTint() const = 0;
     virtual void OnAnimEnd(QCItemPart* part, const std::string& anim) = 0;
+    // For log lines.
+    virtual std::string GetOwnerName() const { return {}; }
 };
 
 // The level's parts by "object:part", and the record of drawn images for pixel picking; the world
@@ -45,6 +47,8 @@ class QIPartDirectory {
     virtual ~QIPartDirectory() = default;
     // The first part of that name of the object of that name, or null.
     virtual QCItemPart* FindPart(const std::string& object, const std::string& part) = 0;
+    // The object's part at that index (from 0), or null.
+    virtual QCItemPart* GetPartAt(const std::string& object, int index) { return nullptr; }
     virtual IntPoint GetMousePosition() const = 0;
     virtual void AddDrawnImage(QCItemPart* part, platform::Image* image, const platform::Rect& target,
                                const platform::Rect& source, bool mirrored) = 0;
@@ -114,6 +118,7 @@ class QCItemPart : public QEffectItem {
     const std::string& GetOrient() const { return mOrient; }
     const std::string& GetCurrentAnim() const { return mCurrentAnim; }
     const std::string& GetZParentText() const { return mZParent; }
+    void SetZParentText(const std::string& text) { mZParent = text; }
     bool IsMirrored() const { return mMirror && !mIgnoreOrient; }
     bool IsZOver() const { return mZOver; }
     bool IsIgnoreBroadcastState() const { return mIgnoreBroadcastState; }
@@ -124,7 +129,13 @@ class QCItemPart : public QEffectItem {
     void SetPixelPick(bool on) { mPixelPick = on; }
     void SetHelperPart(bool on) { mHelperPart = on; }
     void SetHighlight(bool on) { mHighlightOn = on; }
+    bool IsHelperPart() const { return mHelperPart; }
+    bool IsHighlightOn() const { return mHighlightOn; }
     platform::Color GetBlendColor() const { return mBlend; }
+    void SetBlendColor(platform::Color color) { mBlend = color; }
+    // The highlight's fade: the blend colour's alpha, 0..255.
+    void SetBlendAlpha(int alpha) { mBlend.a = uint8_t(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha); }
+    bool UsesColorKey() const { return mUseColorKey; }
     float GetAlpha() const { return mAlpha; }
     float GetScale() const { return mScale; }
 
