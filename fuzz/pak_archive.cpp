@@ -1,7 +1,6 @@
 // An archive mounted from any bytes, then every entry it lists opened and read through the file
 // functions the loaders use: reads stay inside the entry and give its bytes.
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,19 +15,6 @@
 #include "fuzz_support.h"
 
 namespace {
-
-// Names that the path rules only upper-case, so that the table's name opens its entry.
-bool IsPlainName(const std::string& name) {
-    if (name.empty() || name.front() == '\\' || name.back() == '\\') return false;
-    for (size_t i = 0; i < name.size(); ++i) {
-        char c = name[i];
-        bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '_' ||
-                  (c == '\\' && name[i + 1] != '\\') ||
-                  (c == '.' && i > 0 && name[i - 1] != '.' && name[i - 1] != '\\');
-        if (!ok) return false;
-    }
-    return true;
-}
 
 // With expected, the entry's bytes; without, the name may open another entry or a disk file (a NUL
 // cuts it short), and only the bounds are checked, by the sanitizer.
@@ -60,16 +46,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GetPakInterface()->RemoveAllPakFiles();
     if (!GetPakInterface()->AddPakFile(path)) return 0;
 
-    // The last entry of a name is the one the map keeps.
+    // Each entry opens by its own name, the last of one key winning; a name that mounts nowhere may
+    // still open a disk file or another entry, and is only read.
     PakTable table = ReadPakTable(data, size);
-    std::map<std::string, const PakTableEntry*> last;
-    for (const PakTableEntry& entry : table.entries) last[entry.name] = &entry;
-    std::map<std::string, int> keys;
-    for (const PakTableEntry& entry : table.entries) ++keys[NormalisePakPath(entry.name)];
-
-    for (const auto& [name, entry] : last) {
-        bool checked = IsPlainName(name) && keys[NormalisePakPath(name)] == 1;
-        ReadEntry(name, checked ? data + entry->start : nullptr, entry->size, size);
+    std::map<std::string, const PakTableEntry*> mounted;
+    for (const PakTableEntry& entry : table.entries) {
+        std::string key = PakEntryKey(entry.name);
+        if (!key.empty()) mounted[key] = &entry;
+    }
+    for (const PakTableEntry& entry : table.entries) {
+        std::string key = PakEntryKey(entry.name);
+        if (key.empty()) {
+            ReadEntry(entry.name, nullptr, entry.size, size);
+            continue;
+        }
+        if (NormalisePakPath(entry.name) != key) std::abort();  // mounted under a key no lookup finds
+        const PakTableEntry* winner = mounted[key];
+        ReadEntry(entry.name, data + winner->start, winner->size, size);
     }
     for (const char* pattern : {"*", "*.*", "CFG\\*.XML", "IMG\\*", "A*"}) {
         for (const PakFindResult& found : FindPakFiles(pattern)) {

@@ -1,5 +1,5 @@
-// A player's .prf file from any bytes: the reader refuses or reads, and what it reads writes back in
-// the layout's size and reads again to the same image.
+// A player's .prf file from any bytes: the reader refuses or reads, and what it reads writes back
+// byte for byte.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DumpProfileImage(*image);
 
     std::vector<uint8_t> written = WriteProfileImage(*image);
+    if (written != file) std::abort();
     auto again = std::make_unique<ProfileImage>();
     if (written.size() != kProfileSize || !ReadProfileImage(written, *again)) std::abort();
     if (WriteProfileImage(*again) != written) std::abort();

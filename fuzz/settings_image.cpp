@@ -1,5 +1,5 @@
 // settings.ini from any bytes: the reader refuses or reads, and what it reads writes back in the
-// layout's size and reads again to the same image.
+// layout's size, byte for byte unless it remarked on the file, and reads again to the same image.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ReadSettingsImage(file, image, error)) return 0;
     DumpSettingsImage(image);
 
+    // A file read without a remark writes back byte for byte.
     std::vector<uint8_t> written = WriteSettingsImage(image);
+    if (error.empty() && written != file) std::abort();
     SettingsImage again;
     if (written.size() != kSettingsSize || !ReadSettingsImage(written, again, error)) std::abort();
     if (WriteSettingsImage(again) != written) std::abort();
