@@ -5,6 +5,10 @@
 #include "engine/text/localization_table.h"
 #include "engine/text/text_variables.h"
 #include "engine/textures/cursor_manager.h"
+#include "game/board_confirm.h"
+#include "game/board_main_menu.h"
+#include "game/board_menu.h"
+#include "game/board_splash.h"
 #include "graphics/effect.h"
 #include "graphics/effect_runner.h"
 #include "platform/log.h"
@@ -96,14 +100,18 @@ void QCEngine_BW::LoadResources() {
 
 void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
     if (!GetAppConfig()->GetEditor()) BuildBoards(uiRoot);
-    // Each screen is built here from uiRoot and stored with InstallScreen, in this order: menu
-    // background ("menu_bkg"), main menu, career map, endless cafe choice, endless results, splash,
-    // load screen ("load_screen"), final screen ("final_screen"), debriefing, briefing, conversation
-    // dialog, level start confirmation, options, achievement window, comics, profiles, help, the
-    // confirmations "confirm", "confirm_sysmessage" and "confirm_profile_error", high scores, profile
-    // name input, the difficulty dialogs of the debriefing, the hexagon win dialog, the hexagon fail
-    // dialog and the career map; then the hexagon win dialog, hexagon fail dialog and hexagon
-    // briefing. The endless choice has no difficulty dialog of its own.
+    InstallScreen(kMenuBackground, std::make_unique<QCBoard_Menu>(uiRoot));
+    InstallScreen(kMainMenu, std::make_unique<QCBoard_MainMenu>(uiRoot));
+    InstallScreen(kSplash, std::make_unique<QCBoard_Splash>(uiRoot));
+    InstallScreen(kConfirm, std::make_unique<BBoard_Confirm>(uiRoot, "confirm"));
+    InstallScreen(kConfirmSysMessage, std::make_unique<BBoard_Confirm>(uiRoot, "confirm_sysmessage"));
+    InstallScreen(kConfirmProfileError, std::make_unique<BBoard_Confirm>(uiRoot, "confirm_profile_error"));
+    // The other screens join here in the order of the screen table as they are built: career map,
+    // endless cafe choice, endless results, load screen ("load_screen"), final screen
+    // ("final_screen"), debriefing, briefing, conversation dialog, level start confirmation, options,
+    // achievement window, comics, profiles, help, high scores, profile name input, the difficulty
+    // dialogs of the debriefing, the hexagon win dialog, the hexagon fail dialog and the career map;
+    // then the hexagon win dialog, hexagon fail dialog and hexagon briefing.
 }
 
 void QCEngine_BW::BuildBoards(XmlNode uiRoot) {
@@ -272,10 +280,26 @@ void QCEngine_BW::HandleStartupRequest() {
 
 void QCEngine_BW::ShowProfileError() {
     if (!GetScreen(kMainMenu) || !GetScreen(kConfirmProfileError)) return;
-    AttachChild(kMainMenu, "confirm_profile_error", kConfirmProfileError);
     if (TextVariables* variables = GetTextVariables())
         variables->SetText("profile_name", mPref.GetFailedProfileName());
-    ShowScreen(kConfirmProfileError);
+    MoveScreenUnder(GetScreen(kMainMenu), "confirm_profile_error", kConfirmProfileError);
+}
+
+QCCandyWidget* QCEngine_BW::MoveScreenUnder(QCCandyWidget* parent, const std::string& name, Screen screen) {
+    QCCandyWidget* widget = GetScreen(screen);
+    if (!parent || !widget || widget == parent || widget->IsAncestorOf(parent)) return nullptr;
+    if (widget->GetParentWidget() != parent || widget->GetName() != name) {
+        QCCandyWidget* old = parent->FindChild(name, false);
+        if (old && old != widget) KeepScreen(parent->DetachChild(old));
+        parent->AddChild(name, TakeScreen(screen));
+    }
+    widget->Show();
+    return widget;
+}
+
+void QCEngine_BW::KeepScreen(std::unique_ptr<QCCandyWidget> widget) {
+    for (size_t i = 0; widget && i < mScreens.size(); ++i)
+        if (mScreens[i] == widget.get()) mHeldScreens[i] = std::move(widget);
 }
 
 void QCEngine_BW::StartLevel(const std::string& levelId) {

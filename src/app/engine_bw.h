@@ -12,49 +12,14 @@
 #include "engine/files/xml.h"
 #include "engine/level_info.h"
 #include "engine/settings/pref.h"
+#include "game/screen_host.h"
 #include "ui/candy_widget.h"
 
 class EffectLibrary;
 class WidgetEffectRunner;
 
-class QCEngine_BW : public QCEngine {
+class QCEngine_BW : public QCEngine, public QIScreenHost {
   public:
-    // The screens and dialogs of the game, in the order of the screen table.
-    enum Screen {
-        kGameBoard,
-        kMenuBackground,
-        kMainMenu,
-        kCareer,
-        kInfinity,
-        kAchievementWindow,
-        kInfinityDebrif,
-        kSplash,
-        kLoadScreen,
-        kFinalScreen,
-        kDebriefing,
-        kBriefing,
-        kOptions,
-        kComix,
-        kProfiles,
-        kHelp,
-        kConfirmProfileError,
-        kConfirmSysMessage,
-        kConfirm,
-        kHiScore,
-        kInputName,
-        kConfirmLevel,
-        kHexagonBoard,
-        kIngameDialog,
-        kHexWinDebriefing,
-        kHexFailDebriefing,
-        kHexBriefing,
-        kDebriefingDifficult,
-        kCareerDifficult,
-        kInfinityDifficult,
-        kHexWinDifficult,
-        kHexFailDifficult,
-        kScreenCount
-    };
 
     QCEngine_BW();
     ~QCEngine_BW() override;
@@ -73,13 +38,14 @@ class QCEngine_BW : public QCEngine {
     void HideOrderFocus() override;
 
     // Called at loading completion without a splash, and by the splash when it closes.
-    void StartAfterSplash();
+    void StartAfterSplash() override;
+    QCCandyWidget* MoveScreenUnder(QCCandyWidget* parent, const std::string& name, Screen screen) override;
     // One-slot mailbox to the next frame: -1 start-up, 1/8/12 the comic that just closed. A second
     // post before that frame replaces the first.
     void PostRequest(int32_t code);
 
-    QCPref& GetPref() { return mPref; }
-    QCCandyWidget* GetScreen(Screen screen) const { return mScreens[screen]; }
+    QCPref& GetPref() override { return mPref; }
+    QCCandyWidget* GetScreen(Screen screen) const override { return mScreens[screen]; }
     const DifficultyTable& GetDifficultyTable() const { return mDifficulty; }
     // The factors of a difficulty; 1.0 each when the table has no entry for it.
     DifficultyModifier GetDifficultyModifier(int32_t difficulty) const;
@@ -104,6 +70,8 @@ class QCEngine_BW : public QCEngine {
     // Under the parent by name, out of wherever it was: a screen has one owner.
     void AttachChild(Screen parent, const char* name, Screen child);
     std::unique_ptr<QCCandyWidget> TakeScreen(Screen screen);
+    // A widget taken out of a screen: held again when it is one of the screens, else dropped.
+    void KeepScreen(std::unique_ptr<QCCandyWidget> widget);
     void ShowScreen(Screen screen);
     // A top-level screen shown in front of the others, with the keyboard focus.
     void ShowInFront(Screen screen);
@@ -114,6 +82,7 @@ class QCEngine_BW : public QCEngine {
     void DestroyScreens();
 
     QCPref mPref;
+    ServiceInstall<QIScreenHost> mScreenHostSlot{this};
     EffectLibrary* mEffects = nullptr;
     WidgetEffectRunner* mWidgetRunner = nullptr;
     std::array<QCCandyWidget*, kScreenCount> mScreens{};  // every screen built, to look at

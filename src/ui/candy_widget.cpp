@@ -143,6 +143,7 @@ void QCCandyWidget::AdoptChild(const std::string& name, std::unique_ptr<QCCandyW
     AddWidget(std::move(child));
     if (!mNamedChildren.emplace(name, added).second)
         LogMessage("Предупреждение! Окно с именем <%s> уже присутствует", name.c_str());
+    OnChildAdded(name, added);
 }
 
 QCCandyWidget* QCCandyWidget::MoveChild(const std::string& name, QCCandyWidget* child) {

@@ -54,6 +54,8 @@ class QCCandyWidget : public platform::Widget, public QEffectItem {
         AdoptChild(name, std::unique_ptr<QCCandyWidget>(std::move(child)));
         return added;
     }
+    // After a child joined under that name: screens bind their children here.
+    virtual void OnChildAdded(const std::string& name, QCCandyWidget* child) {}
     // Moves a widget of some tree under this one: out of its parent (and its name), in here.
     QCCandyWidget* MoveChild(const std::string& name, QCCandyWidget* child);
     // Takes a child out, and its name out of the name map when the name is its own.

@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+#include <array>
+#include <fstream>
+#include <iterator>
 #include "engine/files/pak_format.h"
 #include "engine/files/pak_interface.h"
 #include "engine/settings/pref.h"
@@ -17,10 +21,14 @@
 #include "engine/text/text_variables.h"
 #include "engine/textures/cursor_manager.h"
 #include "engine/video/video_manager.h"
+#include "game/board_confirm.h"
+#include "game/board_main_menu.h"
+#include "game/board_splash.h"
 #include "graphics/effect.h"
 #include "graphics/effect_item.h"
 #include "graphics/effect_runner.h"
 #include "platform/image.h"
+#include "platform/image_loader.h"
 #include "platform/options_store.h"
 #include "platform/test_driver.h"
 #include "platform/widget_manager.h"
@@ -28,6 +36,7 @@
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "support/user_folders.h"
+#include "support/xml_text.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -43,6 +52,8 @@ class ProbeEngine : public QCEngine_BW {
     std::vector<std::string> gameBoardLevels;
     std::vector<std::string> hexagonLevels;
     std::atomic<bool>* loadingGate = nullptr;  // LoadResources waits until it opens
+    bool keepSplash = false;                   // the demo's splash pages, else straight to the menu
+    std::string inputNameFixture;              // an "input_name" dialog from this text
 
     void LoadResources() override {
         QCEngine_BW::LoadResources();
@@ -52,6 +63,12 @@ class ProbeEngine : public QCEngine_BW {
   protected:
     void BuildScreens(XmlNode uiRoot) override {
         QCEngine_BW::BuildScreens(uiRoot);
+        if (!keepSplash) InstallScreen(kSplash, nullptr);
+        if (!inputNameFixture.empty()) {
+            auto input = std::make_unique<QCDialog>();
+            input->LoadByName(mFixtures.Root(inputNameFixture), "input_name");
+            InstallScreen(kInputName, std::move(input));
+        }
         for (Screen screen : screensToBuild) {
             auto dialog = std::make_unique<QCDialog>();
             if (std::find(fadedScreens.begin(), fadedScreens.end(), screen) != fadedScreens.end())
@@ -61,6 +78,9 @@ class ProbeEngine : public QCEngine_BW {
     }
     void PlayLevelOnGameBoard(const std::string& levelId) override { gameBoardLevels.push_back(levelId); }
     void PlayLevelOnHexagonBoard(const std::string& levelId) override { hexagonLevels.push_back(levelId); }
+
+  private:
+    XmlText mFixtures;
 };
 
 // Keeps the runs away from the user's own settings.
@@ -88,6 +108,7 @@ class RunningEngine : public ::testing::Test {
         return widget && widget->IsVisible();
     }
 
+    ScopedUserFolders folders;  // a fresh player for each run
     ProbeEngine engine;
     platform::TestDriver driver{engine};
 };
@@ -491,6 +512,150 @@ TEST(EngineLoading, AConfigurationFileWithoutItsRootIsReportedAndLeftEmptyAndThe
         driver.Close();
         EXPECT_FALSE(driver.Step(3));
     }
+}
+
+// The demo's own first screens, played through the test driver on the demo data.
+class FirstScreens : public RunningEngine {
+  protected:
+    void Start(bool splash) {
+        engine.keepSplash = splash;
+        engine.inputNameFixture =
+            R"(<root><element type="dialog" name="input_name" x="300" y="300" width="400"
+            height="200"><element type="dialog" name="cancel_button" x="10" y="10" width="50" height="20"
+            visible="true"/></element></root>)";
+        ASSERT_TRUE(driver.Init());
+        ASSERT_TRUE(driver.WaitForLoading());
+        ASSERT_TRUE(driver.Step(1));
+    }
+    QCBoard_Splash* Splash() const {
+        return dynamic_cast<QCBoard_Splash*>(engine.GetScreen(QCEngine_BW::kSplash));
+    }
+    QCCandyWidget* Page(size_t index) const {
+        std::vector<QCCandyWidget*> pages;
+        Splash()->CollectDescendants(pages);
+        return index < pages.size() ? pages[index] : nullptr;
+    }
+    QCCandyWidget* MainMenuChild(const char* name) const {
+        return engine.GetScreen(QCEngine_BW::kMainMenu)->FindChild(name, true);
+    }
+    // A click on the centre of a widget; false once the program is closing.
+    bool ClickOn(platform::Widget* widget) {
+        int x = widget->GetAbsX() + widget->GetWidth() / 2, y = widget->GetAbsY() + widget->GetHeight() / 2;
+        driver.MouseMove(x, y);
+        if (!driver.Step(1)) return false;
+        driver.Click(x, y);
+        return driver.Step(2);
+    }
+};
+
+TEST_F(FirstScreens, SplashPagesAdvanceWhenTheirHideEffectHasEnded) {
+    Start(true);
+    ASSERT_NE(Splash(), nullptr);
+    ASSERT_EQ(Splash()->GetPageCount(), 2u);
+    EXPECT_TRUE(Splash()->IsVisible());
+    ASSERT_TRUE(driver.Step(30));
+    EXPECT_TRUE(Page(0)->IsVisible());
+    EXPECT_FALSE(Page(1)->IsVisible());
+
+    driver.Click(500, 400);  // in the first second: no skip
+    ASSERT_TRUE(driver.Step(2));
+    EXPECT_EQ(Splash()->GetCurrentPage(), 0u);
+    ASSERT_TRUE(driver.Step(40));
+    EXPECT_EQ(Splash()->GetCurrentPage(), 0u);
+
+    driver.KeyDown(SDLK_SPACE);
+    ASSERT_TRUE(driver.Step(2));
+    EXPECT_TRUE(Page(0)->IsHidePending());  // fading out: the next page waits
+    EXPECT_FALSE(Page(1)->IsVisible());
+    ASSERT_TRUE(driver.Step(30));
+    EXPECT_FALSE(Page(0)->IsVisible());
+    EXPECT_TRUE(Page(1)->IsVisible());
+    EXPECT_EQ(Splash()->GetCurrentPage(), 1u);
+
+    // Five seconds on a page hide it by themselves; after the last page comes the menu.
+    ASSERT_TRUE(driver.Step(560));
+    EXPECT_FALSE(Splash()->IsVisible());
+    ASSERT_TRUE(driver.Step(3));
+    EXPECT_TRUE(Visible(QCEngine_BW::kMenuBackground));
+    EXPECT_TRUE(Visible(QCEngine_BW::kMainMenu));
+    EXPECT_EQ(GetMusicManager()->GetCurrentName(), "main_menu");
+}
+
+TEST_F(FirstScreens, AClickAfterTheFirstSecondSkipsTheRestOfTheSplash) {
+    Start(true);
+    ASSERT_TRUE(driver.Step(120));
+    driver.Click(500, 400);
+    ASSERT_TRUE(driver.Step(40));
+    EXPECT_FALSE(Splash()->IsVisible());
+    EXPECT_TRUE(Visible(QCEngine_BW::kMainMenu));
+}
+
+TEST_F(FirstScreens, WithoutAPlayerTheMenuAsksForAName) {
+    Start(false);
+    ASSERT_TRUE(driver.Step(40));
+    QCCandyWidget* input = engine.GetScreen(QCEngine_BW::kInputName);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(MainMenuChild("input_name"), input);
+    EXPECT_TRUE(input->IsVisible());
+    EXPECT_TRUE(input->FindChild("cancel_button", false)->IsDisabled());
+    auto* menu = dynamic_cast<QCBoard_MainMenu*>(engine.GetScreen(QCEngine_BW::kMainMenu));
+    EXPECT_FALSE(menu->CheckProfile());
+    ASSERT_TRUE(engine.GetPref().CreateProfile(u"Anna"));
+    EXPECT_TRUE(menu->CheckProfile());
+}
+
+TEST_F(FirstScreens, TheExitButtonAsksAndOnlyYesEndsTheGame) {
+    Start(false);
+    ASSERT_TRUE(engine.GetPref().CreateProfile(u"Anna"));
+    ASSERT_TRUE(driver.Step(40));
+    QCCandyWidget* exitButton = MainMenuChild("exit_button");
+    ASSERT_NE(exitButton, nullptr);
+    ASSERT_TRUE(exitButton->IsVisible());
+
+    auto* confirm = dynamic_cast<BBoard_Confirm*>(engine.GetScreen(QCEngine_BW::kConfirm));
+    ASSERT_TRUE(ClickOn(exitButton));
+    ASSERT_TRUE(driver.Step(40));
+    EXPECT_TRUE(confirm->IsVisible());
+    EXPECT_EQ(MainMenuChild("confirm"), confirm);
+    ASSERT_TRUE(ClickOn(confirm->FindChild("cancel_buton", false)));
+    ASSERT_TRUE(driver.Step(40));
+    EXPECT_FALSE(confirm->IsVisible());
+    EXPECT_TRUE(confirm->IsAnswered());
+    EXPECT_FALSE(confirm->IsYes());
+    EXPECT_TRUE(Visible(QCEngine_BW::kMainMenu));
+
+    ASSERT_TRUE(ClickOn(exitButton));
+    ASSERT_TRUE(driver.Step(40));
+    EXPECT_FALSE(confirm->IsAnswered());  // cleared when shown again
+    ClickOn(confirm->FindChild("ok_buton", false));
+    EXPECT_TRUE(confirm->IsYes());
+    EXPECT_FALSE(driver.Step(5));
+    EXPECT_TRUE(engine.IsShuttingDown());
+}
+
+TEST_F(FirstScreens, TheMainMenuFrameShowsTheCafeTheTitleAndTheButton) {
+    Start(false);
+    ASSERT_TRUE(engine.GetPref().CreateProfile(u"Anna"));
+    ASSERT_TRUE(driver.Step(60));
+    TempFolder folder;
+    std::string path = (folder.Path() / "menu.png").string();
+    ASSERT_TRUE(engine.SaveFramePng(path));
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::unique_ptr<platform::Image> frame = platform::DecodeImage(bytes.data(), bytes.size(), path);
+    ASSERT_NE(frame, nullptr);
+    auto channels = [&](int x, int y) {
+        uint32_t p = frame->GetPixel(x, y);
+        return std::array<int, 3>{int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)};
+    };
+    auto wall = channels(20, 300);  // the café's warm brown wall
+    EXPECT_GT(wall[0], wall[2] + 30);
+    auto ribbon = channels(307, 130);  // the red ribbon of the title
+    EXPECT_GT(ribbon[0], 150);
+    EXPECT_LT(ribbon[1], 110);
+    auto button = channels(380, 632);  // the teal exit button
+    EXPECT_GT(button[1], button[0] + 30);
+    EXPECT_GT(button[2], button[0] + 30);
 }
 
 }  // namespace

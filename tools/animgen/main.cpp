@@ -6,6 +6,7 @@
 // x_original and y_original place it in a 1024x768 picture with the anchor at origin_x, origin_y
 // (the centre unless the source says otherwise), so that mirrored parts turn about the anchor.
 //   animgen SOURCE.xml ART_FOLDER STAGE_FOLDER TWIN_FOLDER
+//   animgen picture SOURCE.svg OUT.png       a whole drawing at its own size (screens, panels, buttons)
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
@@ -164,7 +165,37 @@ int Fail(const std::string& message) {
 
 }  // namespace
 
+// A whole SVG drawn at its intrinsic size.
+int RenderPicture(const fs::path& svgPath, const fs::path& png) {
+    Handle svg;
+    GError* failure = nullptr;
+    svg.handle = rsvg_handle_new_from_file(svgPath.c_str(), &failure);
+    if (!svg.handle) {
+        std::string message = failure ? failure->message : "unknown error";
+        if (failure) g_error_free(failure);
+        return Fail(svgPath.string() + " does not load: " + message);
+    }
+    gdouble width = 0, height = 0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(svg.handle, &width, &height) || width < 1 || height < 1)
+        return Fail(svgPath.string() + " has no size in pixels");
+    Surface out(int(std::ceil(width)), int(std::ceil(height)));
+    cairo_t* cr = cairo_create(out.surface);
+    RsvgRectangle viewport{0, 0, width, height};
+    bool ok = rsvg_handle_render_document(svg.handle, cr, &viewport, &failure);
+    cairo_destroy(cr);
+    if (!ok) {
+        std::string message = failure ? failure->message : "unknown error";
+        if (failure) g_error_free(failure);
+        return Fail(svgPath.string() + " does not draw: " + message);
+    }
+    fs::create_directories(png.parent_path());
+    if (cairo_surface_write_to_png(out.surface, png.c_str()) != CAIRO_STATUS_SUCCESS)
+        return Fail("cannot write " + png.string());
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "picture") return RenderPicture(argv[2], argv[3]);
     if (argc != 5) return Fail("usage: animgen SOURCE.xml ART_FOLDER STAGE_FOLDER TWIN_FOLDER");
     fs::path sourcePath = argv[1], artFolder = argv[2], stage = argv[3], twins = argv[4];
     pugi::xml_document source;

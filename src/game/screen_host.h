@@ -1,0 +1,64 @@
+// What the screens ask of the application object that builds and wires them: the other screens,
+// the settings, the start after the splash, and moving a shared dialog under the screen that needs it.
+#pragma once
+
+#include <string>
+
+#include "engine/services.h"
+
+class QCCandyWidget;
+class QCPref;
+
+class QIScreenHost {
+  public:
+    // The screens and dialogs of the game, in the order of the screen table.
+    enum Screen {
+        kGameBoard,
+        kMenuBackground,
+        kMainMenu,
+        kCareer,
+        kInfinity,
+        kAchievementWindow,
+        kInfinityDebrif,
+        kSplash,
+        kLoadScreen,
+        kFinalScreen,
+        kDebriefing,
+        kBriefing,
+        kOptions,
+        kComix,
+        kProfiles,
+        kHelp,
+        kConfirmProfileError,
+        kConfirmSysMessage,
+        kConfirm,
+        kHiScore,
+        kInputName,
+        kConfirmLevel,
+        kHexagonBoard,
+        kIngameDialog,
+        kHexWinDebriefing,
+        kHexFailDebriefing,
+        kHexBriefing,
+        kDebriefingDifficult,
+        kCareerDifficult,
+        kInfinityDifficult,
+        kHexWinDifficult,
+        kHexFailDifficult,
+        kScreenCount
+    };
+
+    virtual ~QIScreenHost() = default;
+    // Null for a screen that was not built.
+    virtual QCCandyWidget* GetScreen(Screen screen) const = 0;
+    virtual QCPref& GetPref() = 0;
+    // Called at loading completion without a splash, and by the splash when it closes.
+    virtual void StartAfterSplash() = 0;
+    // Takes the screen from wherever it is and puts it under parent by that name, in place of the
+    // parent's child of that name; then shows it. Null when the screen was not built.
+    virtual QCCandyWidget* MoveScreenUnder(QCCandyWidget* parent, const std::string& name, Screen screen) = 0;
+};
+
+inline QIScreenHost* GetScreenHost() {
+    return ServiceSlot<QIScreenHost>::Get();
+}
