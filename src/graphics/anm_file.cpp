@@ -14,7 +14,7 @@ constexpr char kMagic[4] = {'B', 'A', 'N', 'M'};
 // A fixed text field written whole: a text as long as the field keeps every byte, without a NUL.
 void writeField(ByteWriter& out, const std::string& text, size_t size) {
     size_t length = std::min(text.size(), size);
-    out.Text(std::string_view(text).substr(0, length));
+    for (size_t i = 0; i < length; ++i) out.U8(uint8_t(text[i]));
     out.Zeros(size - length);
 }
 
@@ -106,7 +106,7 @@ bool ReadAnmBinary(std::span<const uint8_t> bytes, AnmFile& file, std::string& e
 
 std::vector<uint8_t> WriteAnmBinary(const AnmFile& file) {
     ByteWriter out;
-    out.Text(std::string_view(kMagic, 4));
+    for (char c : kMagic) out.U8(uint8_t(c));
     out.I32(int32_t(file.states.size()));
     out.I32(int32_t(file.frames.size()));
     out.Zeros(8);

@@ -13,7 +13,8 @@ struct ToolResult {
 };
 
 inline ToolResult RunTool(const std::string& tool, const std::string& arguments) {
-    std::string command = std::string(BUSTLEWORK_BUILD_DIR) + "/" + tool + " " + arguments + " 2>/dev/null";
+    std::string command = BUSTLEWORK_BUILD_DIR;
+    command += "/" + tool + " " + arguments + " 2>/dev/null";
     ToolResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;
@@ -26,5 +27,8 @@ inline ToolResult RunTool(const std::string& tool, const std::string& arguments)
 
 // A path as one shell word.
 inline std::string Quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
+    std::string quoted = "'";
+    quoted += path.string();
+    quoted += '\'';
+    return quoted;
 }

@@ -113,8 +113,12 @@ std::string BytecodeLiteral(const char* text) {
     if (luaL_loadstring(compiler, text) == 0) lua_dump(compiler, AppendChunk, &bytecode);
     lua_close(compiler);
     std::string literal = "'";
-    for (unsigned char byte : bytecode) literal += "\\" + std::to_string(byte);
-    return literal + "'";
+    for (unsigned char byte : bytecode) {
+        literal += '\\';
+        literal += std::to_string(byte);
+    }
+    literal += '\'';
+    return literal;
 }
 
 TEST_F(LuaScriptTest, PrecompiledChunksAreRefused) {
