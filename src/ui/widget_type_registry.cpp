@@ -2,8 +2,11 @@
 
 #include <memory>
 
+#include "ui/bar.h"
 #include "ui/button.h"
+#include "ui/check_box.h"
 #include "ui/dialog.h"
+#include "ui/progress.h"
 #include "ui/text.h"
 #include "ui/tooltip.h"
 
@@ -25,6 +28,11 @@ std::unique_ptr<QCCandyWidget> makeText(QCEngine* app, QCDialog* parent) {
     return std::make_unique<QCText>(parent, app);
 }
 
+template <class T>
+std::unique_ptr<QCCandyWidget> makeWidget(QCEngine* app, QCDialog* parent) {
+    return std::make_unique<T>(parent);
+}
+
 }  // namespace
 
 const WidgetTypeRegistry& GetWidgetTypes() {
@@ -35,16 +43,16 @@ const WidgetTypeRegistry& GetWidgetTypes() {
                                                              {"dialog", makeDialog<QCDialog>},
                                                              {"tutorial_dialog", nullptr},
                                                              {"upgrade_ico", nullptr},
-                                                             {"bar", nullptr},
+                                                             {"bar", makeWidget<QCBar>},
                                                              {"list", nullptr},
                                                              {"scroll", nullptr},
-                                                             {"checkbox", nullptr},
+                                                             {"checkbox", makeWidget<QCCheckBox>},
                                                              {"slider", nullptr},
                                                              {"edit", nullptr},
                                                              {"order", nullptr},
                                                              {"tutorial", nullptr},
                                                              {"tooltip", makeDialog<QCTooltip>},
-                                                             {"progress", nullptr},
+                                                             {"progress", makeWidget<QCProgress>},
                                                              {"render", nullptr},
                                                              {"hex_hud", nullptr},
                                                              {"marker", nullptr},

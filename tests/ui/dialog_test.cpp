@@ -85,7 +85,8 @@ TEST(WidgetTypeRegistry, HasTheTwentyOneTypesOfTheDescriptionsInOrder) {
                          "bar",    "list",           "scroll",   "checkbox", "slider",          "edit",
                          "order",  "tutorial",       "tooltip",  "progress", "render",          "hex_hud",
                          "marker", "video",          "rot_arrow"}));
-    EXPECT_EQ(built, (std::vector<std::string>{"button", "text", "dialog", "tooltip"}));
+    EXPECT_EQ(built, (std::vector<std::string>{"button", "text", "dialog", "bar", "checkbox", "tooltip",
+                                               "progress"}));
 }
 
 TEST(WidgetTypeRegistry, MakesItsWidgetUnderTheDialog) {
@@ -142,9 +143,9 @@ TEST_F(DialogTest, LoadByNameFindsOnlyADialogOfThatName) {
 
 TEST_F(DialogTest, AnUnbuiltTypeIsRefusedWithOneLineNamingIt) {
     QCDialog dialog;
-    dialog.Load(Root(R"(<root><element type="bar" name="b"/><element type="dialog" name="d"/></root>)"));
+    dialog.Load(Root(R"(<root><element type="hex_hud" name="b"/><element type="dialog" name="d"/></root>)"));
     EXPECT_EQ(mLog.Size(), 1u) << mLog.Text();
-    EXPECT_EQ(LogCount("\"bar\""), 1);
+    EXPECT_EQ(LogCount("\"hex_hud\""), 1);
     EXPECT_EQ(dialog.FindChild("b", false), nullptr);
     EXPECT_NE(dialog.FindChild("d", false), nullptr);
 }
