@@ -1,6 +1,4 @@
 // Runs the built prefdump.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,30 +7,19 @@
 #include <string>
 
 #include "engine/settings/pref_image.h"
+#include "support/run_tool.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
 // Runs a shell command line with $PREFDUMP set to the built tool; standard error is dropped.
-RunResult RunShell(const std::string& commands) {
+ToolResult RunShell(const std::string& commands) {
     std::string line = "PREFDUMP='";
     line += BUSTLEWORK_BUILD_DIR;
     line += "/prefdump'; { ";
     line += commands;
     line += "; } 2>/dev/null";
-    RunResult result;
-    FILE* pipe = popen(line.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[256];
-    while (size_t got = fread(buffer, 1, sizeof(buffer), pipe)) result.output.append(buffer, got);
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return RunCommandLine(line);
 }
 
 class PrefdumpTest : public ::testing::Test {
@@ -51,7 +38,7 @@ class PrefdumpTest : public ::testing::Test {
 TEST_F(PrefdumpTest, WritesAndListsSettings) {
     ASSERT_EQ(RunShell("$PREFDUMP settings " + Path("settings.ini") + " Anna Bert").status, 0);
     EXPECT_EQ(std::filesystem::file_size(mFolder.Path() / "settings.ini"), kSettingsSize);
-    RunResult dump = RunShell("$PREFDUMP dump " + Path("settings.ini"));
+    ToolResult dump = RunShell("$PREFDUMP dump " + Path("settings.ini"));
     EXPECT_EQ(dump.status, 0);
     EXPECT_EQ(dump.output.rfind("slots 15, current 0, count 2\nname 0: Anna\nname 1: Bert\nhiscores 0:\n", 0),
               0u)
@@ -63,7 +50,7 @@ TEST_F(PrefdumpTest, WritesAndListsSettings) {
 TEST_F(PrefdumpTest, WritesAndListsAProfile) {
     ASSERT_EQ(RunShell("$PREFDUMP profile " + Path("Anna.prf") + " Anna w01:1200:3 w02:50:1").status, 0);
     EXPECT_EQ(std::filesystem::file_size(mFolder.Path() / "Anna.prf"), kProfileSize);
-    RunResult dump = RunShell("$PREFDUMP dump " + Path("Anna.prf"));
+    ToolResult dump = RunShell("$PREFDUMP dump " + Path("Anna.prf"));
     EXPECT_EQ(dump.status, 0);
     EXPECT_EQ(dump.output,
               "name: Anna\n"
@@ -109,7 +96,7 @@ TEST_F(PrefdumpTest, ConcurrentSavesLeaveOneWholeFile) {
     std::string round = "$PREFDUMP settings " + file + " Anna & a=$!; $PREFDUMP settings " + file +
                         " Bert & b=$!; wait $a || exit 1; wait $b || exit 1; cmp -s " + file + " " + anna +
                         " || cmp -s " + file + " " + bert + " || exit 3";
-    RunResult rounds = RunShell("for i in $(seq 30); do " + round + "; done");
+    ToolResult rounds = RunShell("for i in $(seq 30); do " + round + "; done");
     EXPECT_EQ(rounds.status, 0);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mFolder.Path()), {}), 3);
 }
