@@ -2,14 +2,11 @@
 // and its ancestors.
 #pragma once
 
-#include <algorithm>
-#include <cstdint>
-
 #include "platform/graphics.h"
 #include "ui/candy_widget.h"
+#include "ui/text_layer.h"
 
 inline void SetTreeAlphaColor(platform::Graphics& g, const QCCandyWidget& widget) {
-    float alpha = std::clamp(widget.GetTreeAlpha(), 0.0f, 1.0f);
     g.SetColorizeImages(true);
-    g.SetColor({255, 255, 255, uint8_t(255.0f * alpha)});
+    g.SetColor({255, 255, 255, AlphaByte(widget.GetTreeAlpha())});
 }

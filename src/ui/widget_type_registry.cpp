@@ -6,7 +6,11 @@
 #include "ui/button.h"
 #include "ui/check_box.h"
 #include "ui/dialog.h"
+#include "ui/edit_widget.h"
+#include "ui/list.h"
 #include "ui/progress.h"
+#include "ui/scroll_bar.h"
+#include "ui/slider.h"
 #include "ui/text.h"
 #include "ui/tooltip.h"
 
@@ -28,6 +32,10 @@ std::unique_ptr<QCCandyWidget> makeText(QCEngine* app, QCDialog* parent) {
     return std::make_unique<QCText>(parent, app);
 }
 
+std::unique_ptr<QCCandyWidget> makeSlider(QCEngine* app, QCDialog* parent) {
+    return std::make_unique<QCSlider>(parent, app);
+}
+
 template <class T>
 std::unique_ptr<QCCandyWidget> makeWidget(QCEngine* app, QCDialog* parent) {
     return std::make_unique<T>(parent);
@@ -44,11 +52,11 @@ const WidgetTypeRegistry& GetWidgetTypes() {
                                                              {"tutorial_dialog", nullptr},
                                                              {"upgrade_ico", nullptr},
                                                              {"bar", makeWidget<QCBar>},
-                                                             {"list", nullptr},
-                                                             {"scroll", nullptr},
+                                                             {"list", makeWidget<QCList>},
+                                                             {"scroll", makeWidget<QCScrollBar>},
                                                              {"checkbox", makeWidget<QCCheckBox>},
-                                                             {"slider", nullptr},
-                                                             {"edit", nullptr},
+                                                             {"slider", makeSlider},
+                                                             {"edit", makeWidget<QCEditWidget>},
                                                              {"order", nullptr},
                                                              {"tutorial", nullptr},
                                                              {"tooltip", makeDialog<QCTooltip>},
