@@ -253,6 +253,24 @@ TEST_F(ListTest, ShowsFiveLinesOfTwentyAndScrollsOverTheRest) {
     EXPECT_EQ(mList->GetScrollBar()->GetThumb()->GetLogicalRect().y, 20 + 3 * 50 / 31);
 }
 
+TEST_F(ListTest, ItsThumbHasNoTravelAcrossAndDoesNotMoveWhenDragged) {
+    QCScrollBar* bar = mList->GetScrollBar();
+    bar->SetPosition(2);
+    Frame();
+    platform::Rect thumb = bar->GetThumb()->GetLogicalRect();
+    int x = 300 + 180 + 5, y = 20 + thumb.y + 5;
+    mManager.MouseMove(x, y);
+    mManager.MouseDown(x, y, 1);
+    EXPECT_TRUE(bar->IsDragging());
+    mManager.MouseMove(x + 1, y + 1);
+    mManager.MouseMove(x - 60, y + 40);
+    mManager.MouseUp(x - 60, y + 40, 1);
+    Frame();
+    EXPECT_EQ(bar->GetThumb()->GetLogicalRect(), thumb);
+    EXPECT_EQ(bar->GetPosition(), 2);
+    EXPECT_EQ(mList->GetFirstShown(), 2);
+}
+
 TEST_F(ListTest, AClickSelectsTheLineUnderItAmongTheShownOnes) {
     Click(350, 20 + 45);
     EXPECT_EQ(mList->GetSelected(), 2);
