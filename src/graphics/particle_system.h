@@ -104,6 +104,8 @@ class ParticleSystem {
     void Draw(platform::Graphics& g, int x, int y);
 
     bool IsActive() const { return mActive; }
+    // The image each particle is drawn with, in place of the definition's.
+    void SetTexture(platform::Image* texture) { mTexture = texture; }
     size_t GetParticleCount() const { return mParticles.size(); }
     const std::vector<Particle*>& GetParticles() const { return mParticles; }
     const ParticlePool& GetPool() const { return mPool; }
