@@ -137,6 +137,8 @@ TEST_F(RunningEngine, DemoDataIsLoadedAndACloseRequestEndsTheRun) {
     EXPECT_NE(FindEffect("dialog_fade")->Find("onshow"), nullptr);
     ASSERT_NE(FindParticleDef("steam"), nullptr);
     EXPECT_EQ(FindParticleDef("steam")->texture, "soft_dot");
+    for (const char* name : {"glints", "smoke", "burst", "trail"}) EXPECT_NE(FindParticleDef(name), nullptr) << name;
+    EXPECT_TRUE(FindParticleDef("trail")->global);
     EXPECT_EQ(engine.GetProductName(), "Bustlework");
     EXPECT_EQ(engine.GetRegistryKey(), "Quillmoor\\Bustlework");
 
