@@ -27,11 +27,13 @@ void ReadEntry(const std::string& name, const uint8_t* expected, size_t size, si
         (got != size || std::memcmp(bytes.data(), expected, size) != 0 || !PakFileEof(file.get())))
         std::abort();
 
+    // What the name opened, which is the entry only with expected.
     if (SeekPakFile(file.get(), 0, SEEK_END) != 0) std::abort();
-    if (expected && TellPakFile(file.get()) != long(size)) std::abort();
+    long length = TellPakFile(file.get());
+    if (expected && length != long(size)) std::abort();
     if (SeekPakFile(file.get(), -3, SEEK_CUR) != 0) std::abort();
     if (ReadPakFile(bytes.data(), 3, 7, file.get()) > 1) std::abort();
-    if (SeekPakFile(file.get(), long(size) * 2 + 1, SEEK_SET) != 0) std::abort();
+    if (SeekPakFile(file.get(), length * 2 + 1, SEEK_SET) != 0) std::abort();
     if (ReadPakFile(bytes.data(), 1, 1, file.get()) != 0) std::abort();
     if (SeekPakFile(file.get(), 0, SEEK_SET) != 0) std::abort();
     for (size_t units = 0; units <= size && GetPakChar16(file.get()) != 0xFFFF; ++units) {

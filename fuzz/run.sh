@@ -33,6 +33,10 @@ for name in "${names[@]}"; do
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
         -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
         -artifact_prefix="$findings/" >"$log" 2>&1
+    # Runs that crashed leave their scratch folders behind.
+    for folder in "${TMPDIR:-/tmp}"/bustlework-fuzz-*; do
+        [ -d "$folder" ] && [ ! -d "/proc/${folder##*-}" ] && rm -rf "$folder"
+    done
     count=$(find "$findings" -type f | wc -l)
     progress=$(grep -a -E '^#[0-9]+' "$log" | tail -1)
     echo "== $name: $count finding(s); ${progress:-no progress line, see $log}"
