@@ -1,0 +1,173 @@
+#include "world/board_game.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/textures/graphics_cache.h"
+#include "support/data_folder_fixture.h"
+#include "support/log_capture.h"
+#include "world/item.h"
+
+namespace {
+
+// A game that writes down every game slot the board calls and answers as the test sets.
+class RecordingGame : public QCBoard_Game {
+  public:
+    std::vector<std::string> calls;
+    bool finished = false, takeEvents = true;
+
+    bool IsLevelFinished() override { return finished || QCBoard_Game::IsLevelFinished(); }
+    void OnLevelFinished() override { calls.push_back("finished"); }
+    void StartLevel() override { calls.push_back("start"); }
+    void CompleteLevel() override { calls.push_back("complete"); }
+    void ExitLevel() override { calls.push_back("exit"); }
+    void LoadLevelUpgrades(XmlNode root, XmlNode level) override { calls.push_back("upgrades"); }
+    void OnLevelLoaded(XmlNode root, XmlNode level) override {
+        calls.push_back(std::string("loaded ") + level.attribute("doc").value());
+    }
+    void OnLevelUnload() override { calls.push_back("unload"); }
+    void OnMoneyChanged(int32_t delta) override { calls.push_back("money " + std::to_string(delta)); }
+    bool HandleLevelEvent(const LevelEvent& event) override {
+        calls.push_back("event " + event.event);
+        return takeEvents;
+    }
+    void OnGamePaused() override { calls.push_back("paused"); }
+    void OnGameResumed() override { calls.push_back("resumed"); }
+
+    // Calls since the last look.
+    std::vector<std::string> Take() { return std::exchange(calls, {}); }
+};
+
+constexpr const char* kObjects = R"(<root><objects>
+  <object name="counter" class="item"/><object name="shelf" class="item"/>
+</objects>
+<graphs><graph name="boss"><points><point name="door" x="10" y="20"/></points></graph></graphs>
+</root>)";
+
+constexpr const char* kLevel = R"(<root><level doc="obj\test.xml">
+  <objects><object name="counter"/><object name="shelf"/></objects>
+  <events_queue><time_point time="0.045" event="open"/><time_point time="0" event="rush"/></events_queue>
+</level></root>)";
+
+class BoardGameTest : public DataFolderTest {
+  protected:
+    void SetUp() override {
+        DataFolderTest::SetUp();
+        WriteText("obj/test.xml", kObjects);
+        WriteText("levels/test.xml", kLevel);
+        gFrameTime = 0.0f;
+    }
+    void TearDown() override {
+        mBoard.reset();
+        gFrameTime = 0.0f;
+        DataFolderTest::TearDown();
+    }
+    // Play frames of 10 ms; the number run until the game was told the level is complete.
+    int RunFrames(int count) {
+        for (int i = 0; i < count; ++i) {
+            mBoard->UpdatePlay();
+            if (!mBoard->calls.empty() && mBoard->calls.back() == "complete") return i + 1;
+        }
+        return count;
+    }
+
+    ScopedService<GraphicsCache> mGraphics;
+    std::unique_ptr<RecordingGame> mBoard = std::make_unique<RecordingGame>();
+};
+
+TEST_F(BoardGameTest, LevelLoadsPlaysAndEndsWithTheGameSlotsInOrder) {
+    ASSERT_TRUE(mBoard->PlayLevel("levels\\test.xml"));
+    EXPECT_EQ(mBoard->Take(),
+              (std::vector<std::string>{"upgrades", "loaded obj\\test.xml", "money 0", "start"}));
+    EXPECT_EQ(mBoard->GetLevelName(), "levels\\test.xml");
+    EXPECT_TRUE(mBoard->IsPlaying());
+    ASSERT_NE(FindItem("counter"), nullptr);
+    EXPECT_TRUE(FindItem("counter")->IsInLevel());
+    IntPoint door;
+    EXPECT_TRUE(mBoard->GetWalker("boss")->GetPointPosition("door", door));
+    EXPECT_EQ(door, IntPoint(10, 20));
+
+    RunFrames(4);
+    EXPECT_TRUE(mBoard->Take().empty());
+    RunFrames(1);
+    // Both events were due at once, one is offered a frame; the base end test follows the queue.
+    EXPECT_EQ(mBoard->Take(), (std::vector<std::string>{"event open"}));
+    RunFrames(1);
+    EXPECT_EQ(mBoard->Take(), (std::vector<std::string>{"event rush", "finished"}));
+    EXPECT_TRUE(mBoard->IsLevelEnding());
+    int frames = RunFrames(600);
+    EXPECT_EQ(mBoard->Take(), (std::vector<std::string>{"exit", "complete"}));
+    EXPECT_NEAR(frames, 500, 1);
+    EXPECT_FALSE(mBoard->IsPlaying());
+    EXPECT_EQ(mBoard->GetLevelName(), "levels\\test.xml");
+
+    mBoard->UnloadLevel();
+    EXPECT_EQ(mBoard->Take(), (std::vector<std::string>{"unload"}));
+    EXPECT_EQ(FindItem("counter"), nullptr);
+    EXPECT_FALSE(mBoard->GetWalker("boss")->GetPointPosition("door", door));
+}
+
+TEST_F(BoardGameTest, PausingDuringTheLastFiveSecondsDelaysTheEnd) {
+    mBoard->finished = true;
+    ASSERT_TRUE(mBoard->PlayLevel("levels\\test.xml"));
+    RunFrames(100);
+    mBoard->Pause();
+    for (int i = 0; i < 1000; ++i) mBoard->UpdatePlay();
+    EXPECT_EQ(gFrameTime, 0.0f);
+    mBoard->Resume();
+    mBoard->Take();
+    EXPECT_NEAR(RunFrames(1000), 400, 1);
+}
+
+TEST_F(BoardGameTest, PausesNestAndResumeWithoutPauseIsIgnored) {
+    mBoard->Resume();
+    mBoard->Pause();
+    mBoard->Pause();
+    mBoard->Resume();
+    EXPECT_TRUE(mBoard->IsPaused());
+    mBoard->Resume();
+    mBoard->Resume();
+    EXPECT_FALSE(mBoard->IsPaused());
+    EXPECT_EQ(mBoard->Take(), (std::vector<std::string>{"paused", "resumed"}));
+}
+
+TEST_F(BoardGameTest, MoneyNeverGoesBelowZeroAndOnlyGainsCountAsEarned) {
+    ASSERT_TRUE(mBoard->PlayLevel("levels\\test.xml"));
+    const struct {
+        int32_t delta, money, earned;
+    } steps[] = {{30, 30, 30}, {-50, 0, 30}, {0, 0, 30}, {12, 12, 42}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(mBoard->AddMoney(step.delta), step.money) << step.delta;
+        EXPECT_EQ(mBoard->GetResults()[0], step.earned) << step.delta;
+    }
+}
+
+TEST_F(BoardGameTest, LevelWithoutItsObjectDocumentFailsAndKeepsNothing) {
+    ASSERT_TRUE(mBoard->PlayLevel("levels\\test.xml"));
+    WriteText("levels/broken.xml", R"(<root><level doc="obj\missing.xml"/></root>)");
+    LogCapture log;
+    EXPECT_FALSE(mBoard->PlayLevel("levels\\broken.xml"));
+    EXPECT_EQ(log.Count("obj\\missing.xml"), 1) << log.Lines().size();
+    EXPECT_EQ(mBoard->GetLevelName(), "");
+    EXPECT_FALSE(mBoard->IsPlaying());
+    EXPECT_EQ(FindItem("counter"), nullptr);
+    EXPECT_FALSE(mBoard->PlayLevel("levels\\absent.xml"));
+}
+
+TEST_F(BoardGameTest, RestartReloadsTheLevelWithMoneyBackToZero) {
+    ASSERT_TRUE(mBoard->PlayLevel("levels\\test.xml"));
+    mBoard->AddMoney(40);
+    RunFrames(10);
+    mBoard->Take();
+    ASSERT_TRUE(mBoard->RestartLevel());
+    EXPECT_EQ(mBoard->Take(), (std::vector<std::string>{"exit", "unload", "upgrades", "loaded obj\\test.xml",
+                                                        "money 0", "start"}));
+    EXPECT_EQ(mBoard->GetMoney(), 0);
+    EXPECT_EQ(mBoard->GetTotalTime(), 0.0f);
+    ASSERT_NE(FindItem("counter"), nullptr);
+    EXPECT_TRUE(FindItem("counter")->IsBound());
+}
+
+}  // namespace
