@@ -7,6 +7,7 @@
 #include "graphics/z_order_manager.h"
 #include "world/item.h"
 #include "world/object_type_registry.h"
+#include "world/pick_manager.h"
 
 namespace {
 
@@ -135,6 +136,8 @@ void LevelObjects::UnbindLevelObjects() {
 }
 
 void LevelObjects::DestroyLevelObjects() {
+    // The pick manager looks at objects too: it lets go of them before they go.
+    if (PickManager* picks = GetPickManager()) picks->Reset();
     // The drawing order holds the parts: it lets go of them first.
     if (ZOrderManager* zorder = GetZOrderManager()) zorder->Clear();
     ItemHelperManager* helper = GetItemHelperManager();
@@ -159,4 +162,14 @@ QCItemPart* LevelObjects::FindPart(const std::string& object, const std::string&
 QCItemPart* LevelObjects::GetPartAt(const std::string& object, int index) {
     QCItem* item = FindItem(object);
     return item ? item->GetPartAt(index) : nullptr;
+}
+
+IntPoint LevelObjects::GetMousePosition() const {
+    PickManager* picks = GetPickManager();
+    return picks ? picks->GetMousePos() : IntPoint();
+}
+
+void LevelObjects::AddDrawnImage(QCItemPart* part, platform::Image* image, const platform::Rect& target,
+                                 const platform::Rect& source, bool mirrored) {
+    if (PickManager* picks = GetPickManager()) picks->AddDrawnImage(part, image, target, source, mirrored);
 }

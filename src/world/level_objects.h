@@ -38,10 +38,10 @@ class LevelObjects : public QIPartDirectory {
 
     QCItemPart* FindPart(const std::string& object, const std::string& part) override;
     QCItemPart* GetPartAt(const std::string& object, int index) override;
-    // The pick manager's, once there is one.
-    IntPoint GetMousePosition() const override { return {}; }
-    void AddDrawnImage(QCItemPart*, platform::Image*, const platform::Rect&, const platform::Rect&,
-                       bool) override {}
+    // The pick manager's mouse and drawn-image record; nothing without a pick manager.
+    IntPoint GetMousePosition() const override;
+    void AddDrawnImage(QCItemPart* part, platform::Image* image, const platform::Rect& target,
+                       const platform::Rect& source, bool mirrored) override;
 
   private:
     void loadChild(XmlNode root, XmlNode child, QCItem* parent, const std::string& parentName);

@@ -1,6 +1,7 @@
 #include "world/object_type_registry.h"
 
 #include "world/item.h"
+#include "world/pick_item.h"
 
 ObjectTypeRegistry::ObjectTypeRegistry(std::vector<ObjectTypeEntry> entries)
     : mEntries(std::move(entries)), mTypes("object class", {}) {
@@ -33,7 +34,7 @@ bool ObjectTypeRegistry::Fill(const std::string& type, Types::Maker make, Object
 ObjectTypeRegistry& GetObjectTypes() {
     static ObjectTypeRegistry types({
         {"item", MakeType<QCItem, QCItem>},
-        {"pick_item"},
+        {"pick_item", MakeType<QCItem, QCPickItem>},
         {"dnd_locator"},
         {"staff"},
         {"frostel_staff"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -253,10 +254,11 @@ TEST(ObjectTypeRegistry, HasTheGamesRowsWithOnlyTheBuiltClassesFilled) {
                                                "item_converter_ex",
                                                "state_machine",
                                                "informer"};
+    const std::set<std::string> built = {"item", "pick_item"};
     std::vector<std::string> names;
     for (const auto& entry : GetObjectTypes().Entries()) {
         names.push_back(entry.name);
-        EXPECT_EQ(entry.make != nullptr, entry.name == "item") << entry.name;
+        EXPECT_EQ(entry.make != nullptr, built.count(entry.name) == 1) << entry.name;
     }
     EXPECT_EQ(names, expected);
     EXPECT_EQ(names.size(), 49u);

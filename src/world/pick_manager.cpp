@@ -1,0 +1,252 @@
+#include "world/pick_manager.h"
+
+#include "engine/textures/cursor_manager.h"
+#include "graphics/item_helper_manager.h"
+#include "graphics/item_part.h"
+#include "platform/image.h"
+#include "world/item.h"
+#include "world/pick_item.h"
+
+namespace {
+
+const char* const kNormalCursor = "normal";
+const char* const kGrabCursor = "grab";
+
+QCItem* ownerOf(const QCItemPart* part) {
+    return part ? dynamic_cast<QCItem*>(part->GetOwner()) : nullptr;
+}
+
+// Whether the image has an opaque pixel under the mouse, read from the source rectangle the target
+// was drawn from (mirrored and scaled as it was drawn).
+bool opaqueAt(const PickManager::DrawnImage& drawn, IntPoint mouse) {
+    const platform::Image* image = drawn.image;
+    if (!image || image->IsEmpty() || !image->GetPixels()) return false;
+    int64_t dx = int64_t(mouse.x) - drawn.target.x, dy = int64_t(mouse.y) - drawn.target.y;
+    if (dx < 0 || dy < 0) return false;
+    if (drawn.target.w > 0 && drawn.target.w != drawn.source.w) dx = dx * drawn.source.w / drawn.target.w;
+    if (drawn.target.h > 0 && drawn.target.h != drawn.source.h) dy = dy * drawn.source.h / drawn.target.h;
+    if (dx >= drawn.source.w || dy >= drawn.source.h) return false;
+    if (drawn.mirrored) dx = drawn.source.w - 1 - dx;
+    uint32_t pixel = image->GetPixel(int(drawn.source.x + dx), int(drawn.source.y + dy));
+    return (pixel >> 24) != 0;
+}
+
+}  // namespace
+
+PickManager::PickManager() = default;
+
+PickManager::~PickManager() = default;
+
+void PickManager::OnMouseDown(int x, int y) {
+    if (IntPoint(x, y) == mMouse)
+        grab();
+    else
+        mGrabPending = true;
+    mClicked = mHovered;
+}
+
+void PickManager::OnMouseUp(int x, int y) {
+    // A press whose grab has not run yet picks nothing up.
+    mGrabPending = false;
+    if (!anyHeld()) return;
+    setCursor(kNormalCursor);
+    QCItem* first = mHeld[0];
+    if (mHovered && mHovered->CanAcceptDrop(first, true)) mHovered->AcceptDrop(first, true);
+    ReleaseAll(false);
+}
+
+void PickManager::Update() {
+    if (anyHeld()) {
+        for (QCItem* held : mHeld) {
+            if (!held) break;
+            auto* capture = dynamic_cast<QICaptureObject*>(held);
+            if (capture && !capture->IsHolding()) {
+                ReleaseAll(false);
+                break;
+            }
+        }
+    }
+    updateHover();
+    if (!mGrabPending) return;
+    mGrabPending = false;
+    grab();
+}
+
+void PickManager::updateHover() {
+    if (mHovered != mPicked) {
+        if (mHovered) mHovered->SetHover(mMouse, false);
+        if (!anyHeld()) setCursor(kNormalCursor);
+    }
+    mHovered = mPicked;
+    if (!mHovered) return;
+    mHovered->SetHover(mMouse, true);
+    if (!anyHeld()) setCursor(mHovered->GetCursorName());
+}
+
+void PickManager::grab() {
+    auto* pick = dynamic_cast<QIPickObject*>(mHovered);
+    if (!pick) return;
+    if (!pick->IsDraggable()) {
+        if (pick->Click()) return;
+        mHovered->SetHover(mMouse, false);
+        mHovered = nullptr;
+        return;
+    }
+    if (!pick->Click()) return;
+    int count = pick->GetGrabCount();
+    if (count > 0) pick->OnBeforeGrab();
+    for (int i = 0; i < count; ++i) {
+        QCItem* object = pick->GetDNDItem(i);
+        if (!object) continue;
+        setCursor(kGrabCursor);
+        object->OnGrab();
+        hold(object);
+    }
+}
+
+void PickManager::hold(QCItem* object) {
+    if (ItemHelperManager* helper = GetItemHelperManager()) helper->Suspend();
+    for (int slot = 0; slot < kMaxHeld; ++slot) {
+        if (mHeld[slot]) continue;
+        mHeld[slot] = object;
+        mGrabOffsets[slot] = object->GetOffset();
+        return;
+    }
+}
+
+void PickManager::ReleaseAll(bool flag) {
+    QCItem* picked = mPicked;
+    mPicked = nullptr;
+    updateHover();
+    bool held = anyHeld();
+    if (held)
+        if (ItemHelperManager* helper = GetItemHelperManager()) helper->Resume();
+    for (int slot = 0; slot < kMaxHeld; ++slot) {
+        QCItem* object = mHeld[slot];
+        if (!object) continue;
+        object->SetOffset(mGrabOffsets[slot]);
+        if (auto* capture = dynamic_cast<QICaptureObject*>(object)) capture->OnRelease(flag);
+        mHeld[slot] = nullptr;
+    }
+    mPicked = picked;
+    updateHover();
+}
+
+void PickManager::Reset() {
+    bool held = anyHeld();
+    if (mHovered) mHovered->SetHover(mMouse, false);
+    mPicked = mHovered = mClicked = nullptr;
+    mGrabPending = false;
+    mDrawnImages.clear();
+    if (QIIcon* icon = mIcon) {
+        mIcon = nullptr;
+        icon->OnDropReleased();
+    }
+    if (!held) return;
+    if (ItemHelperManager* helper = GetItemHelperManager()) helper->Resume();
+    for (int slot = 0; slot < kMaxHeld; ++slot) {
+        if (mHeld[slot]) mHeld[slot]->SetOffset(mGrabOffsets[slot]);
+        mHeld[slot] = nullptr;
+    }
+    setCursor(kNormalCursor);
+}
+
+int PickManager::GetHeldCount() const {
+    int count = 0;
+    while (count < kMaxHeld && mHeld[count]) ++count;
+    return count;
+}
+
+bool PickManager::IsHeldObject(const QCItem* object) const {
+    if (!object) return false;
+    for (QCItem* held : mHeld)
+        if (held == object) return true;
+    return false;
+}
+
+void PickManager::AttachHeldToMouse() {
+    int count = GetHeldCount();
+    if (count == 0) return;
+    static constexpr int kStart[kMaxHeld] = {0, -50, -60};
+    static constexpr int kStep[kMaxHeld] = {0, 100, 60};
+    int start = kStart[count - 1], step = kStep[count - 1];
+    for (int k = 0; k < count; ++k) {
+        QCItem* object = mHeld[k];
+        mDrawOffsets[k] = object->GetOffset();
+        auto* pick = dynamic_cast<QIPickObject*>(object);
+        int dy = pick ? int(pick->GetDndYOffset()) : 0;
+        object->SetOffset({mMouse.x - kAppWidth / 2 + start + k * step, mMouse.y + dy - kAppHeight / 2});
+    }
+}
+
+void PickManager::RestoreHeldOffsets() {
+    int count = GetHeldCount();
+    for (int k = 0; k < count; ++k) mHeld[k]->SetOffset(mDrawOffsets[k]);
+}
+
+void PickManager::Draw(platform::Graphics& g, const std::vector<QCItemPart*>& drawList) {
+    std::vector<QCItemPart*> held;
+    for (QCItemPart* part : drawList) {
+        QCItem* owner = ownerOf(part);
+        if (!owner || !owner->IsVisible() || !part->IsVisible()) continue;
+        if (IsHeldObject(owner))
+            held.push_back(part);
+        else
+            part->Draw(g);
+    }
+    if (!held.empty()) {
+        AttachHeldToMouse();
+        for (QCItemPart* part : held) part->Draw(g);
+        RestoreHeldOffsets();
+    }
+    PickAtMouse();
+}
+
+void PickManager::AddDrawnImage(QCItemPart* part, platform::Image* image, const platform::Rect& target,
+                                const platform::Rect& source, bool mirrored) {
+    mDrawnImages.push_back({part, image, target, source, mirrored});
+}
+
+void PickManager::PickAtMouse() {
+    mPicked = pickByPolygon();
+    if (!mPicked) mPicked = pickByPixels();
+    mDrawnImages.clear();
+}
+
+QCItem* PickManager::pickByPolygon() const {
+    for (const auto& [name, item] : gPickItemsByName)
+        if (item->CanPick(item->HitTest(mMouse))) return item;
+    return nullptr;
+}
+
+QCItem* PickManager::pickByPixels() const {
+    for (auto drawn = mDrawnImages.rbegin(); drawn != mDrawnImages.rend(); ++drawn) {
+        QCItem* owner = ownerOf(drawn->part);
+        if (!owner || owner == mHeld[0]) continue;
+        if (opaqueAt(*drawn, mMouse)) return owner;
+    }
+    return nullptr;
+}
+
+bool PickManager::TakeIcon(QIIcon* icon) {
+    if (mIcon || !icon) return false;
+    mIcon = icon;
+    return true;
+}
+
+void PickManager::DropIcon() {
+    QIIcon* icon = mIcon;
+    if (!icon) return;
+    mIcon = nullptr;
+    icon->OnDropReleased();
+    QIPickBoard* board = GetPickBoard();
+    if (board && board->OnDock(mPicked, icon))
+        icon->OnDropAccepted();
+    else
+        icon->OnDropRejected();
+}
+
+void PickManager::setCursor(const std::string& mode) {
+    mCursorMode = mode;
+    if (CursorManager* cursors = GetCursorManager()) cursors->SetCursor(mode);
+}
