@@ -27,7 +27,10 @@ class PickTest : public WorldTest {
     // The objects of the test classes go, as between levels.
     void ClearOwned() {
         mPicks.Reset();
-        for (auto& object : mOwned) object->DestroyParts();
+        for (auto& object : mOwned) {
+            mHelper.UnRegister(object.get());
+            object->DestroyParts();
+        }
         mOwned.clear();
     }
     // Animation states of the same frames side by side, each size x size, 100 ms long.
