@@ -13,6 +13,9 @@ const char* const kCheckmark = "checkmark";
 const char* const kCheckmarkNumber = "checkmark_number";
 const char* const kIdle = "idle";
 
+// How deep the current hit test is among objects in front of objects (main thread only).
+int sPickDepth = 0;
+
 // Text attributes cut to the fixed lengths the game read them with.
 std::string attributeCut(XmlNode node, const char* name, size_t size) {
     std::string text;
@@ -138,18 +141,24 @@ void QCPickItem::SetHover(IntPoint mouse, bool on) {
     mInHoverChange = false;
 }
 
-bool QCPickItem::hitTest(IntPoint point, int depth) {
+bool QCPickItem::HitTest(IntPoint point) {
     if (!IsInLevel() || mPolygon.empty() || !PointInPolygon(mPolygon, point) || !mPickable) return false;
-    if (depth >= kMaxPickDepth) {
-        LogMessage("object <%s>: the objects in front of it go deeper than %d; the rest are not asked",
-                   GetName().c_str(), kMaxPickDepth);
+    if (sPickDepth >= kMaxPickDepth) {
+        if (!mLoggedDeepPicks)
+            LogMessage("object <%s>: the objects in front of it go deeper than %d; the rest are not asked",
+                       GetName().c_str(), kMaxPickDepth);
+        mLoggedDeepPicks = true;
         return true;
     }
+    ++sPickDepth;
+    bool blocked = false;
     for (QCPickItem* front : mPicks) {
         if (!front->IsInLevel() || !front->IsVisible()) continue;
-        if (front->hitTest(point, depth + 1)) return false;
+        blocked = front->HitTest(point);
+        if (blocked) break;
     }
-    return true;
+    --sPickDepth;
+    return !blocked;
 }
 
 void QCPickItem::ShowNextCheckmark() {

@@ -75,7 +75,7 @@ class QCPickItem : public QCItem, public QIPickObject {
     virtual int GetPointCount() const { return int(mPoints.size()); }
     virtual void ResetClicks() { mClickCount = 0; }
     // In the level, with a polygon holding the point, pickable, and no visible object in front hit.
-    virtual bool HitTest(IntPoint point) { return hitTest(point, 0); }
+    virtual bool HitTest(IntPoint point);
     virtual bool CanPick(bool hit) { return hit && IsInLevel() && IsVisible(); }
 
     // The click queue's markers.
@@ -105,7 +105,6 @@ class QCPickItem : public QCItem, public QIPickObject {
     const std::vector<QCPickItem*>& GetPicks() const { return mPicks; }
 
   private:
-    bool hitTest(IntPoint point, int depth);
     void loadCheckmarks(const char* name, std::vector<QCItemPart*>& parts);
     void loadPolygon(XmlNode node);
 
@@ -125,4 +124,5 @@ class QCPickItem : public QCItem, public QIPickObject {
     bool mDynamicPoints = false;
     std::vector<IntPoint> mPolygon;  // screen coordinates; does not move with the object
     bool mInHoverChange = false;
+    bool mLoggedDeepPicks = false;
 };

@@ -53,6 +53,22 @@ TEST_F(PickItemTest, AnObjectInFrontBlocksWhileItIsVisibleAndInTheLevel) {
     EXPECT_TRUE(back->GetPicks().empty());
 }
 
+// An object in front that answers its own hit test.
+class Window : public QCPickItem {
+  public:
+    bool HitTest(IntPoint) override { return false; }
+};
+
+TEST_F(PickItemTest, AnObjectInFrontIsAskedThroughItsOwnHitTest) {
+    QCPickItem* back = MakePick(std::string("<object class=\"pick_item\" ") + kSquare +
+                                    "><picks pick=\"window\"/></object>",
+                                "back");
+    Own<Window>(std::string("<object ") + kSquare + "/>", "window");
+    back->BindLevel(Root("<root/>"));
+    Activate(back);
+    EXPECT_TRUE(back->HitTest({150, 150}));
+}
+
 TEST_F(PickItemTest, ObjectsThatListEachOtherInFrontStopSixteenDeep) {
     const char* a = R"(<object class="pick_item" rgn="0 0 10 0 10 10 0 10"><picks pick="b"/></object>)";
     const char* b = R"(<object class="pick_item" rgn="0 0 10 0 10 10 0 10"><picks pick="a"/></object>)";
@@ -65,6 +81,7 @@ TEST_F(PickItemTest, ObjectsThatListEachOtherInFrontStopSixteenDeep) {
     // Sixteen deep the last one asked counts as hit, and each one above it answers the opposite.
     EXPECT_TRUE(first->HitTest({5, 5}));
     EXPECT_TRUE(second->HitTest({5, 5}));
+    EXPECT_TRUE(first->HitTest({5, 5}));  // logged once per object
     EXPECT_EQ(LogCount("go deeper than 16"), 2);
 }
 
