@@ -1,11 +1,12 @@
 #include "platform/image.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 
+#include "platform/image_loader.h"
 #include "platform/log.h"
 #include "platform/renderer.h"
 
@@ -27,7 +28,7 @@ uint32_t Image::GetPixel(int x, int y) const {
 void Image::Resize(int width, int height) {
     ReleaseTexture();
     if (width <= 0 || height <= 0) width = height = 0;
-    if (width > kMaxSide || height > kMaxSide) {
+    if (width != 0 && !IsUsableSize(width, height)) {
         LogLine("An image of " + std::to_string(width) + "x" + std::to_string(height) +
                 " is too large; it stays empty");
         width = height = 0;
@@ -48,16 +49,16 @@ bool Image::SavePng(const std::string& path) const {
         LogLine("An empty image is not saved: " + path);
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t*>(mPixels.data()), mWidth, mHeight, 32, mWidth * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) {
-        LogLine(std::string("The image could not be wrapped for saving: ") + SDL_GetError());
+    const std::vector<uint8_t> png = EncodePng(*this);
+    if (png.empty()) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    out.close();
+    if (!out) {
+        LogLine("Could not write " + path);
         return false;
     }
-    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok) LogLine("Could not write " + path + ": " + IMG_GetError());
-    SDL_FreeSurface(surface);
-    return ok;
+    return true;
 }
 
 void* Image::GetTexture(Renderer* renderer) {

@@ -27,15 +27,22 @@ class Image {
     uint32_t* GetPixels() { return mPixels.data(); }
     const uint32_t* GetPixels() const { return mPixels.data(); }
     uint32_t GetPixel(int x, int y) const;  // 0 outside the image
-    // Clears to transparent black. A side beyond kMaxSide gives an empty image and a log line: sizes
-    // come from data.
+    // Clears to transparent black. A size that IsUsableSize refuses gives an empty image and a log
+    // line: sizes come from data.
     void Resize(int width, int height);
     void Clear();  // every pixel transparent black
+    // Bounds on any picture read from data (images, video frames): checked before allocating.
     static constexpr int kMaxSide = 16384;
+    static constexpr int64_t kMaxPixels = int64_t(1) << 24;  // 4096x4096, 64 MB of pixels
+    static bool IsUsableSize(int64_t width, int64_t height) {
+        return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+               width * height <= kMaxPixels;
+    }
     // Call after changing pixels of an image that may already have a texture.
     void MarkPixelsChanged() { mPixelsChanged = true; }
 
-    bool SavePng(const std::string& path) const;
+    // False (and a log line) when the image is empty or the file cannot be written.
+    [[nodiscard]] bool SavePng(const std::string& path) const;
 
     // The texture of the current pixels, created or refreshed on demand; null when asked for on
     // another thread than the renderer's.

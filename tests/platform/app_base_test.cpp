@@ -1,15 +1,18 @@
 #include "platform/app_base.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/image.h"
+#include "platform/image_loader.h"
 #include "platform/options_store.h"
 #include "platform/test_driver.h"
 #include "platform/widget.h"
@@ -302,21 +305,15 @@ TEST_F(AppBaseTest, TheFrameIsSavedAtTheLogicalSize) {
     TempFolder temp;
     std::string path = (temp.Path() / "frame.png").string();
     ASSERT_TRUE(mApp.SaveFramePng(path));
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    ASSERT_NE(loaded, nullptr);
-    SDL_Surface* frame = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::unique_ptr<Image> frame = DecodeImage(bytes.data(), bytes.size(), path);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->w, 1024);
-    EXPECT_EQ(frame->h, 768);
-    auto pixel = [&](int x, int y) {
-        return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(frame->pixels) +
-                                                 y * frame->pitch)[x];
-    };
-    EXPECT_EQ(pixel(15, 15), 0xFFFF0000u);
-    EXPECT_EQ(pixel(5, 5), 0xFF000000u);
-    EXPECT_EQ(pixel(30, 15), 0xFF000000u);
-    SDL_FreeSurface(frame);
+    EXPECT_EQ(frame->GetWidth(), 1024);
+    EXPECT_EQ(frame->GetHeight(), 768);
+    EXPECT_EQ(frame->GetPixel(15, 15), 0xFFFF0000u);
+    EXPECT_EQ(frame->GetPixel(5, 5), 0xFF000000u);
+    EXPECT_EQ(frame->GetPixel(30, 15), 0xFF000000u);
     EXPECT_TRUE(mDriver.Step());  // the screen goes on after the capture
 }
 

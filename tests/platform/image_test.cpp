@@ -1,10 +1,13 @@
 #include "platform/image.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/image_loader.h"
 
 #include "support/temp_folder.h"
 
@@ -33,6 +36,9 @@ TEST(Image, SizesFromDataAreBounded) {
         {-4, 5, true},
         {Image::kMaxSide, 1, false},
         {Image::kMaxSide + 1, 1, true},
+        {4096, 4096, false},
+        {4097, 4096, true},
+        {Image::kMaxSide, Image::kMaxSide, true},
         {1, INT32_MAX, true},
         {INT32_MAX, INT32_MAX, true},
     };
@@ -60,18 +66,13 @@ TEST(Image, PngKeepsColoursAndAlpha) {
     for (int i = 0; i < 6; ++i) image.GetPixels()[i] = pixels[i];
     ASSERT_TRUE(image.SavePng(path));
 
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(argb, nullptr);
-    ASSERT_EQ(argb->w, 3);
-    ASSERT_EQ(argb->h, 2);
-    for (int i = 0; i < 6; ++i) {
-        const auto* row = static_cast<const uint8_t*>(argb->pixels) + (i / 3) * argb->pitch;
-        EXPECT_EQ(reinterpret_cast<const uint32_t*>(row)[i % 3], pixels[i]) << i;
-    }
-    SDL_FreeSurface(argb);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::unique_ptr<Image> loaded = DecodeImage(bytes.data(), bytes.size(), path);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetWidth(), 3);
+    ASSERT_EQ(loaded->GetHeight(), 2);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(loaded->GetPixels()[i], pixels[i]) << i;
 
     EXPECT_FALSE(image.SavePng((temp.Path() / "missing" / "out.png").string()));
     EXPECT_FALSE(Image().SavePng(path));
