@@ -130,6 +130,12 @@ bool TheoraVideo::ReadHeaders() {
         mInfo.pic_height == 0) {
         return false;
     }
+    // The decoder allocates its frames from the header's size: bounded as any picture from data.
+    if (!platform::Image::IsUsableSize(mInfo.frame_width, mInfo.frame_height)) {
+        LogMessage("Error! A video frame of %ux%u is too large", unsigned(mInfo.frame_width),
+                   unsigned(mInfo.frame_height));
+        return false;
+    }
     mDecoder = th_decode_alloc(&mInfo, mSetup);
     if (!mDecoder) return false;
     mHasDecoder = true;
@@ -196,9 +202,10 @@ void TheoraVideo::CopyFrame(platform::Image& image) const {
     for (int row = 0; row < height; ++row) {
         const int py = int(mInfo.pic_y) + row;
         if (py >= yPlane.height || (py >> yShift) >= cbPlane.height) break;
-        const unsigned char* yRow = yPlane.data + py * yPlane.stride;
-        const unsigned char* cbRow = cbPlane.data + (py >> yShift) * cbPlane.stride;
-        const unsigned char* crRow = crPlane.data + (py >> yShift) * crPlane.stride;
+        // Strides may be negative; offsets are made in the pointer's width.
+        const unsigned char* yRow = yPlane.data + ptrdiff_t(py) * yPlane.stride;
+        const unsigned char* cbRow = cbPlane.data + ptrdiff_t(py >> yShift) * cbPlane.stride;
+        const unsigned char* crRow = crPlane.data + ptrdiff_t(py >> yShift) * crPlane.stride;
         uint32_t* out = pixels + size_t(row) * image.GetWidth();
         for (int col = 0; col < width; ++col) {
             const int px = int(mInfo.pic_x) + col;

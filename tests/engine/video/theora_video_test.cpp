@@ -11,6 +11,7 @@
 
 #include "engine/video/video_manager.h"
 #include "platform/image.h"
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
 #include "support/xml_text.h"
 
@@ -189,6 +190,38 @@ TEST(TheoraVideo, MissingTruncatedAndBrokenFilesGiveNoFrames) {
         platform::Image image(4, 4);
         video.CopyFrame(image);
         EXPECT_EQ(image.GetPixel(0, 0), 0u) << name;
+    }
+}
+
+TEST(TheoraVideo, OversizedFramesAreRefusedBeforeDecoding) {
+    TempFolder folder;
+    const std::vector<char> bytes = ReadBytes(kDemoVideo);
+    ASSERT_GT(bytes.size(), 200u);
+    // The frame size in the identification header counts 16-pixel macroblocks; the picture inside
+    // it stays 75x45.
+    const struct {
+        int widthBlocks, heightBlocks;
+    } cases[] = {{1024, 1024}, {8200, 1041}, {1025, 3}, {5, 1025}};
+    for (const auto& c : cases) {
+        std::vector<char> patched = bytes;
+        const size_t body = 27 + static_cast<unsigned char>(patched[26]);
+        patched[body + 10] = char(c.widthBlocks >> 8);
+        patched[body + 11] = char(c.widthBlocks);
+        patched[body + 12] = char(c.heightBlocks >> 8);
+        patched[body + 13] = char(c.heightBlocks);
+        ResealPages(patched);
+        const std::string path = (folder.Path() / "oversized.ogv").string();
+        WriteBytes(path, patched);
+        const std::string size =
+            std::to_string(c.widthBlocks * 16) + "x" + std::to_string(c.heightBlocks * 16);
+        LogCapture log;
+        TheoraVideo video;
+        EXPECT_FALSE(video.Open(path, true)) << size;
+        EXPECT_TRUE(log.Contains(size)) << log.Text();
+        EXPECT_FALSE(video.Advance(1.0f)) << size;
+        platform::Image image(4, 4);
+        video.CopyFrame(image);
+        EXPECT_EQ(image.GetPixel(0, 0), 0u) << size;
     }
 }
 
