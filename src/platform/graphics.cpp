@@ -36,21 +36,12 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {ClampCoord(x1), ClampCoord(y1), ClampCoord(x2 - x1), ClampCoord(y2 - y1)};
 }
 
-SDL_Surface* WrapPixels(Image* image) {
-    return SDL_CreateRGBSurfaceWithFormatFrom(image->GetPixels(), image->GetWidth(), image->GetHeight(), 32,
-                                              image->GetWidth() * 4, SDL_PIXELFORMAT_ARGB8888);
-}
-
 }  // namespace
 
 // A software renderer drawing straight into an image's pixels, shared by copies of a Graphics.
 struct Graphics::Offscreen {
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    ~Offscreen() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-    }
+    SdlSurface surface;    // over the target's pixels
+    SdlRenderer renderer;  // declared after the surface, so it goes first
 };
 
 Graphics::Graphics(Renderer* renderer) : mRenderer(renderer) {}
@@ -58,8 +49,8 @@ Graphics::Graphics(Renderer* renderer) : mRenderer(renderer) {}
 Graphics::Graphics(Image* target) : mTarget(target) {
     if (!target || target->IsEmpty()) return;
     auto offscreen = std::make_shared<Offscreen>();
-    offscreen->surface = WrapPixels(target);
-    if (offscreen->surface) offscreen->renderer = SDL_CreateSoftwareRenderer(offscreen->surface);
+    offscreen->surface = WrapPixels(*target);
+    if (offscreen->surface) offscreen->renderer.reset(SDL_CreateSoftwareRenderer(offscreen->surface.get()));
     if (!offscreen->renderer) {
         LogLine(std::string("Cannot draw into an image: ") + SDL_GetError());
         return;
@@ -68,7 +59,7 @@ Graphics::Graphics(Image* target) : mTarget(target) {
 }
 
 SDL_Renderer* Graphics::Target() const {
-    if (mOffscreen) return mOffscreen->renderer;
+    if (mOffscreen) return mOffscreen->renderer.get();
     // The screen is drawn on the main thread only.
     return mRenderer && mRenderer->IsOwnThread() ? mRenderer->GetSdlRenderer() : nullptr;
 }
@@ -119,17 +110,18 @@ bool Graphics::PrepareShape() {
     return true;
 }
 
-// Returns the texture to draw the image with, its modulation and blend mode set, or null.
-SDL_Texture* Graphics::PrepareImage(Image* image) {
+// Returns the texture to draw the image with, its modulation and blend mode set, or null. Off screen
+// it is made for this one draw and held by temporary.
+SDL_Texture* Graphics::PrepareImage(Image* image, SdlTexture& temporary) {
     if (!image || image->IsEmpty() || image == mTarget || !PrepareShape()) return nullptr;
     SDL_Texture* texture = nullptr;
     if (mOffscreen) {
-        SDL_Surface* surface = WrapPixels(image);
-        if (surface) texture = SDL_CreateTextureFromSurface(mOffscreen->renderer, surface);
-        SDL_FreeSurface(surface);
+        if (SdlSurface surface = WrapPixels(*image))
+            temporary.reset(SDL_CreateTextureFromSurface(mOffscreen->renderer.get(), surface.get()));
+        texture = temporary.get();
         if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     } else {
-        texture = static_cast<SDL_Texture*>(image->GetTexture(mRenderer));
+        texture = image->GetTexture(mRenderer);
     }
     if (!texture) return nullptr;
     Color mod = mColorize ? mColor : Color{};
@@ -139,15 +131,10 @@ SDL_Texture* Graphics::PrepareImage(Image* image) {
     return texture;
 }
 
-void Graphics::FinishImage(SDL_Texture* texture) {
-    if (mOffscreen) SDL_DestroyTexture(texture);
-    Finish();
-}
-
 // Off-screen drawing lands in the image's pixels now, and its screen texture is refreshed later.
 void Graphics::Finish() {
     if (!mOffscreen) return;
-    SDL_RenderFlush(mOffscreen->renderer);
+    SDL_RenderFlush(mOffscreen->renderer.get());
     mTarget->MarkPixelsChanged();
 }
 
@@ -179,29 +166,32 @@ void Graphics::DrawImage(Image* image, int x, int y) {
 
 void Graphics::DrawImage(Image* image, const Rect& dest, const Rect& src, bool mirror) {
     if (dest.w <= 0 || dest.h <= 0 || src.w <= 0 || src.h <= 0) return;
-    SDL_Texture* texture = PrepareImage(image);
+    SdlTexture temporary;
+    SDL_Texture* texture = PrepareImage(image, temporary);
     if (!texture) return;
     SDL_Rect from{src.x, src.y, src.w, src.h};
     SDL_Rect to{ToTargetX(dest.x), ToTargetY(dest.y), ClampCoord(dest.w), ClampCoord(dest.h)};
     SDL_RenderCopyEx(Target(), texture, &from, &to, 0.0, nullptr,
                      mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-    FinishImage(texture);
+    Finish();
 }
 
 void Graphics::DrawImageF(Image* image, float x, float y, const Rect& src) {
     if (src.w <= 0 || src.h <= 0) return;
-    SDL_Texture* texture = PrepareImage(image);
+    SdlTexture temporary;
+    SDL_Texture* texture = PrepareImage(image, temporary);
     if (!texture) return;
     SDL_Rect from{src.x, src.y, src.w, src.h};
     SDL_FRect to{x + float(mTransX), y + float(mTransY), float(src.w), float(src.h)};
     SDL_RenderCopyF(Target(), texture, &from, &to);
-    FinishImage(texture);
+    Finish();
 }
 
 void Graphics::DrawImageRotated(Image* image, const Rect& dest, const Rect& src, float angle, float centerX,
                                 float centerY, bool mirror) {
     if (dest.w <= 0 || dest.h <= 0 || src.w <= 0 || src.h <= 0) return;
-    SDL_Texture* texture = PrepareImage(image);
+    SdlTexture temporary;
+    SDL_Texture* texture = PrepareImage(image, temporary);
     if (!texture) return;
     SDL_Rect from{src.x, src.y, src.w, src.h};
     SDL_FRect to{float(ToTargetX(dest.x)), float(ToTargetY(dest.y)), float(ClampCoord(dest.w)),
@@ -211,13 +201,14 @@ void Graphics::DrawImageRotated(Image* image, const Rect& dest, const Rect& src,
     double degrees = -double(angle) * kDegreesPerRadian;
     SDL_RenderCopyExF(Target(), texture, &from, &to, degrees, &center,
                       mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-    FinishImage(texture);
+    Finish();
 }
 
 void Graphics::DrawImageRotatedF(Image* image, float x, float y, const Rect& src, float angle, float centerX,
                                  float centerY) {
     if (src.w <= 0 || src.h <= 0) return;
-    SDL_Texture* texture = PrepareImage(image);
+    SdlTexture temporary;
+    SDL_Texture* texture = PrepareImage(image, temporary);
     if (!texture) return;
     SDL_Rect from{src.x, src.y, src.w, src.h};
     SDL_FRect to{ClampCoordF(x + float(mTransX)), ClampCoordF(y + float(mTransY)), float(src.w),
@@ -225,7 +216,7 @@ void Graphics::DrawImageRotatedF(Image* image, float x, float y, const Rect& src
     SDL_FPoint center{centerX, centerY};
     SDL_RenderCopyExF(Target(), texture, &from, &to, -double(angle) * kDegreesPerRadian, &center,
                       SDL_FLIP_NONE);
-    FinishImage(texture);
+    Finish();
 }
 
 }  // namespace platform

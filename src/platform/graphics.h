@@ -6,8 +6,7 @@
 #include <string_view>
 #include <vector>
 
-struct SDL_Renderer;
-struct SDL_Texture;
+#include "platform/sdl_handles.h"
 
 namespace platform {
 
@@ -83,8 +82,7 @@ class Graphics {
     SDL_Renderer* Target() const;
     Rect TargetClip() const;
     bool PrepareShape();
-    SDL_Texture* PrepareImage(Image* image);
-    void FinishImage(SDL_Texture* texture);
+    SDL_Texture* PrepareImage(Image* image, SdlTexture& temporary);
     void Finish();
     // A local coordinate in target coordinates, kept far inside the int range.
     int ToTargetX(int x) const;

@@ -61,7 +61,7 @@ bool Image::SavePng(const std::string& path) const {
     return true;
 }
 
-void* Image::GetTexture(Renderer* renderer) {
+SDL_Texture* Image::GetTexture(Renderer* renderer) {
     if (!renderer || !renderer->GetSdlRenderer() || IsEmpty()) return nullptr;
     if (!renderer->IsOwnThread()) {
         LogLine("An image texture was asked for off the main thread; the image is not drawn");
@@ -69,36 +69,32 @@ void* Image::GetTexture(Renderer* renderer) {
     }
     if (mTexture && mTextureOwner != renderer) ReleaseTexture();
     if (!mTexture) {
-        SDL_Texture* texture = SDL_CreateTexture(renderer->GetSdlRenderer(), SDL_PIXELFORMAT_ARGB8888,
-                                                 SDL_TEXTUREACCESS_STATIC, mWidth, mHeight);
-        if (!texture) {
+        mTexture.reset(SDL_CreateTexture(renderer->GetSdlRenderer(), SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STATIC, mWidth, mHeight));
+        if (!mTexture) {
             LogLine(std::string("No texture for an image: ") + SDL_GetError());
             return nullptr;
         }
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        mTexture = texture;
+        SDL_SetTextureScaleMode(mTexture.get(), SDL_ScaleModeLinear);
         mTextureOwner = renderer;
         renderer->TrackTexture(this);
         mPixelsChanged = true;
     }
     if (mPixelsChanged) {
-        SDL_UpdateTexture(static_cast<SDL_Texture*>(mTexture), nullptr, mPixels.data(), mWidth * 4);
+        SDL_UpdateTexture(mTexture.get(), nullptr, mPixels.data(), mWidth * 4);
         mPixelsChanged = false;
     }
-    return mTexture;
+    return mTexture.get();
 }
 
 void Image::ReleaseTexture() {
     if (!mTexture) return;
-    SDL_Texture* texture = static_cast<SDL_Texture*>(mTexture);
-    if (mTextureOwner) mTextureOwner->UntrackTexture(this);
-    // Textures belong to the renderer's thread; one given up on a loader thread waits for it there.
-    if (mTextureOwner && !mTextureOwner->IsOwnThread()) {
-        mTextureOwner->DestroyTextureLater(texture);
-    } else {
-        SDL_DestroyTexture(texture);
+    if (mTextureOwner) {
+        mTextureOwner->UntrackTexture(this);
+        // Textures belong to the renderer's thread; one given up on a loader thread waits for it there.
+        if (!mTextureOwner->IsOwnThread()) mTextureOwner->DestroyTextureLater(std::move(mTexture));
     }
-    mTexture = nullptr;
+    mTexture.reset();
     mTextureOwner = nullptr;
     mPixelsChanged = true;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl_handles.h"
+
 namespace platform {
 
 class Renderer;
@@ -46,15 +48,15 @@ class Image {
 
     // The texture of the current pixels, created or refreshed on demand; null when asked for on
     // another thread than the renderer's.
-    void* GetTexture(Renderer* renderer);
+    SDL_Texture* GetTexture(Renderer* renderer);
     void ReleaseTexture();
 
   private:
     int mWidth = 0;
     int mHeight = 0;
     std::vector<uint32_t> mPixels;
-    void* mTexture = nullptr;  // SDL_Texture
-    Renderer* mTextureOwner = nullptr;
+    SdlTexture mTexture;
+    Renderer* mTextureOwner = nullptr;  // the renderer that made mTexture
     bool mPixelsChanged = true;
 };
 

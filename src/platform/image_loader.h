@@ -15,9 +15,9 @@ class Image;
 // Null (and one log line naming the file) when the bytes are neither a whole PNG nor a whole JPEG, or
 // when the size their header declares is past Image::IsUsableSize; that is checked before any pixel
 // memory is taken.
-std::unique_ptr<Image> DecodeImage(const uint8_t* bytes, size_t size, const std::string& name);
+[[nodiscard]] std::unique_ptr<Image> DecodeImage(const uint8_t* bytes, size_t size, const std::string& name);
 
 // The image as an 8-bit RGBA PNG; empty (and a log line) for an empty image or an encoder failure.
-std::vector<uint8_t> EncodePng(const Image& image);
+[[nodiscard]] std::vector<uint8_t> EncodePng(const Image& image);
 
 }  // namespace platform

@@ -36,12 +36,6 @@ void LogFullScreenChoice(SDL_Window* window, int width, int height) {
             std::to_string(mode.height));
 }
 
-SDL_Surface* WrapPixels(const Image& image) {
-    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.GetPixels()), image.GetWidth(),
-                                              image.GetHeight(), 32, image.GetWidth() * 4,
-                                              SDL_PIXELFORMAT_ARGB8888);
-}
-
 }  // namespace
 
 bool IsHeadlessRequested() {
@@ -66,9 +60,9 @@ Renderer::~Renderer() {
     }
     for (Image* image : textured) image->ReleaseTexture();
     DestroyDeadTextures();
-    if (mCapture) SDL_DestroyTexture(mCapture);
-    if (mRenderer) SDL_DestroyRenderer(mRenderer);
-    if (mWindow) SDL_DestroyWindow(mWindow);
+    mCapture.reset();
+    mRenderer.reset();
+    mWindow.reset();
     if (mVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -91,52 +85,51 @@ bool Renderer::Create(const std::string& title, int width, int height, bool wind
     uint32_t flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (!headless) flags |= SDL_WINDOW_RESIZABLE;
     if (!mWindowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    mWindow =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    mWindow.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                   height, flags));
     if (!mWindow) {
         LogLine(std::string("The window could not be created: ") + SDL_GetError());
         return false;
     }
-    mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    mRenderer.reset(
+        SDL_CreateRenderer(mWindow.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
     if (!mRenderer) {
         LogLine(std::string("No accelerated renderer (") + SDL_GetError() + "), using the software one");
-        mRenderer = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
+        mRenderer.reset(SDL_CreateRenderer(mWindow.get(), -1, SDL_RENDERER_SOFTWARE));
     }
     if (!mRenderer) {
         LogLine(std::string("The renderer could not be created: ") + SDL_GetError());
         return false;
     }
-    SDL_RenderSetLogicalSize(mRenderer, width, height);
-    SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
-    if (!mWindowed) LogFullScreenChoice(mWindow, width, height);
+    SDL_RenderSetLogicalSize(mRenderer.get(), width, height);
+    SDL_SetRenderDrawBlendMode(mRenderer.get(), SDL_BLENDMODE_BLEND);
+    if (!mWindowed) LogFullScreenChoice(mWindow.get(), width, height);
     return true;
 }
 
-bool Renderer::SetWindowed(bool windowed) {
+void Renderer::SetWindowed(bool windowed) {
     if (!mWindow || mHeadless) {
         mWindowed = windowed;
-        return true;
+        return;
     }
-    if (windowed == mWindowed) return true;
-    if (!windowed) LogFullScreenChoice(mWindow, mWidth, mHeight);
-    if (SDL_SetWindowFullscreen(mWindow, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    if (windowed == mWindowed) return;
+    if (!windowed) LogFullScreenChoice(mWindow.get(), mWidth, mHeight);
+    if (SDL_SetWindowFullscreen(mWindow.get(), windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         LogLine(std::string("The screen mode could not change: ") + SDL_GetError());
-        return false;
+        return;
     }
     mWindowed = windowed;
-    return true;
 }
 
 void Renderer::SetTitle(const std::string& utf8Title) {
-    if (mWindow) SDL_SetWindowTitle(mWindow, utf8Title.c_str());
+    if (mWindow) SDL_SetWindowTitle(mWindow.get(), utf8Title.c_str());
 }
 
 void Renderer::SetIcon(const Image& icon) {
     if (!mWindow || icon.IsEmpty()) return;
-    SDL_Surface* surface = WrapPixels(icon);
-    if (!surface) return;
-    SDL_SetWindowIcon(mWindow, surface);
-    SDL_FreeSurface(surface);
+    // SDL copies the icon's pixels and never writes them.
+    SdlSurface surface = WrapPixels(const_cast<Image&>(icon));
+    if (surface) SDL_SetWindowIcon(mWindow.get(), surface.get());
 }
 
 void Renderer::TrackTexture(Image* image) {
@@ -149,40 +142,38 @@ void Renderer::UntrackTexture(Image* image) {
     mTextured.erase(image);
 }
 
-void Renderer::DestroyTextureLater(SDL_Texture* texture) {
+void Renderer::DestroyTextureLater(SdlTexture texture) {
     std::lock_guard<std::mutex> lock(mTexturesMutex);
-    mDeadTextures.push_back(texture);
+    mDeadTextures.push_back(std::move(texture));
 }
 
 void Renderer::DestroyDeadTextures() {
-    std::vector<SDL_Texture*> dead;
+    std::vector<SdlTexture> dead;
     {
         std::lock_guard<std::mutex> lock(mTexturesMutex);
         dead.swap(mDeadTextures);
     }
-    for (SDL_Texture* texture : dead) SDL_DestroyTexture(texture);
 }
 
 void Renderer::Clear() {
     if (!mRenderer) return;
     DestroyDeadTextures();
-    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-    SDL_RenderSetClipRect(mRenderer, nullptr);
-    SDL_RenderClear(mRenderer);
+    SDL_SetRenderDrawColor(mRenderer.get(), 0, 0, 0, 255);
+    SDL_RenderSetClipRect(mRenderer.get(), nullptr);
+    SDL_RenderClear(mRenderer.get());
 }
 
 void Renderer::Present() {
-    if (mRenderer && !mCapture) SDL_RenderPresent(mRenderer);
+    if (mRenderer && !mCapture) SDL_RenderPresent(mRenderer.get());
 }
 
 bool Renderer::BeginCapture() {
     if (!mRenderer || mCapture) return false;
-    mCapture =
-        SDL_CreateTexture(mRenderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, mWidth, mHeight);
-    if (!mCapture || SDL_SetRenderTarget(mRenderer, mCapture) != 0) {
+    mCapture.reset(SDL_CreateTexture(mRenderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     mWidth, mHeight));
+    if (!mCapture || SDL_SetRenderTarget(mRenderer.get(), mCapture.get()) != 0) {
         LogLine(std::string("The frame cannot be captured: ") + SDL_GetError());
-        if (mCapture) SDL_DestroyTexture(mCapture);
-        mCapture = nullptr;
+        mCapture.reset();
         return false;
     }
     return true;
@@ -191,12 +182,11 @@ bool Renderer::BeginCapture() {
 bool Renderer::EndCapture(Image& out) {
     if (!mCapture) return false;
     out.Resize(mWidth, mHeight);
-    bool ok =
-        SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.GetPixels(), mWidth * 4) == 0;
+    bool ok = SDL_RenderReadPixels(mRenderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, out.GetPixels(),
+                                   mWidth * 4) == 0;
     if (!ok) LogLine(std::string("The frame could not be read back: ") + SDL_GetError());
-    SDL_SetRenderTarget(mRenderer, nullptr);
-    SDL_DestroyTexture(mCapture);
-    mCapture = nullptr;
+    SDL_SetRenderTarget(mRenderer.get(), nullptr);
+    mCapture.reset();
     out.MarkPixelsChanged();
     return ok;
 }

@@ -9,9 +9,7 @@
 #include <thread>
 #include <vector>
 
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+#include "platform/sdl_handles.h"
 
 namespace platform {
 
@@ -30,18 +28,19 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
 
     // Starts SDL video and opens the window; false (and a log line) when that fails.
-    bool Create(const std::string& title, int width, int height, bool windowed, bool headless);
+    [[nodiscard]] bool Create(const std::string& title, int width, int height, bool windowed, bool headless);
     bool IsCreated() const { return mRenderer != nullptr; }
 
-    SDL_Window* GetWindow() const { return mWindow; }
-    SDL_Renderer* GetSdlRenderer() const { return mRenderer; }
+    SDL_Window* GetWindow() const { return mWindow.get(); }
+    SDL_Renderer* GetSdlRenderer() const { return mRenderer.get(); }
     int GetWidth() const { return mWidth; }  // logical size
     int GetHeight() const { return mHeight; }
     bool IsHeadless() const { return mHeadless; }
     // Whether the caller runs on the thread that created the renderer, the only one that may use it.
     bool IsOwnThread() const { return std::this_thread::get_id() == mThread; }
 
-    bool SetWindowed(bool windowed);
+    // A mode that cannot be set is logged and the old one stays; IsWindowed tells which is on.
+    void SetWindowed(bool windowed);
     bool IsWindowed() const { return mWindowed; }
     void SetTitle(const std::string& utf8Title);
     void SetIcon(const Image& icon);
@@ -51,19 +50,20 @@ class Renderer {
 
     // Draws into a logical-size render target while drawing, then reads it back: used to capture a
     // frame at the logical size whatever the window size.
-    bool BeginCapture();
-    bool EndCapture(Image& out);
+    [[nodiscard]] bool BeginCapture();
+    [[nodiscard]] bool EndCapture(Image& out);
 
     // Images that hold a texture of this renderer; their textures are released before it goes.
     void TrackTexture(Image* image);
     void UntrackTexture(Image* image);
     // A texture given up on another thread: destroyed on the renderer's own thread at the next frame.
-    void DestroyTextureLater(SDL_Texture* texture);
+    void DestroyTextureLater(SdlTexture texture);
 
   private:
-    SDL_Window* mWindow = nullptr;
-    SDL_Renderer* mRenderer = nullptr;
-    SDL_Texture* mCapture = nullptr;
+    // Made in this order; the destructor lets them go in the reverse one.
+    SdlWindow mWindow;
+    SdlRenderer mRenderer;
+    SdlTexture mCapture;
     int mWidth = 0;
     int mHeight = 0;
     bool mWindowed = true;
@@ -73,7 +73,7 @@ class Renderer {
 
     std::mutex mTexturesMutex;  // guards the two lists below
     std::set<Image*> mTextured;
-    std::vector<SDL_Texture*> mDeadTextures;
+    std::vector<SdlTexture> mDeadTextures;
     std::thread::id mThread;
 };
 
