@@ -39,13 +39,11 @@ TheoraVideo::TheoraVideo() = default;
 
 TheoraVideo::~TheoraVideo() {
     ClearDecoder();
-    CloseFile();
 }
 
 bool TheoraVideo::Open(const std::string& diskPath, bool loop) {
     ClearDecoder();
-    CloseFile();
-    mFile = std::fopen(diskPath.c_str(), "rb");
+    mFile.reset(std::fopen(diskPath.c_str(), "rb"));
     if (!mFile) {
         LogMessage("File open error! %s", diskPath.c_str());
         return false;
@@ -53,7 +51,7 @@ bool TheoraVideo::Open(const std::string& diskPath, bool loop) {
     if (!ReadHeaders()) {
         LogMessage("Error! %s is not a playable Theora video", diskPath.c_str());
         ClearDecoder();
-        CloseFile();
+        mFile.reset();
         return false;
     }
     mFrameTime = float(mInfo.fps_denominator) / float(mInfo.fps_numerator);
@@ -66,7 +64,7 @@ bool TheoraVideo::Open(const std::string& diskPath, bool loop) {
 bool TheoraVideo::ReadBlock() {
     char* buffer = ogg_sync_buffer(&mSync, kBlockSize);
     if (!buffer) return false;
-    size_t got = std::fread(buffer, 1, kBlockSize, mFile);
+    size_t got = std::fread(buffer, 1, kBlockSize, mFile.get());
     ogg_sync_wrote(&mSync, long(got));
     return got > 0;
 }
@@ -88,6 +86,12 @@ bool TheoraVideo::ReadHeaders() {
     th_comment_init(&mComment);
     mHasDecoder = false;
 
+    // The setup header is needed only to make the decoder; it goes on every way out of here.
+    th_setup_info* setup = nullptr;
+    struct FreeSetup {
+        th_setup_info*& setup;
+        ~FreeSetup() { th_setup_free(setup); }
+    } freeSetup{setup};
     int headers = 0;
     ogg_page page;
     ogg_packet packet;
@@ -106,7 +110,7 @@ bool TheoraVideo::ReadHeaders() {
         ogg_stream_init(&probe, ogg_page_serialno(&page));
         ogg_stream_pagein(&probe, &page);
         if (ogg_stream_packetout(&probe, &packet) == 1 &&
-            th_decode_headerin(&mInfo, &mComment, &mSetup, &packet) > 0) {
+            th_decode_headerin(&mInfo, &mComment, &setup, &packet) > 0) {
             mStream = probe;
             mHasStream = true;
             headers = 1;
@@ -119,7 +123,7 @@ bool TheoraVideo::ReadHeaders() {
         int result = ogg_stream_packetout(&mStream, &packet);
         if (result < 0) return false;
         if (result == 1) {
-            if (th_decode_headerin(&mInfo, &mComment, &mSetup, &packet) <= 0) return false;
+            if (th_decode_headerin(&mInfo, &mComment, &setup, &packet) <= 0) return false;
             ++headers;
             continue;
         }
@@ -136,7 +140,7 @@ bool TheoraVideo::ReadHeaders() {
                    unsigned(mInfo.frame_height));
         return false;
     }
-    mDecoder = th_decode_alloc(&mInfo, mSetup);
+    mDecoder.reset(th_decode_alloc(&mInfo, setup));
     if (!mDecoder) return false;
     mHasDecoder = true;
     Tables();
@@ -167,24 +171,24 @@ void TheoraVideo::DecodeNextFrame() {
     if (!NextPacket(packet)) {
         if (!mLoop) {
             ClearDecoder();
-            CloseFile();
+            mFile.reset();
             return;
         }
         ClearDecoder();
-        std::rewind(mFile);
+        std::rewind(mFile.get());
         mFrameCounter = 0;
         if (!ReadHeaders() || !NextPacket(packet)) {
             ClearDecoder();
-            CloseFile();
+            mFile.reset();
             return;
         }
     }
-    int result = th_decode_packetin(mDecoder, &packet, nullptr);
+    int result = th_decode_packetin(mDecoder.get(), &packet, nullptr);
     if (result < 0) {
         LogMessage("ERROR theora_decode_packetin");
         return;
     }
-    if (th_decode_ycbcr_out(mDecoder, mPicture) == 0) mHasPicture = true;
+    if (th_decode_ycbcr_out(mDecoder.get(), mPicture) == 0) mHasPicture = true;
 }
 
 void TheoraVideo::CopyFrame(platform::Image& image) const {
@@ -224,10 +228,7 @@ void TheoraVideo::CopyFrame(platform::Image& image) const {
 
 void TheoraVideo::ClearDecoder() {
     mHasPicture = false;
-    if (mDecoder) th_decode_free(mDecoder);
-    mDecoder = nullptr;
-    if (mSetup) th_setup_free(mSetup);
-    mSetup = nullptr;
+    mDecoder.reset();
     if (mHasStream) ogg_stream_clear(&mStream);
     mHasStream = false;
     if (mHasSync) {
@@ -237,9 +238,4 @@ void TheoraVideo::ClearDecoder() {
     }
     mHasSync = false;
     mHasDecoder = false;
-}
-
-void TheoraVideo::CloseFile() {
-    if (mFile) std::fclose(mFile);
-    mFile = nullptr;
 }

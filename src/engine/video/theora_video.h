@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include <ogg/ogg.h>
@@ -19,8 +20,9 @@ class TheoraVideo {
     TheoraVideo(const TheoraVideo&) = delete;
     TheoraVideo& operator=(const TheoraVideo&) = delete;
 
-    // Opens a file on the disk (never from the archives) and reads its headers.
-    bool Open(const std::string& diskPath, bool loop);
+    // Opens a file on the disk (never from the archives) and reads its headers; false (and a log line)
+    // when the file is missing or is no playable Theora video.
+    [[nodiscard]] bool Open(const std::string& diskPath, bool loop);
     bool IsOpen() const { return mFile != nullptr; }
     // Decodes at most one frame, when a frame's time has passed.
     bool Advance(float seconds);
@@ -39,9 +41,15 @@ class TheoraVideo {
     void DecodeNextFrame();
     bool NextPacket(ogg_packet& packet);
     void ClearDecoder();
-    void CloseFile();
 
-    FILE* mFile = nullptr;
+    struct CloseFile {
+        void operator()(FILE* file) const { std::fclose(file); }
+    };
+    struct FreeDecoder {
+        void operator()(th_dec_ctx* decoder) const { th_decode_free(decoder); }
+    };
+
+    std::unique_ptr<FILE, CloseFile> mFile;
     bool mLoop = false;
     float mFrameTime = 0.0f;
     float mAccumulator = 0.0f;
@@ -51,8 +59,7 @@ class TheoraVideo {
     ogg_stream_state mStream{};
     th_info mInfo{};
     th_comment mComment{};
-    th_setup_info* mSetup = nullptr;
-    th_dec_ctx* mDecoder = nullptr;
+    std::unique_ptr<th_dec_ctx, FreeDecoder> mDecoder;
     th_ycbcr_buffer mPicture{};
     bool mHasSync = false;
     bool mHasStream = false;

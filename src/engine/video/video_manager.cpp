@@ -30,7 +30,8 @@ VideoHandle* VideoManager::OpenVideo(const std::string& id) {
     if (diskPath.empty()) {
         LogMessage("File open error! %s", found->second.c_str());
     } else {
-        handle->player.Open(diskPath, true);
+        // A file that cannot be played still gives a handle; it shows nothing.
+        static_cast<void>(handle->player.Open(diskPath, true));
     }
     VideoHandle* result = handle.get();
     mOpen.push_back(std::move(handle));

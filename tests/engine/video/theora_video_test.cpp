@@ -50,7 +50,7 @@ void ResealPages(std::vector<char>& bytes) {
 // Plays a file to its end (or a bound) with a copy into an image after every frame.
 int PlayThrough(const std::string& path, bool loop) {
     TheoraVideo video;
-    video.Open(path, loop);
+    if (!video.Open(path, loop)) return 0;
     platform::Image image(kPicWidth, kPicHeight);
     int frames = 0;
     for (int call = 0; call < 40 && video.IsOpen(); ++call) {
