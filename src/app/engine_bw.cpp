@@ -15,6 +15,7 @@
 #include "platform/widget.h"
 #include "platform/widget_manager.h"
 #include "ui/dialog.h"
+#include "world/board_game.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ QCEngine_BW::~QCEngine_BW() {
     StopLoading();
     mPref.Save();  // writes nothing when the settings were never read
     GetLevelLoader().StopAndJoin();
-    if (GetScreen(kGameBoard)) {
-        // The game board unloads its level and empties its tables here.
-    }
+    if (auto* board = dynamic_cast<QCBoard_Game*>(GetScreen(kGameBoard))) board->Close();
     mDifficulty.clear();
     DestroyScreens();
     gRootDialog = nullptr;
@@ -115,8 +114,12 @@ void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
 }
 
 void QCEngine_BW::BuildBoards(XmlNode uiRoot) {
-    // The game board (followed by reading its tables from cfg\cfg.xml) and the hexagon board are
-    // built here.
+    if (!GetScreen(kGameBoard)) {
+        auto board = std::make_unique<QCBoard_Game>();
+        board->LoadConfigFile();
+        InstallScreen(kGameBoard, std::move(board));
+    }
+    // The hexagon board is built here.
 }
 
 void QCEngine_BW::InstallScreen(Screen screen, std::unique_ptr<QCCandyWidget> widget) {
@@ -312,7 +315,7 @@ void QCEngine_BW::StartLevel(const std::string& levelId) {
 }
 
 void QCEngine_BW::PlayLevelOnGameBoard(const std::string& levelId) {
-    // The game board plays the level here.
+    if (auto* board = dynamic_cast<QCBoard_Game*>(GetScreen(kGameBoard))) board->PlayLevel(levelId);
 }
 
 void QCEngine_BW::PlayLevelOnHexagonBoard(const std::string& levelId) {

@@ -69,10 +69,15 @@ bool QCBoard_Game::PlayLevel(const std::string& levelId) {
         platform::LogLine("board: a level load is still running; " + id + " is not loaded");
         return false;
     }
-    // The blocking single step keeps the load screen animating; a close request ends the wait.
-    while (engine && !loader.IsDone()) {
-        if (!engine->UpdateAppStep() || engine->IsShuttingDown()) loader.RequestStop();
-        if (loader.IsStopRequested() || !loader.IsActive()) break;
+    // The blocking single step keeps the load screen animating, at least one frame; a close request
+    // stops the worker between its steps and ends the wait.
+    if (engine) {
+        do {
+            if (!engine->UpdateAppStep() || engine->IsShuttingDown()) {
+                loader.RequestStop();
+                break;
+            }
+        } while (!loader.IsDone());
     }
     bool cancelled = loader.IsStopRequested() || (engine && engine->IsShuttingDown());
     loader.Join();

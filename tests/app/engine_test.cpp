@@ -38,6 +38,8 @@
 #include "support/user_folders.h"
 #include "support/xml_text.h"
 #include "ui/dialog.h"
+#include "world/board_game.h"
+#include "world/item.h"
 
 namespace {
 
@@ -54,6 +56,7 @@ class ProbeEngine : public QCEngine_BW {
     std::atomic<bool>* loadingGate = nullptr;  // LoadResources waits until it opens
     bool keepSplash = false;                   // the demo's splash pages, else straight to the menu
     std::string inputNameFixture;              // an "input_name" dialog from this text
+    bool realGameBoard = false;                // the game's own board, playing the levels it is given
 
     void LoadResources() override {
         QCEngine_BW::LoadResources();
@@ -76,7 +79,13 @@ class ProbeEngine : public QCEngine_BW {
             InstallScreen(screen, std::move(dialog));
         }
     }
-    void PlayLevelOnGameBoard(const std::string& levelId) override { gameBoardLevels.push_back(levelId); }
+    void BuildBoards(XmlNode uiRoot) override {
+        if (realGameBoard) QCEngine_BW::BuildBoards(uiRoot);
+    }
+    void PlayLevelOnGameBoard(const std::string& levelId) override {
+        gameBoardLevels.push_back(levelId);
+        if (realGameBoard) QCEngine_BW::PlayLevelOnGameBoard(levelId);
+    }
     void PlayLevelOnHexagonBoard(const std::string& levelId) override { hexagonLevels.push_back(levelId); }
 
   private:
@@ -137,7 +146,8 @@ TEST_F(RunningEngine, DemoDataIsLoadedAndACloseRequestEndsTheRun) {
     EXPECT_NE(FindEffect("dialog_fade")->Find("onshow"), nullptr);
     ASSERT_NE(FindParticleDef("steam"), nullptr);
     EXPECT_EQ(FindParticleDef("steam")->texture, "soft_dot");
-    for (const char* name : {"glints", "smoke", "burst", "trail"}) EXPECT_NE(FindParticleDef(name), nullptr) << name;
+    for (const char* name : {"glints", "smoke", "burst", "trail"})
+        EXPECT_NE(FindParticleDef(name), nullptr) << name;
     EXPECT_TRUE(FindParticleDef("trail")->global);
     EXPECT_EQ(engine.GetProductName(), "Bustlework");
     EXPECT_EQ(engine.GetRegistryKey(), "Quillmoor\\Bustlework");
@@ -658,6 +668,43 @@ TEST_F(FirstScreens, TheMainMenuFrameShowsTheCafeTheTitleAndTheButton) {
     auto button = channels(380, 632);  // the teal exit button
     EXPECT_GT(button[1], button[0] + 30);
     EXPECT_GT(button[2], button[0] + 30);
+}
+
+}  // namespace
+
+namespace {
+
+QCBoard_Game* GameBoardOf(const ProbeEngine& engine) {
+    return dynamic_cast<QCBoard_Game*>(engine.GetScreen(QCEngine_BW::kGameBoard));
+}
+
+TEST_F(RunningEngine, DemoLevelLoadsBehindTheLoadScreenAndPlays) {
+    engine.realGameBoard = true;
+    Run({});
+    QCBoard_Game* board = GameBoardOf(engine);
+    ASSERT_NE(board, nullptr);
+    engine.StartLevel("w01_l01");
+    EXPECT_EQ(board->GetLevelName(), "w01_l01");
+    EXPECT_TRUE(board->IsPlaying());
+    ASSERT_NE(FindItem("coffee"), nullptr);
+    IntPoint door;
+    EXPECT_TRUE(board->GetWalker("boss")->GetPointPosition("door", door));
+    ASSERT_TRUE(driver.Step(10));
+    EXPECT_NEAR(board->GetTotalTime(), 0.1f, 0.001f);
+}
+
+TEST_F(RunningEngine, CloseRequestDuringALevelLoadQuitsWithoutPlaying) {
+    engine.realGameBoard = true;
+    Run({});
+    QCBoard_Game* board = GameBoardOf(engine);
+    ASSERT_NE(board, nullptr);
+    driver.Close();
+    engine.StartLevel("w01_l01");
+    EXPECT_TRUE(engine.IsShuttingDown());
+    EXPECT_FALSE(engine.GetLevelLoader().IsActive());
+    EXPECT_FALSE(board->IsPlaying());
+    EXPECT_FALSE(board->IsVisible());
+    EXPECT_EQ(FindItem("coffee"), nullptr);
 }
 
 }  // namespace
