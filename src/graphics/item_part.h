@@ -124,6 +124,7 @@ class QCItemPart : public QEffectItem {
     bool IsIgnoreBroadcastState() const { return mIgnoreBroadcastState; }
     IntPoint GetPartOffset() const { return mOffset; }
     IntPoint GetOrderPoint(int i) const { return mOrder[i & 1]; }
+    void SetOrderPoint(int i, IntPoint point) { mOrder[i & 1] = point; }
     FrameAnimation& GetAnimation() { return mAnimation; }
     const FrameAnimation& GetAnimation() const { return mAnimation; }
     void SetPixelPick(bool on) { mPixelPick = on; }

@@ -9,6 +9,7 @@
 #include "engine/text/text_variables.h"
 #include "platform/log.h"
 #include "platform/widget_manager.h"
+#include "world/pick_item.h"
 
 namespace {
 
@@ -16,6 +17,22 @@ QCBoard_Game* gGameBoard = nullptr;
 
 constexpr size_t kPathLimit = 259;
 constexpr float kLevelEndSeconds = 5.0f;
+
+// The approach points the level's pick objects offer a walker, in object name order.
+std::vector<PathPoint> approachPoints(const std::string& walker) {
+    std::vector<PathPoint> points;
+    for (const auto& [name, object] : gPickItemsByName) {
+        PickPoint pick;
+        if (!object || !object->FindPoint(walker, pick)) continue;
+        PathPoint point;
+        point.name = name;
+        point.position = pick.offset;
+        point.direction = pick.direction;
+        point.dynamic = pick.dynamic;
+        points.push_back(point);
+    }
+    return points;
+}
 
 }  // namespace
 
@@ -162,7 +179,7 @@ void QCBoard_Game::loadStages(XmlNode level) {
 void QCBoard_Game::loadWalkers(XmlNode root, XmlNode level) {
     for (auto& [name, walker] : mWalkers) {
         walker->LoadDocGraph(root);
-        walker->LoadDynamicPoints({});
+        walker->LoadDynamicPoints(approachPoints(name));
         walker->LoadLevelGraph(level);
     }
 }
@@ -207,6 +224,7 @@ void QCBoard_Game::BeginPlay() {
 void QCBoard_Game::StopPlay() {
     if (!mPlaying) return;
     mPlaying = false;
+    mPicks.ClearClicked();
     mObjects.DeactivateLevelObjects();
     ExitLevel();
 }
@@ -214,6 +232,7 @@ void QCBoard_Game::StopPlay() {
 void QCBoard_Game::EndLevel() {
     StopPlay();
     CompleteLevel();
+    mPicks.Reset();
 }
 
 bool QCBoard_Game::IsPlaying() const {
@@ -238,12 +257,17 @@ void QCBoard_Game::UpdatePlay() {
     QCEngine* engine = GetEngine();
     gFrameTime = float(engine ? engine->GetFrameTimeMs() : 10) / 1000.0f;
     mTotalTime += gFrameTime;
+    mPicks.Update();
     mEvents.AdvanceClock();
     AdvanceGameClock();
     ProcessLevelEvents();
     mObjects.UpdateLevelObjects();
     mItemEffects.Update(gFrameTime);
     UpdateLevel();
+    if (QCItem* clicked = mPicks.GetClicked()) {
+        OnObjectClicked(clicked);
+        mPicks.ClearClicked();
+    }
     if (mLevelEnd) {
         if (!mLevelEndTimer.IsRunning()) EndLevel();
         return;
@@ -310,9 +334,31 @@ void QCBoard_Game::OnBeforeHide() {
 void QCBoard_Game::Paint(platform::Graphics& g) {
     const std::vector<QCItemPart*>& list = mZOrder.GetDrawList(mRebuildDrawList);
     mRebuildDrawList = false;
-    for (QCItemPart* part : list) {
-        QIPartOwner* owner = part->GetOwner();
-        if ((owner && !owner->IsOwnerVisible()) || !part->IsVisible()) continue;
-        part->Draw(g);
-    }
+    mPicks.Draw(g, list);
+}
+
+bool QCBoard_Game::CanTakeIcon() {
+    return IsPlaying() && mPicks.CanTakeIcon();
+}
+
+bool QCBoard_Game::TakeIcon(QIIcon* icon) {
+    return IsPlaying() && mPicks.TakeIcon(icon);
+}
+
+void QCBoard_Game::MouseMove(int x, int y) {
+    if (IsPlaying()) mPicks.OnMouseMove(x, y);
+}
+
+void QCBoard_Game::MouseDrag(int x, int y) {
+    if (IsPlaying()) mPicks.OnMouseDrag(x, y);
+}
+
+void QCBoard_Game::MouseDown(int x, int y, int clickCount) {
+    if (IsPlaying() && platform::ButtonOfClickCount(clickCount) == platform::MouseButton::Left)
+        mPicks.OnMouseDown(x, y);
+}
+
+void QCBoard_Game::MouseUp(int x, int y, int clickCount) {
+    QCCandyWidget::MouseUp(x, y, clickCount);
+    if (IsPlaying()) mPicks.OnMouseUp(x, y);
 }

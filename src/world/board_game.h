@@ -24,6 +24,7 @@
 #include "world/level_event_queue.h"
 #include "world/level_objects.h"
 #include "world/path_walker.h"
+#include "world/pick_manager.h"
 
 class QCBoard_Game;
 
@@ -37,13 +38,15 @@ struct StageSettings {
     int32_t count1 = 0, count2 = 0;
 };
 
-class QCBoard_Game : public QCCandyWidget, public QIItemBoard {
+class QCBoard_Game : public QCCandyWidget, public QIItemBoard, public QIPickBoard {
   public:
     QCBoard_Game();
     ~QCBoard_Game() override;
 
     // Game slots: the game class implements the rules; the bodies here are the board's defaults.
-    virtual bool CanTakeIcon() { return false; }
+    virtual bool CanTakeIcon();
+    virtual bool TakeIcon(QIIcon* icon);
+    virtual void DropIcon() { mPicks.DropIcon(); }
     virtual void OnLevelFinished() {}
     float GetUpgradeModifier(const std::string& id) override { return 0.0f; }
     // On the main thread, after the worker read the documents; see ReadLevelFiles.
@@ -63,6 +66,7 @@ class QCBoard_Game : public QCCandyWidget, public QIItemBoard {
     virtual bool HandleLevelEvent(const LevelEvent& event) { return false; }
     virtual void OnGamePaused() {}
     virtual void OnGameResumed() {}
+    bool OnDock(QCItem* object, QIIcon* icon) override { return false; }
     virtual void ProcessLevelEvents();
 
     // Widget.
@@ -73,6 +77,11 @@ class QCBoard_Game : public QCCandyWidget, public QIItemBoard {
     // Every key is ignored, so the tab key does not move the focus.
     void KeyDown(int keyCode) override {}
     void KeyUp(int keyCode) override {}
+    // While playing the mouse goes to the pick manager; of the presses only the left button's.
+    void MouseMove(int x, int y) override;
+    void MouseDrag(int x, int y) override;
+    void MouseDown(int x, int y, int clickCount) override;
+    void MouseUp(int x, int y, int clickCount) override;
     void Activate() override {}
     void Deactivate() override {}
 
@@ -108,6 +117,7 @@ class QCBoard_Game : public QCCandyWidget, public QIItemBoard {
     const std::vector<StageSettings>& GetStages() const { return mStages; }
     LevelEventQueue& GetEventQueue() { return mEvents; }
     LevelObjects& GetLevelObjects() { return mObjects; }
+    PickManager& GetPickManager() { return mPicks; }
 
   protected:
     // On the worker: opens and parses the level file and its object document, checking the stop
@@ -120,6 +130,8 @@ class QCBoard_Game : public QCCandyWidget, public QIItemBoard {
     void closeDocuments();
     XmlNode levelNode() const;
 
+    PickManager mPicks;
+    ServiceInstall<QIPickBoard> mPickBoardSlot{this};
     AnimationCache mAnimations;
     ServiceInstall<AnimationCache> mAnimationsSlot{&mAnimations};
     std::array<int32_t, 5> mResults{};

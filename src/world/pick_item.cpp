@@ -195,7 +195,11 @@ void QCPickItem::HideCheckmarks() {
 }
 
 void QCPickItem::SetNextCheckmarkNumber(int n) {
-    if (mNumberCursor < 0 || size_t(mNumberCursor) >= mCheckmarkNumbers.size()) return;
+    if (mNumberCursor < 0) return;
+    // Numbers go to the shown checkmarks only, so a queue that lost its first entry counts from 0.
+    auto hidden = [&](size_t i) { return i < mCheckmarks.size() && !mCheckmarks[i]->IsVisible(); };
+    while (size_t(mNumberCursor) < mCheckmarkNumbers.size() && hidden(size_t(mNumberCursor))) ++mNumberCursor;
+    if (size_t(mNumberCursor) >= mCheckmarkNumbers.size()) return;
     QCItemPart* number = mCheckmarkNumbers[size_t(mNumberCursor)];
     number->GetAnimation().SetFrame(std::clamp(n, 0, lastFrame(number)));
     ++mNumberCursor;

@@ -33,6 +33,7 @@ class RecordingGame : public QCBoard_Game {
         calls.push_back("event " + event.event);
         return takeEvents;
     }
+    void OnObjectClicked(QCItem* object) override { calls.push_back("clicked " + object->GetName()); }
     void OnGamePaused() override { calls.push_back("paused"); }
     void OnGameResumed() override { calls.push_back("resumed"); }
 
@@ -42,12 +43,13 @@ class RecordingGame : public QCBoard_Game {
 
 constexpr const char* kObjects = R"(<root><objects>
   <object name="counter" class="item"/><object name="shelf" class="item"/>
+  <object name="till" class="pick_item" rgn="0 0 100 0 100 100 0 100"/>
 </objects>
 <graphs><graph name="boss"><points><point name="door" x="10" y="20"/></points></graph></graphs>
 </root>)";
 
 constexpr const char* kLevel = R"(<root><level doc="obj\test.xml">
-  <objects><object name="counter"/><object name="shelf"/></objects>
+  <objects><object name="counter"/><object name="shelf"/><object name="till"/></objects>
   <events_queue><time_point time="0.045" event="open"/><time_point time="0" event="rush"/></events_queue>
 </level></root>)";
 
@@ -168,6 +170,24 @@ TEST_F(BoardGameTest, RestartReloadsTheLevelWithMoneyBackToZero) {
     EXPECT_EQ(mBoard->GetTotalTime(), 0.0f);
     ASSERT_NE(FindItem("counter"), nullptr);
     EXPECT_TRUE(FindItem("counter")->IsBound());
+}
+
+TEST_F(BoardGameTest, PressReachesTheGameOnceInTheNextPlayFrameAndOnlyWhilePlaying) {
+    ASSERT_TRUE(mBoard->PlayLevel("levels\\test.xml"));
+    mBoard->Take();
+    mBoard->MouseMove(50, 50);
+    mBoard->GetPickManager().PickAtMouse();
+    RunFrames(1);
+    mBoard->MouseDown(50, 50, 1);
+    RunFrames(2);
+    EXPECT_EQ(mBoard->Take(), (std::vector<std::string>{"clicked till"}));
+    mBoard->MouseUp(50, 50, 1);
+    mBoard->Pause();
+    mBoard->MouseDown(50, 50, 1);
+    mBoard->Resume();
+    mBoard->MouseDown(50, 50, -1);
+    RunFrames(1);
+    EXPECT_EQ(mBoard->Take(), (std::vector<std::string>{"paused", "resumed"}));
 }
 
 }  // namespace
