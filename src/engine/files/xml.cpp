@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "engine/files/pak_interface.h"
@@ -126,19 +127,18 @@ XmlNode InsertXmlElement(XmlNode node, const char* name, XmlNode before) {
     return node.insert_child_before(name, before);
 }
 
-bool ReadAttributeText(XmlNode node, const char* name, char* buffer, size_t size) {
+bool ReadAttributeText(XmlNode node, const char* name, std::string& text, size_t size) {
     pugi::xml_attribute attribute = FindAttribute(node, name);
     if (!attribute) return false;
-    if (buffer == nullptr || size == 0) return true;
-    const char* value = attribute.value();
-    size_t length = std::strlen(value);
-    if (length >= size) {
-        length = size - 1;
+    if (size == 0) return true;
+    std::string_view value = attribute.value();
+    if (value.size() >= size) {
+        size_t length = size - 1;
         // Never end on half a UTF-8 sequence.
         while (length > 0 && (static_cast<uint8_t>(value[length]) & 0xC0) == 0x80) --length;
+        value = value.substr(0, length);
     }
-    std::memcpy(buffer, value, length);
-    buffer[length] = '\0';
+    text = value;
     return true;
 }
 
@@ -149,10 +149,11 @@ bool ReadAttributeString(XmlNode node, const char* name, std::string& text) {
     return true;
 }
 
-bool ReadAttributeWideText(XmlNode node, const char* name, std::u16string& text) {
+bool ReadAttributeWideText(XmlNode node, const char* name, std::u16string& text, size_t size) {
     pugi::xml_attribute attribute = FindAttribute(node, name);
     if (!attribute) return false;
-    text = platform::Utf8ToUtf16(attribute.value());
+    std::u16string value = platform::Utf8ToUtf16(attribute.value());
+    if (value.size() < size) text = std::move(value);
     return true;
 }
 
@@ -195,8 +196,8 @@ bool ReadAttributeFloat(XmlNode node, const char* name, float& value) {
 bool ReadAttributeBool(XmlNode node, const char* name, bool& value) {
     pugi::xml_attribute attribute = FindAttribute(node, name);
     if (!attribute) return false;
-    std::u16string text = platform::Utf8ToUtf16(attribute.value());
-    if (text.size() >= kBoolTextUnits) text.clear();
+    std::u16string text;
+    ReadAttributeWideText(node, name, text, kBoolTextUnits);
     const std::u16string_view word = u"true";
     size_t common = std::min(text.size(), word.size());
     if (text.compare(0, common, word.substr(0, common)) == 0) {

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr size_t kTextSize = 128;
-
 platform::AudioDevice* Device() {
     return gSoundAvailable ? GetAudioDevice() : nullptr;
 }
@@ -33,10 +31,9 @@ bool MusicManager::Load(XmlNode root) {
     if (!gSoundAvailable) return false;
     bool complete = true;
     ForEachXmlNode(root, "music/stream", [&](XmlNode node) {
-        char name[kTextSize] = {};
-        char path[kTextSize] = {};
-        if (!ReadAttributeText(node, "name", name, sizeof name) ||
-            !ReadAttributeText(node, "path", path, sizeof path) || mStreams.count(name) > 0) {
+        std::string name, path;
+        if (!ReadAttributeText(node, "name", name, kIdSize) ||
+            !ReadAttributeText(node, "path", path, kIdSize) || mStreams.count(name) > 0) {
             complete = false;
             return false;
         }

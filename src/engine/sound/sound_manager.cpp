@@ -6,16 +6,14 @@
 
 namespace {
 
-constexpr size_t kTextSize = 128;
-
 platform::AudioDevice* Device() {
     return gSoundAvailable ? GetAudioDevice() : nullptr;
 }
 
 std::string ReadText(XmlNode node, const char* name) {
-    char buffer[kTextSize] = {};
-    ReadAttributeText(node, name, buffer, sizeof buffer);
-    return buffer;
+    std::string text;
+    ReadAttributeText(node, name, text, kIdSize);
+    return text;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 namespace {
 constexpr const char* kLocFile = "cfg\\loc.xml";
-constexpr size_t kIdSize = 128;  // 127 characters and the end
+constexpr size_t kTextSize = 2048;  // 2,047 code units and the end
 
 }  // namespace
 
@@ -21,10 +21,10 @@ bool LocalizationTable::Load() {
 
 void LocalizationTable::LoadFromRoot(XmlNode root) {
     for (XmlNode loc : root.children("loc")) {
-        char id[kIdSize] = {};
-        ReadAttributeText(loc, "id", id, sizeof id);
-        std::u16string text;
-        if (!ReadAttributeWideText(loc, "text", text) || text.empty()) continue;
+        std::string id;
+        ReadAttributeText(loc, "id", id, kIdSize);
+        std::u16string text;  // a longer text stays empty and is skipped
+        if (!ReadAttributeWideText(loc, "text", text, kTextSize) || text.empty()) continue;
         mTexts.emplace(id, std::move(text));
     }
 }

@@ -4,11 +4,6 @@
 #include "engine/helpers.h"
 #include "platform/image.h"
 
-namespace {
-constexpr size_t kIdSize = 260;  // 259 characters and the end
-
-}  // namespace
-
 TextureRef::TextureRef(TextureRef&& other) noexcept : mEntry(other.mEntry), mAcquired(other.mAcquired) {
     other.mEntry = nullptr;
     other.mAcquired = false;
@@ -68,8 +63,8 @@ bool TextureManager::Load(XmlNode root) {
     if (!root) return true;
     std::lock_guard lock(mMutex);
     for (XmlNode texture : root.children("texture")) {
-        char id[kIdSize] = {};
-        ReadAttributeText(texture, "id", id, sizeof id);
+        std::string id;
+        ReadAttributeText(texture, "id", id, kPathSize);
         std::string file;
         ReadAttributeString(texture, "file", file);
         if (mEntries.count(id) || !PakImageExists(file)) continue;

@@ -14,10 +14,10 @@ VideoManager::~VideoManager() = default;
 void VideoManager::Load(XmlNode root) {
     if (!root) return;
     for (XmlNode video : root.children("video")) {
-        char id[260] = "", file[260] = "";
-        ReadAttributeText(video, "id", id, sizeof id);
-        ReadAttributeText(video, "file", file, sizeof file);
-        if (id[0] == '\0' || file[0] == '\0') continue;
+        std::string id, file;
+        ReadAttributeText(video, "id", id, kPathSize);
+        ReadAttributeText(video, "file", file, kPathSize);
+        if (id.empty() || file.empty()) continue;
         mFiles.emplace(id, file);
     }
 }

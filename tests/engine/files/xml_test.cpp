@@ -109,14 +109,14 @@ TEST(ReadAttribute, AbsentAttributeLeavesEveryTargetUntouched) {
     bool b = true;
     std::string s = "keep";
     std::u16string w = u"keep";
-    char buffer[8] = "keep";
+    std::string cut = "keep";
     EXPECT_FALSE(ReadAttributeInt(e, "v", i));
     EXPECT_FALSE(ReadAttributeUInt(e, "v", u));
     EXPECT_FALSE(ReadAttributeFloat(e, "v", f));
     EXPECT_FALSE(ReadAttributeBool(e, "v", b));
     EXPECT_FALSE(ReadAttributeString(e, "v", s));
-    EXPECT_FALSE(ReadAttributeWideText(e, "v", w));
-    EXPECT_FALSE(ReadAttributeText(e, "v", buffer, sizeof(buffer)));
+    EXPECT_FALSE(ReadAttributeWideText(e, "v", w, kIdSize));
+    EXPECT_FALSE(ReadAttributeText(e, "v", cut, kIdSize));
     EXPECT_FALSE(ReadAttributeInt(XmlNode(), "other", i));
     EXPECT_FALSE(ReadAttributeInt(e, "Other", i));  // names are case-sensitive
     EXPECT_EQ(i, 42);
@@ -125,7 +125,7 @@ TEST(ReadAttribute, AbsentAttributeLeavesEveryTargetUntouched) {
     EXPECT_TRUE(b);
     EXPECT_EQ(s, "keep");
     EXPECT_EQ(w, u"keep");
-    EXPECT_STREQ(buffer, "keep");
+    EXPECT_EQ(cut, "keep");
 }
 
 TEST(ReadAttribute, IntegersFollowTheDecimalRule) {
@@ -222,13 +222,13 @@ TEST(ReadAttribute, StringsAndWideTextsReadTheWholeValue) {
     std::string text;
     std::u16string wide = u"old";
     EXPECT_TRUE(ReadAttributeString(document.child("e"), "v", text));
-    EXPECT_TRUE(ReadAttributeWideText(document.child("e"), "v", wide));
+    EXPECT_TRUE(ReadAttributeWideText(document.child("e"), "v", wide, 5001));
     EXPECT_EQ(text, longValue);
     EXPECT_EQ(wide, std::u16string(5000, u'q'));
 
     pugi::xml_document accented = ElementWithValue("Caf\xC3\xA9 \xE2\x82\xAC");
     EXPECT_TRUE(ReadAttributeString(accented.child("e"), "v", text));
-    EXPECT_TRUE(ReadAttributeWideText(accented.child("e"), "v", wide));
+    EXPECT_TRUE(ReadAttributeWideText(accented.child("e"), "v", wide, kIdSize));
     EXPECT_EQ(text, "Caf\xC3\xA9 \xE2\x82\xAC");
     EXPECT_EQ(wide, u"Caf\u00E9 \u20AC");
 
@@ -237,7 +237,7 @@ TEST(ReadAttribute, StringsAndWideTextsReadTheWholeValue) {
     EXPECT_EQ(text, "");
 }
 
-TEST(ReadAttribute, TextIntoAFixedBufferIsCutAndTerminated) {
+TEST(ReadAttribute, TextIsCutToItsFieldSize) {
     const struct {
         const char* text;
         size_t size;
@@ -249,16 +249,44 @@ TEST(ReadAttribute, TextIntoAFixedBufferIsCutAndTerminated) {
     };
     for (const auto& c : cases) {
         pugi::xml_document document = ElementWithValue(c.text);
-        char buffer[8];
-        std::memset(buffer, '#', sizeof(buffer));
-        EXPECT_TRUE(ReadAttributeText(document.child("e"), "v", buffer, c.size)) << c.text;
-        EXPECT_STREQ(buffer, c.expected) << c.text;
-        EXPECT_EQ(buffer[c.size], '#') << "wrote past the buffer for " << c.text;
+        std::string text = "old";
+        EXPECT_TRUE(ReadAttributeText(document.child("e"), "v", text, c.size)) << c.text;
+        EXPECT_EQ(text, c.expected) << c.text;
     }
     pugi::xml_document document = ElementWithValue("abc");
-    char untouched = '#';
-    EXPECT_TRUE(ReadAttributeText(document.child("e"), "v", &untouched, 0));
-    EXPECT_EQ(untouched, '#');
+    std::string untouched = "old";
+    EXPECT_TRUE(ReadAttributeText(document.child("e"), "v", untouched, 0));
+    EXPECT_EQ(untouched, "old");
+
+    pugi::xml_document longValue = ElementWithValue(std::string(300, 'i'));
+    std::string id, path;
+    ReadAttributeText(longValue.child("e"), "v", id, kIdSize);
+    ReadAttributeText(longValue.child("e"), "v", path, kPathSize);
+    EXPECT_EQ(id.size(), 127u);
+    EXPECT_EQ(path.size(), 259u);
+}
+
+// A wide text is taken whole when it fits with its end, or not at all.
+TEST(ReadAttribute, WideTextThatDoesNotFitLeavesTheTargetAsItWas) {
+    const struct {
+        const char* text;
+        size_t size;
+        const char16_t* expected;
+    } cases[] = {
+        {"abcdefghij", 8, u"old"},
+        {"abcdefghij", 10, u"old"},
+        {"abcdefghij", 11, u"abcdefghij"},
+        {"", 1, u""},
+        {"a", 0, u"old"},
+        {"\xF0\x9F\x8D\xB0", 2, u"old"},  // one character, two code units
+        {"\xF0\x9F\x8D\xB0", 3, u"\U0001F370"},
+    };
+    for (const auto& c : cases) {
+        pugi::xml_document document = ElementWithValue(c.text);
+        std::u16string text = u"old";
+        EXPECT_TRUE(ReadAttributeWideText(document.child("e"), "v", text, c.size)) << c.text;
+        EXPECT_EQ(text, c.expected) << c.text << " into " << c.size;
+    }
 }
 
 TEST(ForEachXmlNode, WalksInDocumentOrder) {
@@ -354,7 +382,7 @@ TEST_F(XmlFiles, ReadsUtf16AndUtf8Files) {
         XmlDocument document = OpenXmlDocument(c.file);
         ASSERT_TRUE(document) << c.file;
         std::u16string name;
-        EXPECT_TRUE(ReadAttributeWideText(document->child("r"), "name", name)) << c.file;
+        EXPECT_TRUE(ReadAttributeWideText(document->child("r"), "name", name, kIdSize)) << c.file;
         EXPECT_EQ(name, u"Caf\u00E9") << c.file;
         EXPECT_TRUE(document->child("r").child("a")) << c.file;
         EXPECT_TRUE(log.Lines().empty()) << c.file;

@@ -75,6 +75,17 @@ TEST_F(LocalizationTest, FirstTextOfAnIdStaysAndEmptyTextsAreSkipped) {
     EXPECT_EQ(table.GetText("missing"), u"");
 }
 
+// Ids hold 127 characters; a text of 2,048 characters or more does not fit and is skipped.
+TEST_F(LocalizationTest, LongIdsAreCutAndOverlongTextsSkipped) {
+    const std::string longId(200, 'i'), fits(2047, 'f'), tooLong(2048, 't');
+    LocalizationTable table;
+    table.LoadFromRoot(Root("<root><loc id='" + longId + "' text='cut'/><loc id='fits' text='" + fits +
+                            "'/><loc id='long' text='" + tooLong + "'/></root>"));
+    EXPECT_EQ(table.GetText(longId.substr(0, 127)), u"cut");
+    EXPECT_EQ(table.GetText("fits").size(), 2047u);
+    EXPECT_EQ(table.GetText("long"), u"");
+}
+
 TEST_F(LocalizationTest, MissingFileIsLoggedAndLeavesTheTableEmpty) {
     LocalizationTable table;
     EXPECT_TRUE(table.Load());

@@ -41,6 +41,14 @@ TEST_F(TextureManagerTest, LoadKeepsFirstIdsAndSkipsMissingFiles) {
     EXPECT_TRUE(mManager.GetTexture("ghost").IsEmpty());  // its texture is not registered
 }
 
+TEST_F(TextureManagerTest, IdsAreCutAfter259Characters) {
+    const std::string longId(300, 'x');
+    TextureManager textures;
+    textures.Load(Root("<root><texture id='" + longId + "' file='img\\red.png'/></root>"));
+    EXPECT_FALSE(textures.GetTexture(longId.substr(0, 259)).IsEmpty());
+    EXPECT_TRUE(textures.GetTexture(longId).IsEmpty());
+}
+
 TEST_F(TextureManagerTest, PercentSignsAroundANameLookUpTheName) {
     const struct {
         const char* name;
