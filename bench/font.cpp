@@ -34,8 +34,11 @@ void BM_WordWrapWithoutAdvance(benchmark::State& state) {
     </imagefont>)";
     platform::ImageFontDescription description;
     std::string error;
-    platform::ParseImageFontDescription(reinterpret_cast<const uint8_t*>(xml), std::strlen(xml), description,
-                                        error);
+    if (!platform::ParseImageFontDescription(reinterpret_cast<const uint8_t*>(xml), std::strlen(xml),
+                                             description, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     auto font =
         platform::CreateImageFont(std::move(description), std::make_unique<platform::Image>(4, 10), 1.0f);
     std::u16string text;

@@ -32,8 +32,8 @@ class Font {
 // The shipped file for a face name of the data; names that are not mapped get DejaVu Sans.
 std::string SystemFontFile(const std::string& face, bool bold, bool italic);
 // Null (and a log line) when the face cannot be opened. Safe on the loading thread.
-std::unique_ptr<Font> CreateSystemFont(const std::string& face, int size, bool bold, bool italic,
-                                       bool underline);
+[[nodiscard]] std::unique_ptr<Font> CreateSystemFont(const std::string& face, int size, bool bold,
+                                                     bool italic, bool underline);
 
 struct ImageFontGlyph {
     Rect src;         // in the atlas
@@ -52,11 +52,11 @@ struct ImageFontDescription {
 
 // Reads the XML description (UTF-8 or UTF-16 with a byte-order mark); false with a reason when the
 // bytes are not one.
-bool ParseImageFontDescription(const uint8_t* bytes, size_t size, ImageFontDescription& description,
-                               std::string& error);
+[[nodiscard]] bool ParseImageFontDescription(const uint8_t* bytes, size_t size,
+                                             ImageFontDescription& description, std::string& error);
 // Glyphs whose rectangle leaves the atlas are dropped. Null without an atlas.
-std::unique_ptr<Font> CreateImageFont(ImageFontDescription description, std::unique_ptr<Image> atlas,
-                                      float scale);
+[[nodiscard]] std::unique_ptr<Font> CreateImageFont(ImageFontDescription description,
+                                                    std::unique_ptr<Image> atlas, float scale);
 
 // Word-wrapped text in a rectangle: lines break at spaces (a word wider than the rectangle stands on
 // its own line) and at line feeds; each word is measured once. A line spacing of -1 or below takes the

@@ -21,7 +21,7 @@ class BCFont {
     // The "font" children of the root: "System" fonts are TrueType faces, "Image" fonts read our
     // description format; other types make nothing. A later font of the same name replaces the entry.
     void Load(XmlNode root);
-    platform::Font* Find(const std::string& name) const;
+    [[nodiscard]] platform::Font* Find(const std::string& name) const;
 
   private:
     std::map<std::string, platform::Font*> mByName;
@@ -33,7 +33,7 @@ using FontTypeRegistry = TypeRegistry<platform::Font, XmlNode>;
 const FontTypeRegistry& GetFontTypes();
 
 // Null for a name that was never stored.
-platform::Font* GetFont(const std::string& name);
+[[nodiscard]] platform::Font* GetFont(const std::string& name);
 inline BCFont* GetFontManager() {
     return ServiceSlot<BCFont>::Get();
 }

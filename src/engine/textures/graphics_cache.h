@@ -20,7 +20,7 @@ class GraphicsCache {
     GraphicsCache& operator=(const GraphicsCache&) = delete;
 
     // Null when the file does not load; a missing file is tried only once.
-    platform::Image* GetImage(const std::string& file);
+    [[nodiscard]] platform::Image* GetImage(const std::string& file);
 
   private:
     std::map<std::string, std::unique_ptr<platform::Image>> mImages;

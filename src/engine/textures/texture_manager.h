@@ -51,7 +51,7 @@ class TextureRef {
     bool IsEmpty() const { return mEntry == nullptr; }
     // The image or null, held by the caller for as long as it uses it: another thread may alias or
     // release the texture meanwhile.
-    std::shared_ptr<platform::Image> GetImage() const;
+    [[nodiscard]] std::shared_ptr<platform::Image> GetImage() const;
     const TextureEntry* GetEntry() const { return mEntry; }
 
   private:
@@ -70,7 +70,7 @@ class TextureManager {
     bool Load(XmlNode root);
 
     // Not acquired; empty when the name is not registered. "%name%" looks up name.
-    TextureRef GetTexture(const std::string& name);
+    [[nodiscard]] TextureRef GetTexture(const std::string& name);
     // Points the variable at the texture's file; an image in use is loaded again from it at once.
     void SetImageAlias(const std::string& variable, const std::string& textureId);
 
