@@ -12,7 +12,6 @@
 namespace {
 
 constexpr const char* kStateNames[QCButton::kStates] = {"normal", "over", "down", "disabled"};
-constexpr size_t kSoundNameSize = 128;  // up to 127 characters
 
 int layerOfId(std::string_view id) {
     if (id == "upper") return kLayerUpper;
@@ -23,9 +22,9 @@ int layerOfId(std::string_view id) {
 }
 
 std::string readSoundName(XmlNode node, const char* name) {
-    char buffer[kSoundNameSize] = {};
-    ReadAttributeText(node, name, buffer, sizeof buffer);
-    return buffer;
+    std::string text;
+    ReadAttributeText(node, name, text, kIdSize);
+    return text;
 }
 
 void playSound(const std::string& name) {
