@@ -15,6 +15,7 @@
 #include "engine/textures/cursor_manager.h"
 #include "engine/textures/font.h"
 #include "engine/textures/graphics_cache.h"
+#include "engine/textures/image_manager.h"
 #include "engine/textures/texture_manager.h"
 #include "engine/video/video_manager.h"
 #include "platform/image.h"
@@ -70,6 +71,7 @@ QCEngine::QCEngine() {
     mConfig = &mServices.Add<AppConfig>();
     mServices.Add<GraphicsCache>();
     mTextureManager = &mServices.Add<TextureManager>();
+    mServices.Add<ImageManager>();
     mFontManager = &mServices.Add<BCFont>();
     mCursorManager = &mServices.Add<CursorManager>();
     mServices.Add<SoundSystemGuard>();

@@ -20,6 +20,7 @@
 #include "engine/sound/sound_manager.h"
 #include "engine/text/text_variables.h"
 #include "engine/textures/cursor_manager.h"
+#include "engine/textures/image_manager.h"
 #include "engine/video/video_manager.h"
 #include "game/board_confirm.h"
 #include "game/board_main_menu.h"
@@ -398,8 +399,14 @@ TEST(EngineLifetime, NoServiceOutlivesTheEngine) {
         ASSERT_TRUE(driver.Init());
         ASSERT_TRUE(driver.WaitForLoading());
         ASSERT_NE(GetSoundManager(), nullptr);
+        EXPECT_NE(GetImageManager(), nullptr);
+        EXPECT_NE(GetEffectLibrary(), nullptr);
     }
     EXPECT_EQ(GetEngine(), nullptr);
+    EXPECT_EQ(GetImageManager(), nullptr);
+    EXPECT_EQ(GetEffectLibrary(), nullptr);
+    EXPECT_EQ(GetWidgetEffectRunner(), nullptr);
+    EXPECT_EQ(GetScreenHost(), nullptr);
     EXPECT_EQ(gRootDialog, nullptr);
     EXPECT_EQ(GetSoundManager(), nullptr);
     EXPECT_EQ(GetMusicManager(), nullptr);
