@@ -53,6 +53,7 @@ class DemoWalk : public ::testing::Test {
     }
     // The demo level with the boss standing at the door.
     QCMoveItem* Start() {
+        mBoard.reset();  // the board's services go before the next board installs its own
         mBoard = std::make_unique<ClickToWalkGame>();
         if (!mBoard->PlayLevel("levels\\w01_l01.xml")) return nullptr;
         mXml.load_string(R"(<w><object name="boss" class="boss" start_point="door"/><p name="boss"/></w>)");
