@@ -2,6 +2,8 @@
 // updated and drawn beside the same 500 sprites drawn by a plain loop of image draws.
 #include <benchmark/benchmark.h>
 
+#include "demo_data.h"
+
 #include "engine/files/pak_interface.h"
 #include "engine/game_timer.h"
 #include "engine/textures/graphics_cache.h"
@@ -12,15 +14,6 @@
 namespace {
 
 const char* const kDemoAnimations[] = {"boss", "client", "coffee_machine"};
-
-struct DemoData {
-    DemoData() {
-        GetPakInterface()->RemoveAllPakFiles();
-        (void)GetPakInterface()->AddPakFile(BUSTLEWORK_BUILD_DIR "/data.pak");
-    }
-    ~DemoData() { GetPakInterface()->RemoveAllPakFiles(); }
-    ScopedService<GraphicsCache> graphics;
-};
 
 void BM_LoadDemoAnimations(benchmark::State& state) {
     DemoData data;

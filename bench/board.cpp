@@ -2,6 +2,8 @@
 // after the join), and one play step of a level of 200 objects with 10 walkers on their ways.
 #include <benchmark/benchmark.h>
 
+#include "demo_data.h"
+
 #include <memory>
 #include <string>
 
@@ -11,15 +13,6 @@
 #include "world/board_game.h"
 
 namespace {
-
-struct DemoData {
-    DemoData() {
-        GetPakInterface()->RemoveAllPakFiles();
-        (void)GetPakInterface()->AddPakFile(BUSTLEWORK_BUILD_DIR "/data.pak");
-    }
-    ~DemoData() { GetPakInterface()->RemoveAllPakFiles(); }
-    ScopedService<GraphicsCache> graphics;
-};
 
 void BM_LoadDemoLevel(benchmark::State& state) {
     DemoData data;

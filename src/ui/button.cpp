@@ -13,14 +13,6 @@ namespace {
 
 constexpr const char* kStateNames[QCButton::kStates] = {"normal", "over", "down", "disabled"};
 
-int layerOfId(std::string_view id) {
-    if (id == "upper") return kLayerUpper;
-    if (id == "normal") return kLayerNormal;
-    if (id == "stroke") return kLayerStroke;
-    if (id == "shadow") return kLayerShadow;
-    return -1;
-}
-
 std::string readSoundName(XmlNode node, const char* name) {
     std::string text;
     ReadAttributeText(node, name, text, kIdSize);
@@ -80,16 +72,8 @@ void QCButton::Load(XmlNode node) {
     }
 
     for (XmlNode attr : node.children("textattr")) {
-        int layer = layerOfId(attr.attribute("id").value());
-        if (layer < 0) continue;
-        platform::Color color{0, 0, 0, 255};
-        ReadAttributeColor(attr, "color", color);
-        platform::Color hover = color, disabled = color;
-        ReadAttributeColor(attr, "hcolor", hover);
-        ReadAttributeColor(attr, "dcolor", disabled);
-        std::string font;
-        ReadAttributeString(attr, "font", font);
-        SetTextAttr(layer, font.empty() ? nullptr : GetFont(font), color, hover, disabled);
+        TextAttr read = ReadTextAttr(attr, kLayerUpper);
+        if (read.layer >= 0) SetTextAttr(read.layer, read.font, read.color, read.hover, read.disabled);
     }
 }
 

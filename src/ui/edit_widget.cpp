@@ -31,28 +31,12 @@ void QCEditWidget::Load(XmlNode node) {
     mHighlightColor = {0, 0, 0, 255};
     ReadAttributeColor(node, "hilite_color", mHighlightColor);
     for (XmlNode attr : node.children("textattr")) LoadTextAttr(attr);
-    platform::Rect logical = GetLogicalRect();
-    const char* frameIds[] = {"normal", "disabled"};
-    for (int frame = 0; frame < 2; ++frame) {
-        XmlNode texture = node.find_child_by_attribute("texture", "id", frameIds[frame]);
-        if (!texture) continue;
-        mFrames[frame].GetTexture().Release();
-        mFrames[frame].Load(texture, logical.w, logical.h);
-        if (IsVisibleInTree()) mFrames[frame].GetTexture().Acquire();
-    }
+    LoadNormalAndDisabledFrames(node, mFrames, GetLogicalRect(), IsVisibleInTree());
 }
 
 void QCEditWidget::LoadTextAttr(XmlNode attr) {
-    std::string_view id = attr.attribute("id").value();
-    int layer = id == "normal" ? 2 : id == "stroke" ? 1 : id == "shadow" ? 0 : -1;
-    if (layer < 0) return;
-    platform::Color color{0, 0, 0, 255};
-    ReadAttributeColor(attr, "color", color);
-    platform::Color highlighted = color;
-    ReadAttributeColor(attr, "hcolor", highlighted);
-    std::string font;
-    ReadAttributeString(attr, "font", font);
-    SetTextAttr(layer, font.empty() ? nullptr : GetFont(font), color, highlighted);
+    TextAttr read = ReadTextAttr(attr, -1);
+    if (read.layer >= 0) SetTextAttr(read.layer, read.font, read.color, read.hover);
 }
 
 void QCEditWidget::SetTextAttr(int layer, platform::Font* font, platform::Color color,

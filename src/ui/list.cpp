@@ -31,16 +31,8 @@ void QCList::LoadList(XmlNode node, QCEngine* app) {
     LoadScrollBar(node);
 
     for (XmlNode attr : node.children("textattr")) {
-        std::string_view id = attr.attribute("id").value();
-        int layer = id == "normal" ? 2 : id == "stroke" ? 1 : id == "shadow" ? 0 : -1;
-        if (layer < 0) continue;
-        platform::Color color{0, 0, 0, 255};
-        ReadAttributeColor(attr, "color", color);
-        platform::Color disabled = color;
-        ReadAttributeColor(attr, "dcolor", disabled);
-        std::string font;
-        ReadAttributeString(attr, "font", font);
-        SetTextAttr(layer, font.empty() ? nullptr : GetFont(font), color, disabled);
+        TextAttr read = ReadTextAttr(attr, -1);
+        if (read.layer >= 0) SetTextAttr(read.layer, read.font, read.color, read.disabled);
     }
     if (XmlNode texture = node.find_child_by_attribute("texture", "id", "normal"))
         mNormalFrame.Load(texture, logical.w, logical.h);

@@ -21,12 +21,6 @@ std::string variableName(std::u16string_view text) {
 }
 
 // A text has no upper layer of its own: "upper" is the normal one.
-int layerOfId(std::string_view id) {
-    if (id == "upper" || id == "normal") return kLayerNormal;
-    if (id == "stroke") return kLayerStroke;
-    if (id == "shadow") return kLayerShadow;
-    return -1;
-}
 
 }  // namespace
 
@@ -68,28 +62,13 @@ void QCText::Load(XmlNode node) {
     ReadAttributeInt(node, "valign", mVerticalAlignment);
     for (XmlNode attr : node.children("textattr")) LoadTextAttr(attr);
 
-    platform::Rect logical = GetLogicalRect();
-    const char* frameIds[] = {"normal", "disabled"};
-    for (int frame = 0; frame < 2; ++frame) {
-        XmlNode texture = node.find_child_by_attribute("texture", "id", frameIds[frame]);
-        if (!texture) continue;
-        mFrames[frame].GetTexture().Release();
-        mFrames[frame].Load(texture, logical.w, logical.h);
-        if (IsVisibleInTree()) mFrames[frame].GetTexture().Acquire();
-    }
+    LoadNormalAndDisabledFrames(node, mFrames, GetLogicalRect(), IsVisibleInTree());
 }
 
 // "upper" and "normal" both give layer 2: the later element replaces the earlier one.
 void QCText::LoadTextAttr(XmlNode attr) {
-    int layer = layerOfId(attr.attribute("id").value());
-    if (layer < 0) return;
-    platform::Color color{0, 0, 0, 255};
-    ReadAttributeColor(attr, "color", color);
-    platform::Color disabled = color;
-    ReadAttributeColor(attr, "dcolor", disabled);
-    std::string font;
-    ReadAttributeString(attr, "font", font);
-    SetTextAttr(layer, font.empty() ? nullptr : GetFont(font), color, disabled);
+    TextAttr read = ReadTextAttr(attr, kLayerNormal);
+    if (read.layer >= 0) SetTextAttr(read.layer, read.font, read.color, read.disabled);
 }
 
 void QCText::Activate() {

@@ -5,6 +5,7 @@
 
 #include "engine/helpers.h"
 #include "engine/text/localization_table.h"
+#include "engine/textures/font.h"
 
 bool ReadAttributeColor(XmlNode node, const char* name, platform::Color& color) {
     std::string text;
@@ -70,4 +71,34 @@ void WriteTextLayers(platform::Image& image, const TextLayers& layers, const pla
 
 uint8_t AlphaByte(float alpha) {
     return uint8_t(255.0f * std::clamp(alpha, 0.0f, 1.0f));
+}
+
+TextAttr ReadTextAttr(XmlNode attr, int upperLayer) {
+    TextAttr read;
+    std::string_view id = attr.attribute("id").value();
+    read.layer = id == "normal"   ? kLayerNormal
+                 : id == "stroke" ? kLayerStroke
+                 : id == "shadow" ? kLayerShadow
+                 : id == "upper"  ? upperLayer
+                                  : -1;
+    ReadAttributeColor(attr, "color", read.color);
+    read.hover = read.disabled = read.color;
+    ReadAttributeColor(attr, "hcolor", read.hover);
+    ReadAttributeColor(attr, "dcolor", read.disabled);
+    std::string font;
+    ReadAttributeString(attr, "font", font);
+    read.font = font.empty() ? nullptr : GetFont(font);
+    return read;
+}
+
+void LoadNormalAndDisabledFrames(XmlNode node, SpriteFrame (&frames)[2], const platform::Rect& logical,
+                                 bool onScreen) {
+    const char* const ids[] = {"normal", "disabled"};
+    for (int frame = 0; frame < 2; ++frame) {
+        XmlNode texture = node.find_child_by_attribute("texture", "id", ids[frame]);
+        if (!texture) continue;
+        frames[frame].GetTexture().Release();
+        frames[frame].Load(texture, logical.w, logical.h);
+        if (onScreen) frames[frame].GetTexture().Acquire();
+    }
 }

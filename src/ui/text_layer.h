@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/files/xml.h"
+#include "engine/textures/sprite_frame.h"
 #include "platform/font.h"
 #include "platform/graphics.h"
 #include "platform/image.h"
@@ -33,6 +34,23 @@ enum class LayerColor { Normal, Hover, Disabled };
 // A colour of cfg\ui.xml: hexadecimal AARRGGBB, so one written with six digits is transparent.
 // Unchanged when absent; a value that is not hexadecimal is logged and leaves it unchanged.
 bool ReadAttributeColor(XmlNode node, const char* name, platform::Color& color);
+
+// One "textattr" element: the layer its id names ("upper" gives upperLayer: buttons have a fourth
+// layer, texts write "upper" as their normal one, lists and edit boxes take none: -1), "color",
+// "hcolor" and "dcolor" (each "color" when absent) and the font; layer -1 for any other id.
+struct TextAttr {
+    int layer = -1;
+    platform::Color color{0, 0, 0, 255};
+    platform::Color hover{0, 0, 0, 255};
+    platform::Color disabled{0, 0, 0, 255};
+    platform::Font* font = nullptr;
+};
+TextAttr ReadTextAttr(XmlNode attr, int upperLayer);
+
+// The first "texture" child with id "normal" and the first with id "disabled" into the two frames,
+// the widget's size as their default; their textures acquired again when the widget is on screen.
+void LoadNormalAndDisabledFrames(XmlNode node, SpriteFrame (&frames)[2], const platform::Rect& logical,
+                                 bool onScreen);
 
 // The text of a label id, empty for a missing id or without a table.
 std::u16string LocalizedLabel(const std::string& id);
