@@ -3,6 +3,7 @@
 #include "engine/helpers.h"
 #include "platform/log.h"
 #include "world/board_game.h"
+#include "world/item.h"
 
 std::map<std::string, PersIdle> gPersIdle;
 std::map<std::string, std::pair<int32_t, int32_t>> gProductPrices;
@@ -196,4 +197,23 @@ ElfParam ClientRegistry::GetElfParam(const std::string& clientType) {
 
 ClientRegistry* GetClientRegistry() {
     return sClientRegistry;
+}
+
+std::vector<QIClient*> ClientRegistry::GetActiveClients() const {
+    std::vector<QIClient*> active;
+    for (const auto& [name, client] : mClients)
+        if (client->IsActive()) active.push_back(client);
+    return active;
+}
+
+void RegisterClient(QCItem* object, bool destroying) {
+    auto* client = dynamic_cast<QIClient*>(object);
+    if (!sClientRegistry || !client) return;
+    std::map<std::string, QIClient*>& clients = sClientRegistry->mClients;
+    if (!destroying) {
+        clients.emplace(object->GetName(), client);
+        return;
+    }
+    auto it = clients.find(object->GetName());
+    if (it != clients.end() && it->second == client) clients.erase(it);
 }

@@ -73,7 +73,17 @@ struct ElfParam {
     std::vector<std::string> dockActionSeq;
 };
 
-// The client types of the run; the game class owns the one registry.
+class QCItem;
+
+// What every client object answers the game: whether it is still doing something.
+class QIClient {
+  public:
+    virtual ~QIClient() = default;
+    virtual bool IsActive() const = 0;
+};
+
+// The client types of the run and the live clients of the level; the game class owns the one
+// registry.
 class ClientRegistry {
   public:
     ClientRegistry();
@@ -85,10 +95,19 @@ class ClientRegistry {
     void LoadClientTypes(XmlNode root);
     // A copy; the default record for an unknown type or without a registry.
     static ElfParam GetElfParam(const std::string& clientType);
+    // The live clients that are active, in name order.
+    std::vector<QIClient*> GetActiveClients() const;
 
   private:
+    friend void RegisterClient(QCItem* object, bool destroying);
+
     std::map<std::string, ElfParam> mClientTypes;
+    std::map<std::string, QIClient*> mClients;
 };
 
 // The registry while one exists, or null.
 ClientRegistry* GetClientRegistry();
+
+// The object type hook of the client rows: enters a made client under its object name (the first
+// of a name stays) and removes it when that same object is destroyed.
+void RegisterClient(QCItem* object, bool destroying);

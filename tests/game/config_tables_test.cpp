@@ -167,6 +167,29 @@ TEST_F(ConfigTables, ClientTypesKeepTheFirstOfANameAndEveryField) {
     EXPECT_EQ(ClientRegistry::GetElfParam("boy").skin, "");
 }
 
+class Client : public QCItem, public QIClient {
+  public:
+    explicit Client(const std::string& name, bool active = true) : mActive(active) { SetName(name); }
+    bool IsActive() const override { return mActive; }
+    bool mActive;
+};
+
+TEST(ClientRegistryLive, KeepsTheFirstClientOfANameAndAnswersTheActiveOnes) {
+    Client early("b_guest"), sameName("b_guest"), idle("a_guest", false), late("c_guest");
+    QCItem notAClient;
+    RegisterClient(&early, false);  // no registry: nothing happens
+    ClientRegistry registry;
+    for (QCItem* object : std::initializer_list<QCItem*>{&late, &early, &sameName, &idle, &notAClient})
+        RegisterClient(object, false);
+    EXPECT_EQ(registry.GetActiveClients(), (std::vector<QIClient*>{&early, &late}));
+
+    RegisterClient(&sameName, true);
+    EXPECT_EQ(registry.GetActiveClients().size(), 2u) << "another object of the name does not remove it";
+    idle.mActive = true;
+    RegisterClient(&early, true);
+    EXPECT_EQ(registry.GetActiveClients(), (std::vector<QIClient*>{&idle, &late}));
+}
+
 TEST_F(ConfigTables, DemoConfigurationHasTheGameTables) {
     GetPakInterface()->RemoveAllPakFiles();
     ASSERT_TRUE(GetPakInterface()->AddPakFile(BUSTLEWORK_BUILD_DIR "/data.pak"));
