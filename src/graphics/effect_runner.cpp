@@ -55,9 +55,10 @@ void EffectRunner::Remove(EffectInstance* instance) {
 void EffectRunner::Update(float dt) {
     mParticles->Update(dt);
     // A report may start, stop or delete other runs, so the pass goes over the keys as they were
-    // and looks each up again.
+    // and looks each up again; the list's storage is kept, so a steady frame allocates nothing.
     std::vector<Key> keys;
-    keys.reserve(mInstances.size());
+    keys.swap(mKeys);
+    keys.clear();
     for (const auto& entry : mInstances) keys.push_back(entry.first);
     for (const Key& key : keys) {
         auto it = mInstances.find(key);
@@ -77,6 +78,7 @@ void EffectRunner::Update(float dt) {
         }
         mInstances.erase(it);
     }
+    mKeys.swap(keys);
 }
 
 void EffectRunner::QueueAction(QEffectItem* target, const std::string& action) {

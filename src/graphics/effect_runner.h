@@ -77,6 +77,7 @@ class EffectRunner {
         bool operator()(const Key& a, const Key& b) const;
     };
     std::map<Key, std::unique_ptr<EffectInstance>, KeyLess> mInstances;
+    std::vector<Key> mKeys;  // the last update's key list, kept for its storage
     std::unique_ptr<ParticleSystemSet> mParticles;
     std::mutex mQueueMutex;
     std::vector<std::pair<QEffectItem*, std::string>> mQueued;

@@ -355,11 +355,7 @@ void QCEditWidget::WriteLayers(platform::Graphics& g, bool highlighted) const {
 // highlight colour and the text over it in the highlighted colours.
 void QCEditWidget::UpdateTextImage() {
     platform::Rect logical = GetLogicalRect();
-    if (PrepareLabelImage(mTextImage, logical.w, logical.h)) mTextImageValid = false;
-    if (!mTextImage || mTextImageValid) return;
-    mTextImageValid = true;
-    mTextImage->Clear();
-    mTextImage->MarkPixelsChanged();
+    if (!BeginLabelImage(mTextImage, mTextImageValid, logical.w, logical.h)) return;
     platform::Graphics base(mTextImage.get());
     platform::Graphics plain = base;
     plain.ClipRect(kMargin, 0, logical.w - 2 * kMargin, logical.h);

@@ -150,11 +150,7 @@ void QCList::MouseDown(int x, int y, int clickCount) {
 
 void QCList::UpdateTextImage() {
     platform::Rect logical = GetLogicalRect();
-    if (PrepareLabelImage(mTextImage, logical.w, logical.h)) mTextImageValid = false;
-    if (!mTextImage || mTextImageValid) return;
-    mTextImageValid = true;
-    mTextImage->Clear();
-    mTextImage->MarkPixelsChanged();
+    if (!BeginLabelImage(mTextImage, mTextImageValid, logical.w, logical.h)) return;
     platform::Graphics g(mTextImage.get());
     int spacing = GetLineSpacing();
     int checkHeight = mCheckFrame.GetHeight();

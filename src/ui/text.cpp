@@ -127,11 +127,7 @@ void QCText::Tick() {
 
 void QCText::UpdateTextImage() {
     platform::Rect logical = GetLogicalRect();
-    if (PrepareLabelImage(mTextImage, logical.w, logical.h)) mTextImageValid = false;
-    if (!mTextImage || mTextImageValid) return;
-    mTextImageValid = true;
-    mTextImage->Clear();
-    mTextImage->MarkPixelsChanged();
+    if (!BeginLabelImage(mTextImage, mTextImageValid, logical.w, logical.h)) return;
     // Alignments other than -1, 0 and 1 have no rectangle to write in.
     if (mVerticalAlignment < -1 || mVerticalAlignment > 1) return;
     platform::Rect rect =

@@ -36,6 +36,15 @@ bool PrepareLabelImage(std::unique_ptr<platform::Image>& image, int width, int h
     return true;
 }
 
+bool BeginLabelImage(std::unique_ptr<platform::Image>& image, bool& valid, int width, int height) {
+    if (PrepareLabelImage(image, width, height)) valid = false;
+    if (!image || valid) return false;
+    valid = true;
+    image->Clear();
+    image->MarkPixelsChanged();
+    return true;
+}
+
 platform::Rect AlignedTextRect(const TextLayers& layers, int width, int height, std::u16string_view text,
                                int lineSpacing, int verticalAlignment) {
     const platform::Font* font = layers[kLayerNormal].font;

@@ -59,6 +59,10 @@ std::u16string LocalizedLabel(const std::string& id);
 // size.
 bool PrepareLabelImage(std::unique_ptr<platform::Image>& image, int width, int height);
 
+// PrepareLabelImage, then: true when the image is there and out of date; it is then cleared, marked
+// changed and taken as valid, for the caller to write.
+bool BeginLabelImage(std::unique_ptr<platform::Image>& image, bool& valid, int width, int height);
+
 // Where a label of that height stands in an image of the given height: vertical alignment 0
 // centres it, 1 puts it at the bottom.
 platform::Rect AlignedTextRect(const TextLayers& layers, int width, int height, std::u16string_view text,
