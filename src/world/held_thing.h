@@ -90,3 +90,13 @@ class QThingOwner {
   protected:
     HeldThing mThing;
 };
+
+// The title character's two hands, reached by the objects that give it products or take them.
+class QBossThingOwner {
+  public:
+    HeldThingList& GetHeldThings() { return mHeldThings; }
+    const HeldThingList& GetHeldThings() const { return mHeldThings; }
+
+  protected:
+    HeldThingList mHeldThings;
+};
