@@ -31,11 +31,11 @@ class QCBoard_Game;
 // The one game board, or null.
 QCBoard_Game* GetGameBoard();
 
-// One "stages/stage" element of an endless level.
+// One "stages/stage" element of an endless level; the order queue counts its skins.
 struct StageSettings {
     int32_t minElf = 1, maxElf = 3;
     float clientTimeMin = 5.0f, clientTimeMax = 5.0f, clientHate = 0.0f;
-    int32_t count1 = 0, count2 = 0;
+    int32_t elfSkinCount = 0, bikerSkinCount = 0;
 };
 
 class QCBoard_Game : public QCCandyWidget, public QIItemBoard, public QIPickBoard {
