@@ -42,6 +42,15 @@ class TypeRegistry {
         return nullptr;
     }
     const std::vector<Row>& Rows() const { return mRows; }
+    // Gives the row of that name its maker; false when the table has no such row.
+    bool Fill(const std::string& name, Maker make) {
+        for (Row& row : mRows) {
+            if (row.name != name) continue;
+            row.make = make;
+            return true;
+        }
+        return false;
+    }
 
   private:
     std::string mWhat;

@@ -42,6 +42,7 @@ bool CompareOrderTime(const LevelOrder& a, const LevelOrder& b);
 class QILevelRules {
   public:
     virtual ~QILevelRules() = default;
+    virtual bool IsEndless() const = 0;
     virtual float GetOrderTimeMultiplier() const = 0;
     virtual float GetStaminaTimeMultiplier() const = 0;
     // 0, with a log line, for an alias the colour table lacks.

@@ -7,6 +7,16 @@
 
 #include "engine/services.h"
 
+// Event codes the HUD and its order icons send.
+enum TutorialEventCode {
+    kEventClientSpawn = 1,
+    kEventTakeBike = 3,
+    kEventReleaseBike = 4,
+    kEventApplyBike = 5,
+    kEventTutorialButton = 32,
+    kEventUiOrderCheck = 38,
+};
+
 class QITutorial {
   public:
     virtual ~QITutorial() = default;

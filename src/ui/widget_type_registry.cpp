@@ -43,29 +43,41 @@ std::unique_ptr<QCCandyWidget> makeWidget(QCEngine* app, QCDialog* parent) {
 
 }  // namespace
 
-const WidgetTypeRegistry& GetWidgetTypes() {
-    static const WidgetTypeRegistry types("widget type", {
-                                                             {"button", makeButton},
-                                                             {"career_element", nullptr},
-                                                             {"text", makeText},
-                                                             {"dialog", makeDialog<QCDialog>},
-                                                             {"tutorial_dialog", nullptr},
-                                                             {"upgrade_ico", nullptr},
-                                                             {"bar", makeWidget<QCBar>},
-                                                             {"list", makeWidget<QCList>},
-                                                             {"scroll", makeWidget<QCScrollBar>},
-                                                             {"checkbox", makeWidget<QCCheckBox>},
-                                                             {"slider", makeSlider},
-                                                             {"edit", makeWidget<QCEditWidget>},
-                                                             {"order", nullptr},
-                                                             {"tutorial", nullptr},
-                                                             {"tooltip", makeDialog<QCTooltip>},
-                                                             {"progress", makeWidget<QCProgress>},
-                                                             {"render", nullptr},
-                                                             {"hex_hud", nullptr},
-                                                             {"marker", nullptr},
-                                                             {"video", nullptr},
-                                                             {"rot_arrow", nullptr},
-                                                         });
+namespace {
+
+WidgetTypeRegistry& widgetTypes() {
+    static WidgetTypeRegistry types("widget type", {
+                                                       {"button", makeButton},
+                                                       {"career_element", nullptr},
+                                                       {"text", makeText},
+                                                       {"dialog", makeDialog<QCDialog>},
+                                                       {"tutorial_dialog", nullptr},
+                                                       {"upgrade_ico", nullptr},
+                                                       {"bar", makeWidget<QCBar>},
+                                                       {"list", makeWidget<QCList>},
+                                                       {"scroll", makeWidget<QCScrollBar>},
+                                                       {"checkbox", makeWidget<QCCheckBox>},
+                                                       {"slider", makeSlider},
+                                                       {"edit", makeWidget<QCEditWidget>},
+                                                       {"order", nullptr},
+                                                       {"tutorial", nullptr},
+                                                       {"tooltip", makeDialog<QCTooltip>},
+                                                       {"progress", makeWidget<QCProgress>},
+                                                       {"render", nullptr},
+                                                       {"hex_hud", nullptr},
+                                                       {"marker", nullptr},
+                                                       {"video", nullptr},
+                                                       {"rot_arrow", nullptr},
+                                                   });
     return types;
+}
+
+}  // namespace
+
+const WidgetTypeRegistry& GetWidgetTypes() {
+    return widgetTypes();
+}
+
+bool FillWidgetType(const std::string& type, WidgetTypeRegistry::Maker make) {
+    return widgetTypes().Fill(type, make);
 }

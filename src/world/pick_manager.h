@@ -36,6 +36,7 @@ class QIIcon {
     virtual void OnDropReleased() = 0;
     virtual void OnDropAccepted() = 0;
     virtual void OnDropRejected() = 0;
+    virtual float GetStamina() = 0;
 };
 
 // What the pick manager and pickable objects ask of the board that plays them; the game board
@@ -120,6 +121,10 @@ class PickManager {
     // Sends the icon back and lets the board's OnDock decide with the picked object.
     void DropIcon();
     QIIcon* GetPendingIcon() const { return mIcon; }
+    // An icon that goes away while it is held.
+    void ForgetIcon(const QIIcon* icon) {
+        if (mIcon == icon) mIcon = nullptr;
+    }
 
   private:
     // Steps 2 and 3 of Update: the hover follows the picked object, and the cursor with it.

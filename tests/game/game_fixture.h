@@ -14,6 +14,7 @@
 #include "game/tutorial.h"
 
 struct TestRules : QILevelRules {
+    bool IsEndless() const override { return endless; }
     float GetOrderTimeMultiplier() const override { return orderTime; }
     float GetStaminaTimeMultiplier() const override { return staminaTime; }
     uint32_t GetColor(const std::string& alias) const override {
@@ -31,6 +32,7 @@ struct TestRules : QILevelRules {
     int32_t CountOwnedUpgrades() const override { return upgrades; }
     const OrderQueue* GetOrderQueue() const override { return queue; }
 
+    bool endless = false;
     float orderTime = 1.0f, staminaTime = 1.0f, hate = 0.0f, fatigue = 10.0f;
     int32_t lives = 3, goal = 100, expert = 200, upgrades = 0;
     std::map<std::string, uint32_t> colors{{"red", 0xFFFF0000u}, {"blue", 0xFF0000FFu}};

@@ -50,6 +50,7 @@ class Icon : public QIIcon {
     void OnDropReleased() override { calls.push_back("released"); }
     void OnDropAccepted() override { calls.push_back("accepted"); }
     void OnDropRejected() override { calls.push_back("rejected"); }
+    float GetStamina() override { return 100.0f; }
     std::vector<std::string> calls;
 };
 
