@@ -9,6 +9,7 @@
 #include "game/board_main_menu.h"
 #include "game/board_menu.h"
 #include "game/board_splash.h"
+#include "game/game_object_types.h"
 #include "graphics/effect.h"
 #include "graphics/effect_runner.h"
 #include "platform/log.h"
@@ -33,6 +34,7 @@ QCEngine_BW::QCEngine_BW() {
     SetProductVersion("2.0");
     SetRegistryKey("Quillmoor\\Bustlework");
     SetScreenSize(1024, 768);
+    FillGameObjectTypes();
     mEffects = &GetServices().Add<EffectLibrary>();
     mWidgetRunner = &GetServices().Add<WidgetEffectRunner>();
     auto root = std::make_unique<QCDialog>();

@@ -107,6 +107,8 @@ class QCItemPart : public QEffectItem {
     void Draw(platform::Graphics& g);
 
     bool IsVisible() const;
+    // The part's own flag, whatever its owner shows.
+    bool IsShown() const { return mVisible; }
     QIPartOwner* GetOwner() const { return mOwner; }
     QCItemPart* GetZParent() const;
     // The state key of an animation name: part name + skin + orientation + anim.
@@ -123,6 +125,7 @@ class QCItemPart : public QEffectItem {
     bool IsZOver() const { return mZOver; }
     bool IsIgnoreBroadcastState() const { return mIgnoreBroadcastState; }
     IntPoint GetPartOffset() const { return mOffset; }
+    void SetPartOffset(IntPoint offset) { mOffset = offset; }
     IntPoint GetOrderPoint(int i) const { return mOrder[i & 1]; }
     void SetOrderPoint(int i, IntPoint point) { mOrder[i & 1] = point; }
     FrameAnimation& GetAnimation() { return mAnimation; }

@@ -174,6 +174,11 @@ void QCMoveItem::FaceDirection(IntPoint move) {
     SetOrient(code, true);
 }
 
+void QCMoveItem::Face(const std::string& code) {
+    mFacing = code;
+    SetOrient(code, true);
+}
+
 void QCMoveItem::Update() {
     QCItem::Update();
     if (!IsInLevel() || !IsVisible() || !mMovementEnabled) return;

@@ -51,6 +51,8 @@ class QCMoveItem : public QCItem {
     void JumpToPoint(const std::string& name);
     // Screen y grows downwards; only "t", "r", "b" and "l" are chosen.
     void FaceDirection(IntPoint move);
+    // Turns the object to a code at once, so the next walk turns it from there.
+    void Face(const std::string& code);
     bool IsAtTarget(QCPickItem* target) const;
 
     const std::string& GetCurrentPoint() const { return mCurrentPoint; }
