@@ -16,6 +16,8 @@
 #include "support/log_capture.h"
 #include "world/item.h"
 #include "world/level_objects.h"
+#include "world/move_item.h"
+#include "world/object_type_registry.h"
 
 namespace {
 
@@ -30,6 +32,8 @@ class DemoLevel : public ::testing::Test {
     void SetUp() override {
         GetPakInterface()->RemoveAllPakFiles();
         ASSERT_TRUE(GetPakInterface()->AddPakFile(BUSTLEWORK_BUILD_DIR "/data.pak"));
+        // The title character's own class lives above this layer: a plain walker stands in.
+        GetObjectTypes().Fill("boss", MakeType<QCItem, QCMoveItem>);
         mLevelFile = OpenXmlDocument("levels\\w01_l01.xml");
         ASSERT_NE(mLevelFile, nullptr);
         mLevel = mLevelFile->child("root").child("level");
@@ -42,6 +46,7 @@ class DemoLevel : public ::testing::Test {
     }
     void TearDown() override {
         mObjects.DestroyLevelObjects();
+        GetObjectTypes().Fill("boss", nullptr);
         GetPakInterface()->RemoveAllPakFiles();
     }
     std::string StateOf(const std::string& object, int part = 0) {
@@ -66,7 +71,7 @@ class DemoLevel : public ::testing::Test {
 TEST_F(DemoLevel, ObjectsAreMadeBoundAndDrawnInOrder) {
     std::vector<std::string> names;
     for (QCItem* object : gItemList) names.push_back(object->GetName());
-    EXPECT_EQ(names, (std::vector<std::string>{"room", "coffee", "coffee_customer", "host", "waiting_guest",
+    EXPECT_EQ(names, (std::vector<std::string>{"room", "coffee", "coffee_customer", "boss", "waiting_guest",
                                                "second_coffee"}));
     EXPECT_EQ(FindItem("coffee_customer")->GetParentName(), "coffee");
 
@@ -74,7 +79,7 @@ TEST_F(DemoLevel, ObjectsAreMadeBoundAndDrawnInOrder) {
     EXPECT_EQ(StateOf("room"), "idle");
     EXPECT_EQ(StateOf("coffee"), "idle");
     EXPECT_EQ(StateOf("coffee_customer"), "greensit");
-    EXPECT_EQ(StateOf("host"), "bidle");
+    EXPECT_EQ(StateOf("boss"), "");
     EXPECT_EQ(StateOf("waiting_guest"), "orangebidle");
     // The second machine waits for its upgrade.
     EXPECT_FALSE(FindItem("second_coffee")->IsInLevel());
@@ -84,9 +89,11 @@ TEST_F(DemoLevel, ObjectsAreMadeBoundAndDrawnInOrder) {
     std::vector<std::string> drawn;
     for (QCItemPart* part : mOrder->GetDrawList(true))
         drawn.push_back(part->GetOwner()->GetOwnerName() + ":" + part->GetName());
+    // The walker stands nowhere yet (no board, no way points): above every base line, last.
     EXPECT_EQ(drawn, (std::vector<std::string>{"room:floor", "coffee:coffee_machine", "coffee:coffee_machine",
-                                               "coffee_customer:client", "host:boss", "waiting_guest:client",
-                                               "second_coffee:coffee_machine"}));
+                                               "coffee_customer:client", "waiting_guest:client",
+                                               "second_coffee:coffee_machine", "boss:boss", "boss:boss_right_product",
+                                               "boss:boss_left_product", "boss:boss_two_product"}));
     EXPECT_EQ(mLog.Size(), 0u) << mLog.Text();
 }
 

@@ -14,6 +14,8 @@
 #include "support/log_capture.h"
 #include "world/item.h"
 #include "world/level_objects.h"
+#include "world/move_item.h"
+#include "world/object_type_registry.h"
 #include "world/pick_item.h"
 #include "world/pick_manager.h"
 
@@ -24,6 +26,7 @@ class DemoPicking : public ::testing::Test {
     void SetUp() override {
         GetPakInterface()->RemoveAllPakFiles();
         ASSERT_TRUE(GetPakInterface()->AddPakFile(BUSTLEWORK_BUILD_DIR "/data.pak"));
+        GetObjectTypes().Fill("boss", MakeType<QCItem, QCMoveItem>);
         mLevelFile = OpenXmlDocument("levels\\w01_l01.xml");
         ASSERT_NE(mLevelFile, nullptr);
         XmlNode level = mLevelFile->child("root").child("level");
@@ -38,6 +41,7 @@ class DemoPicking : public ::testing::Test {
     }
     void TearDown() override {
         mObjects.DestroyLevelObjects();
+        GetObjectTypes().Fill("boss", nullptr);
         GetPakInterface()->RemoveAllPakFiles();
     }
     // The name of the object under the mouse after one drawn frame; empty for none.

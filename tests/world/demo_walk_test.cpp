@@ -56,13 +56,7 @@ class DemoWalk : public ::testing::Test {
         mBoard.reset();  // the board's services go before the next board installs its own
         mBoard = std::make_unique<ClickToWalkGame>();
         if (!mBoard->PlayLevel("levels\\w01_l01.xml")) return nullptr;
-        mXml.load_string(R"(<w><object name="boss" class="boss" start_point="door"/><p name="boss"/></w>)");
-        auto* boss = dynamic_cast<QCMoveItem*>(
-            mBoard->GetLevelObjects().CreateLevelObject(mXml.child("w").child("object"), "boss"));
-        if (!boss) return nullptr;
-        boss->BindLevel(mXml.child("w").child("p"));
-        boss->SetActive(true);
-        return boss;
+        return dynamic_cast<QCMoveItem*>(FindItem("boss"));
     }
     // One frame as the program runs it: draw (the pick pass), then the play step.
     void Frame() {
@@ -92,7 +86,6 @@ class DemoWalk : public ::testing::Test {
 
     ScopedService<GraphicsCache> mGraphics;
     std::unique_ptr<ClickToWalkGame> mBoard;
-    pugi::xml_document mXml;
     platform::Image mCanvas{1024, 768};
 };
 
