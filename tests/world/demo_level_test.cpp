@@ -86,9 +86,18 @@ TEST_F(DemoLevel, ObjectsAreMadeBoundAndDrawnInOrder) {
     EXPECT_FALSE(FindItem("second_coffee")->IsVisible());
     ASSERT_EQ(mHelper.GetEntries().size(), 1u);
 
+    // The click queue's markers are drawn over everything, after the rest.
     std::vector<std::string> drawn;
-    for (QCItemPart* part : mOrder->GetDrawList(true))
+    size_t markers = 0;
+    for (QCItemPart* part : mOrder->GetDrawList(true)) {
+        if (part->GetName().rfind("checkmark", 0) == 0) {
+            ++markers;
+            continue;
+        }
+        EXPECT_EQ(markers, 0u) << part->GetName() << " after a marker";
         drawn.push_back(part->GetOwner()->GetOwnerName() + ":" + part->GetName());
+    }
+    EXPECT_EQ(markers, 12u);
     // The walker stands nowhere yet (no board, no way points): above every base line, last.
     EXPECT_EQ(drawn, (std::vector<std::string>{"room:floor", "coffee:coffee_machine", "coffee:coffee_machine",
                                                "coffee_customer:client", "waiting_guest:client",
