@@ -56,6 +56,8 @@ class QILevelRules {
     virtual float GetBikeFatigue(const std::string& bikeType) const = 0;
     virtual float GetBikeHappyStamina(const std::string& bikeType) const = 0;
     virtual int32_t CountOwnedUpgrades() const = 0;
+    // The current profile's difficulty (3 is hard).
+    virtual int32_t GetDifficulty() const = 0;
     // The running level's queue, or null.
     virtual const OrderQueue* GetOrderQueue() const = 0;
 };

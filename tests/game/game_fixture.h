@@ -30,11 +30,12 @@ struct TestRules : QILevelRules {
     float GetBikeFatigue(const std::string& type) const override { return fatigue; }
     float GetBikeHappyStamina(const std::string& type) const override { return 50.0f; }
     int32_t CountOwnedUpgrades() const override { return upgrades; }
+    int32_t GetDifficulty() const override { return difficulty; }
     const OrderQueue* GetOrderQueue() const override { return queue; }
 
     bool endless = false;
     float orderTime = 1.0f, staminaTime = 1.0f, hate = 0.0f, fatigue = 10.0f;
-    int32_t lives = 3, goal = 100, expert = 200, upgrades = 0;
+    int32_t lives = 3, goal = 100, expert = 200, upgrades = 0, difficulty = 2;
     std::map<std::string, uint32_t> colors{{"red", 0xFFFF0000u}, {"blue", 0xFF0000FFu}};
     const OrderQueue* queue = nullptr;
 };

@@ -1,0 +1,370 @@
+#include "game/hud.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/game_timer.h"
+#include "engine/text/text_variables.h"
+#include "game/board_confirm.h"
+#include "game/board_pause.h"
+#include "game/ui_order.h"
+#include "game_fixture.h"
+#include "support/log_capture.h"
+#include "support/xml_text.h"
+#include "ui/button.h"
+#include "world/board_game.h"
+
+namespace {
+
+class FinishingBoard : public QCBoard_Game {
+  public:
+    bool IsLevelFinished() override { return finished; }
+    bool finished = false;
+};
+
+std::string Element(const char* type, const std::string& name, const char* rect,
+                    const std::string& body = "") {
+    return "<element type=\"" + std::string(type) + "\" name=\"" + name + "\" " + rect +
+           " visible=\"true\">" + body + "</element>";
+}
+
+// A HUD of 1024 x 768 with six order icons of 100 x 100, a goal bar of 200 and an expert bar of 100.
+std::string HudLayout() {
+    std::string hud = R"(<root><element type="dialog" name="hud" x="0" y="0" width="1024" height="768">)";
+    for (int i = 1; i <= 6; ++i)
+        hud += Element("order", "order_" + std::to_string(i), R"(x="0" y="0" width="100" height="100")");
+    const char* small = R"(x="10" y="10" width="20" height="20")";
+    for (const char* name :
+         {"fill_goal", "fill_expert", "carrer_progress_current_value", "carrer_progress_expert_current_value",
+          "carrer_progress_master_current_value", "carrer_target_goal", "carrer_target_expert", "good_splash",
+          "exsellent_splash", "victory_splash", "fail_splash", "endless_life_1", "endless_life_2",
+          "endless_life_3", "level_label", "level_label_field"})
+        hud += Element("dialog", name, small);
+    hud += Element("dialog", "panel", small, Element("dialog", "hint", small));
+    hud += Element("button", "pause_button", small) + Element("button", "endless_upgrade", small);
+    hud +=
+        R"(<element type="text" name="current_score_field" x="0" y="0" width="100" height="20"/></element>)";
+    hud += R"(<element type="dialog" name="pause_menu" x="0" y="0" width="400" height="400">)" +
+           Element("button", "continue_button", small) + Element("button", "restart_button", small) +
+           "</element>";
+    hud += R"(<element type="dialog" name="confirm_restart" x="0" y="0" width="400" height="200">)" +
+           Element("button", "ok_buton", small) + Element("button", "cancel_buton", small) +
+           "</element></root>";
+    // The fill bars' real widths.
+    size_t goal = hud.find("\"fill_goal\" x=\"10\" y=\"10\" width=\"20\"");
+    hud.replace(goal, std::string("\"fill_goal\" x=\"10\" y=\"10\" width=\"20\"").size(),
+                "\"fill_goal\" x=\"10\" y=\"10\" width=\"200\"");
+    size_t expert = hud.find("\"fill_expert\" x=\"10\" y=\"10\" width=\"20\"");
+    hud.replace(expert, std::string("\"fill_expert\" x=\"10\" y=\"10\" width=\"20\"").size(),
+                "\"fill_expert\" x=\"10\" y=\"10\" width=\"100\"");
+    return hud;
+}
+
+class HudTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        QCUIOrder::RegisterWidgetType();
+        gFrameTime = 0.25f;
+        mRules.fatigue = 0.0f;
+        mHud = std::make_unique<QCHud>(mXml.Root(HudLayout()));
+        mHud->Show();
+        mHud->ResetForLevel();
+    }
+    void TearDown() override {
+        mHud.reset();
+        gFrameTime = 0.0f;
+    }
+    QCCandyWidget* Child(const std::string& name) { return mHud->FindChild(name, true); }
+    bool Shown(const std::string& name) { return Child(name)->IsVisible(); }
+    int Width(const std::string& name) { return Child(name)->GetLogicalRect().w; }
+    void SetMoney(int32_t money) { mBoard.AddMoney(money - mBoard.GetMoney()); }
+    // The queue hands due orders to the HUD; both run a frame.
+    void Frames(int count, OrderQueue* queue = nullptr) {
+        for (int i = 0; i < count; ++i) {
+            if (queue) queue->Update();
+            mHud->Tick();
+        }
+    }
+    static LevelOrder Order(const std::string& type, int clients) {
+        LevelOrder order;
+        order.bikeType = type;
+        order.bikeColor = 0xFF112233u;
+        order.clients.resize(size_t(clients));
+        return order;
+    }
+    double IconX(size_t index) { return mHud->GetQueue()[index].first->GetHomeX(); }
+
+    XmlText mXml;
+    TestRules mRules;
+    ServiceInstall<QILevelRules> mRulesSlot{&mRules};
+    TestTutorial mTutorial;
+    ServiceInstall<QITutorial> mTutorialSlot{&mTutorial};
+    ScopedService<TextVariables> mVariables;
+    FinishingBoard mBoard;
+    std::unique_ptr<QCHud> mHud;
+};
+
+TEST_F(HudTest, ChildrenAreBoundAndTheSixIconsPooled) {
+    EXPECT_EQ(mHud->GetIconPool().size(), 6u);
+    EXPECT_NE(mHud->GetPauseMenu(), nullptr);
+    EXPECT_FALSE(mHud->GetPauseMenu()->IsVisible());
+    EXPECT_TRUE(mHud->IsQueueEmpty());
+    EXPECT_TRUE(mHud->CanAddIcon());
+}
+
+TEST_F(HudTest, ANewIconTakesTheOrderAtTheSpawnPointAtOnceWithoutAnEffect) {
+    LevelOrder order = Order("van", 2);
+    mHud->AddOrderIcon(order, 1.5f);
+    ASSERT_EQ(mHud->GetQueue().size(), 1u);
+    QCUIOrder* icon = mHud->GetQueue()[0].first;
+    EXPECT_TRUE(icon->IsVisible());
+    EXPECT_FLOAT_EQ(icon->GetAlpha(), 1.0f);
+    EXPECT_TRUE(icon->IsEffectReady());
+    EXPECT_EQ(icon->GetLogicalRect().x, 1024);
+    EXPECT_EQ(icon->GetLogicalRect().y, 668);
+    EXPECT_EQ(icon->GetColor(), 0xFF112233u);
+    EXPECT_EQ(icon->GetClientCount(), 2);
+    EXPECT_FLOAT_EQ(icon->GetStamina(), 100.0f);
+    EXPECT_EQ(mTutorial.events, std::vector<int>{1});
+    ASSERT_NE(mHud->GetIconOrder(icon), nullptr);
+    EXPECT_EQ(mHud->GetIconOrder(icon)->bikeType, "van");
+    EXPECT_EQ(mHud->GetIconOrder(mHud->GetIconPool()[5]), nullptr);
+    EXPECT_FALSE(mHud->CanAddIcon());
+    Frames(1);
+    EXPECT_EQ(icon->GetLogicalRect().x, 1011);
+}
+
+TEST_F(HudTest, ThreeOrdersDueAtOnceWaitForEachIconToClearTheSpawnPoint) {
+    OrderQueue queue;
+    queue.SetIconController(mHud.get());
+    queue.LoadOrders(mXml.Root(R"(<root><level><orders><order time_point="0" bike_color="red" bike_type="a"/>
+        <order time_point="0" bike_color="red" bike_type="b"/><order time_point="0" bike_color="red" bike_type="c"/>
+        </orders></level></root>)")
+                         .child("level"));
+    queue.Restart();
+    Frames(1, &queue);
+    EXPECT_EQ(mHud->GetQueue().size(), 1u);
+    // 12.5 px a frame: the first icon's right edge is below 1024 after 9 frames.
+    Frames(8, &queue);
+    EXPECT_EQ(mHud->GetQueue().size(), 1u);
+    EXPECT_FLOAT_EQ(queue.GetClock(), 0.25f);
+    Frames(1, &queue);
+    ASSERT_EQ(mHud->GetQueue().size(), 2u);
+    Frames(8, &queue);
+    EXPECT_EQ(mHud->GetQueue().size(), 2u);
+    Frames(1, &queue);
+    EXPECT_EQ(mHud->GetQueue().size(), 3u);
+    EXPECT_EQ(queue.GetRemaining(), 0u);
+}
+
+TEST_F(HudTest, AnIconCatchingUpStopsAtTheRightEdgeOfTheOneBefore) {
+    mHud->AddOrderIcon(Order("a", 1), 1.0f);
+    mHud->AddOrderIcon(Order("b", 1), 1.0f);
+    QCUIOrder* first = mHud->GetQueue()[0].first;
+    QCUIOrder* second = mHud->GetQueue()[1].first;
+    first->SetHomePosition(500.0, 668.0);
+    first->SetEffectReady(false);
+    second->SetHomePosition(630.0, 668.0);
+    Frames(2);
+    EXPECT_DOUBLE_EQ(IconX(1), 605.0);
+    Frames(2);
+    EXPECT_DOUBLE_EQ(IconX(1), 600.0);
+    first->SetEffectReady(true);
+    Frames(3);
+    EXPECT_DOUBLE_EQ(IconX(0), 462.5);
+    EXPECT_DOUBLE_EQ(IconX(1), 562.5);
+    EXPECT_EQ(second->GetLogicalRect().x, 562);
+}
+
+TEST_F(HudTest, IconsPassingTheOrderCheckTellTheTutorialOncePerFrame) {
+    mHud->AddOrderIcon(Order("a", 1), 1.0f);
+    mHud->AddOrderIcon(Order("b", 1), 1.0f);
+    mHud->GetQueue()[0].first->SetHomePosition(300.0, 668.0);
+    mHud->GetQueue()[1].first->SetHomePosition(400.0, 668.0);
+    mTutorial.events.clear();
+    Frames(2);
+    EXPECT_EQ(mTutorial.Count(38), 2);
+    mTutorial.pages = true;
+    mTutorial.flags = {"pause_order"};
+    Frames(2);
+    EXPECT_DOUBLE_EQ(IconX(0), 275.0);
+}
+
+TEST_F(HudTest, ExpiredIconsLeaveTheQueueAndAFullPoolTakesNoMore) {
+    for (int i = 0; i < 6; ++i) mHud->AddOrderIcon(Order("a", 1), 1.0f);
+    for (auto& [icon, order] : mHud->GetQueue()) icon->SetHomePosition(0.0, 668.0);
+    EXPECT_FALSE(mHud->CanAddIcon());
+    mHud->AddOrderIcon(Order("b", 1), 1.0f);
+    EXPECT_EQ(mHud->GetQueue().size(), 6u);
+    mHud->GetQueue()[2].first->ApplyVisibility(false);
+    EXPECT_FALSE(mHud->CanAddIcon());
+    Frames(1);
+    EXPECT_EQ(mHud->GetQueue().size(), 5u);
+    EXPECT_TRUE(mHud->CanAddIcon());
+}
+
+TEST_F(HudTest, TheBarsFollowTheMoneyAndTheExpertBarGrowsPastItsWidth) {
+    const struct {
+        int32_t goal, expert, money;
+        int goalWidth, expertWidth;
+    } cases[] = {
+        {100, 200, 0, 0, 0},       {100, 200, 50, 100, 0},    {100, 200, 150, 200, 50},
+        {100, 200, 300, 200, 200}, {0, 200, 0, 200, 0},       {0, 0, 0, 200, 100},
+        {100, 100, 50, 100, 0},    {100, 100, 100, 200, 100}, {100, 80, 90, 180, 100},
+    };
+    for (const auto& c : cases) {
+        mRules.goal = c.goal;
+        mRules.expert = c.expert;
+        SetMoney(c.money);
+        mHud->UpdateScore();
+        EXPECT_EQ(Width("fill_goal"), c.goalWidth) << c.goal << " " << c.expert << " " << c.money;
+        EXPECT_EQ(Width("fill_expert"), c.expertWidth) << c.goal << " " << c.expert << " " << c.money;
+    }
+}
+
+TEST_F(HudTest, TheGoalLostAndRegainedShowsItsTargetAgainWithoutASecondSplash) {
+    EXPECT_TRUE(Shown("carrer_target_goal"));
+    SetMoney(120);
+    mHud->UpdateScore();
+    EXPECT_TRUE(mHud->IsGoalReached());
+    EXPECT_TRUE(Shown("good_splash"));
+    EXPECT_TRUE(Shown("carrer_target_expert"));
+    EXPECT_EQ(mVariables->GetText("target_score"), u"200");
+    Child("good_splash")->Hide();
+    SetMoney(50);
+    mHud->UpdateScore();
+    EXPECT_TRUE(Shown("carrer_target_goal"));
+    EXPECT_FALSE(Shown("carrer_target_expert"));
+    EXPECT_EQ(mVariables->GetText("target_score"), u"100");
+    SetMoney(130);
+    mHud->UpdateScore();
+    mHud->UpdateScore();
+    EXPECT_FALSE(Shown("good_splash"));
+    EXPECT_TRUE(mHud->IsGoalReached());
+}
+
+TEST_F(HudTest, StarDisplaysDropBackOnlyAtTheHardDifficulty) {
+    const struct {
+        int32_t difficulty;
+        bool expert, master;
+    } cases[] = {{3, true, false}, {1, false, true}};
+    for (const auto& c : cases) {
+        mRules.difficulty = c.difficulty;
+        SetMoney(0);
+        mHud->ResetForLevel();
+        SetMoney(250);
+        mHud->UpdateScore();
+        EXPECT_FALSE(Shown("carrer_progress_expert_current_value"));
+        EXPECT_TRUE(Shown("carrer_progress_master_current_value"));
+        SetMoney(150);
+        mHud->UpdateScore();
+        mHud->UpdateScore();
+        EXPECT_EQ(Shown("carrer_progress_expert_current_value"), c.expert) << c.difficulty;
+        EXPECT_EQ(Shown("carrer_progress_master_current_value"), c.master) << c.difficulty;
+    }
+}
+
+TEST_F(HudTest, EndlessLivesShowWhatIsLeft) {
+    mRules.endless = true;
+    const struct {
+        int32_t lives;
+        bool first, second, third;
+    } cases[] = {
+        {3, true, true, true}, {2, true, true, false}, {1, true, false, false}, {0, false, false, false}};
+    for (const auto& c : cases) {
+        mRules.lives = 3;
+        mHud->ResetForLevel();
+        EXPECT_FALSE(Shown("level_label"));
+        EXPECT_TRUE(Shown("endless_upgrade"));
+        EXPECT_TRUE(Child("endless_upgrade")->IsDisabled());
+        mRules.lives = c.lives;
+        mHud->UpdateScore();
+        EXPECT_EQ(Shown("endless_life_1"), c.first) << c.lives;
+        EXPECT_EQ(Shown("endless_life_2"), c.second) << c.lives;
+        EXPECT_EQ(Shown("endless_life_3"), c.third) << c.lives;
+    }
+    mRules.endless = false;
+    mHud->ResetForLevel();
+    EXPECT_FALSE(Shown("endless_life_1"));
+    EXPECT_TRUE(Shown("level_label"));
+}
+
+TEST_F(HudTest, TheFinishSplashComesOnceAtTheFirstFinishedFrame) {
+    const struct {
+        int32_t money;
+        const char* shown;
+        const char* other;
+    } cases[] = {{150, "victory_splash", "fail_splash"}, {20, "fail_splash", "victory_splash"}};
+    for (const auto& c : cases) {
+        mBoard.finished = false;
+        SetMoney(0);
+        mHud->ResetForLevel();
+        SetMoney(c.money);
+        mHud->UpdateScore();
+        mBoard.finished = true;
+        mHud->UpdateScore();
+        EXPECT_TRUE(mHud->IsFinishShown());
+        EXPECT_TRUE(Shown(c.shown));
+        EXPECT_FALSE(Shown(c.other));
+        Child(c.shown)->Hide();
+        mHud->UpdateScore();
+        mHud->UpdateScore();
+        EXPECT_FALSE(Shown(c.shown)) << c.shown;
+    }
+}
+
+TEST_F(HudTest, TutorialDialogsAreFoundTwoLevelsDeep) {
+    mHud->ShowTutorialDialog("hint", false);
+    EXPECT_FALSE(Shown("hint"));
+    mHud->ShowTutorialDialog("panel", false);
+    EXPECT_FALSE(Shown("panel"));
+    mHud->ShowTutorialDialog("hint", true);
+    EXPECT_TRUE(Child("panel")->FindChild("hint", false)->IsVisible());
+    mHud->ShowTutorialDialog("nothing", true);
+}
+
+TEST_F(HudTest, ThePauseMenuContinuesUndoingBothPausesAndANoToRestartKeepsItOpen) {
+    mHud->OnButtonClick(Child("pause_button"));
+    EXPECT_TRUE(mHud->GetPauseMenu()->IsVisible());
+    EXPECT_TRUE(mBoard.IsPaused());
+    BBoard_Pause* pause = mHud->GetPauseMenu();
+    EXPECT_EQ(pause->GetOwner(), mHud.get());
+
+    pause->OnButtonClick(pause->FindChild("restart_button", false));
+    BBoard_Confirm* confirm = pause->GetRestartConfirm();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(confirm->IsVisible());
+    confirm->OnButtonClick(confirm->FindChild("cancel_buton", false));
+    EXPECT_FALSE(confirm->IsVisible());
+    EXPECT_TRUE(pause->IsVisible());
+    EXPECT_TRUE(mBoard.IsPaused());
+
+    pause->OnButtonClick(pause->FindChild("continue_button", false));
+    EXPECT_FALSE(pause->IsVisible());
+    EXPECT_FALSE(mBoard.IsPaused());
+}
+
+TEST_F(HudTest, AYesToRestartRestartsTheLevelAndClosesThePauseMenu) {
+    LogCapture log;
+    mHud->OnButtonClick(Child("pause_button"));
+    BBoard_Pause* pause = mHud->GetPauseMenu();
+    pause->OnButtonClick(pause->FindChild("restart_button", false));
+    BBoard_Confirm* confirm = pause->GetRestartConfirm();
+    confirm->OnButtonClick(confirm->FindChild("ok_buton", false));
+    EXPECT_FALSE(pause->IsVisible());
+    EXPECT_FALSE(confirm->IsVisible());
+    EXPECT_TRUE(mBoard.IsPaused());
+    mBoard.Resume();
+    EXPECT_FALSE(mBoard.IsPaused());
+}
+
+TEST_F(HudTest, ATutorialButtonTellsTheTutorial) {
+    QCButton button;
+    button.SetName("tutorial_button");
+    mHud->OnButtonClick(&button);
+    EXPECT_EQ(mTutorial.events, std::vector<int>{32});
+}
+
+}  // namespace
