@@ -10,6 +10,7 @@
 #include "game/board_menu.h"
 #include "game/board_splash.h"
 #include "game/game_object_types.h"
+#include "game/ui_order.h"
 #include "graphics/effect.h"
 #include "graphics/effect_runner.h"
 #include "platform/log.h"
@@ -35,6 +36,7 @@ QCEngine_BW::QCEngine_BW() {
     SetRegistryKey("Quillmoor\\Bustlework");
     SetScreenSize(1024, 768);
     FillGameObjectTypes();
+    QCUIOrder::RegisterWidgetType();
     mEffects = &GetServices().Add<EffectLibrary>();
     mWidgetRunner = &GetServices().Add<WidgetEffectRunner>();
     auto root = std::make_unique<QCDialog>();
@@ -50,6 +52,7 @@ QCEngine_BW::~QCEngine_BW() {
     if (auto* board = dynamic_cast<QCBoard_Game*>(GetScreen(kGameBoard))) board->Close();
     mDifficulty.clear();
     DestroyScreens();
+    QCUIOrder::ClearTemplates();
     gRootDialog = nullptr;
 }
 
@@ -100,6 +103,8 @@ void QCEngine_BW::LoadResources() {
 }
 
 void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
+    // Before the HUD's order icons are made.
+    QCUIOrder::LoadTemplates(uiRoot);
     if (!GetAppConfig()->GetEditor()) BuildBoards(uiRoot);
     InstallScreen(kMenuBackground, std::make_unique<QCBoard_Menu>(uiRoot));
     InstallScreen(kMainMenu, std::make_unique<QCBoard_MainMenu>(uiRoot));
