@@ -1,0 +1,22 @@
+// What level objects tell the achievements of the running level: an achievement earned, a client
+// lost, a group order completed. The achievement state implements it and installs itself; without
+// one nothing is counted.
+#pragma once
+
+#include "engine/services.h"
+
+class QIAchievements {
+  public:
+    virtual ~QIAchievements() = default;
+    virtual void Unlock(int id) = 0;
+    virtual void CountLostClient() = 0;
+    virtual void CountGroupOrder() = 0;
+};
+
+inline QIAchievements* GetAchievements() {
+    return ServiceSlot<QIAchievements>::Get();
+}
+
+inline void UnlockAchievement(int id) {
+    if (QIAchievements* achievements = GetAchievements()) achievements->Unlock(id);
+}
