@@ -9,6 +9,7 @@
 #include "game/board_main_menu.h"
 #include "game/board_menu.h"
 #include "game/board_splash.h"
+#include "game/game.h"
 #include "game/game_object_types.h"
 #include "game/ui_order.h"
 #include "graphics/effect.h"
@@ -122,7 +123,7 @@ void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
 
 void QCEngine_BW::BuildBoards(XmlNode uiRoot) {
     if (!GetScreen(kGameBoard)) {
-        auto board = std::make_unique<QCBoard_Game>();
+        auto board = std::make_unique<QCGame_FrostelCasual>(uiRoot);
         board->LoadConfigFile();
         InstallScreen(kGameBoard, std::move(board));
     }
@@ -347,11 +348,11 @@ QCFlagInterface* QCEngine_BW::GetFlagInterface() {
 }
 
 void QCEngine_BW::ShowOrderFocus(int value) {
-    // The game board's order-focus highlight is switched on here.
+    if (QCGame_FrostelCasual* game = GetGame()) game->ShowOrderFocus(value);
 }
 
 void QCEngine_BW::HideOrderFocus() {
-    // The game board's order-focus highlight is switched off here.
+    if (QCGame_FrostelCasual* game = GetGame()) game->HideOrderFocus();
 }
 
 DifficultyModifier QCEngine_BW::GetDifficultyModifier(int32_t difficulty) const {

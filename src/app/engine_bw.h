@@ -20,7 +20,6 @@ class WidgetEffectRunner;
 
 class QCEngine_BW : public QCEngine, public QIScreenHost {
   public:
-
     QCEngine_BW();
     ~QCEngine_BW() override;
 
@@ -46,7 +45,7 @@ class QCEngine_BW : public QCEngine, public QIScreenHost {
 
     QCPref& GetPref() override { return mPref; }
     QCCandyWidget* GetScreen(Screen screen) const override { return mScreens[screen]; }
-    const DifficultyTable& GetDifficultyTable() const { return mDifficulty; }
+    const DifficultyTable& GetDifficultyTable() const override { return mDifficulty; }
     // The factors of a difficulty; 1.0 each when the table has no entry for it.
     DifficultyModifier GetDifficultyModifier(int32_t difficulty) const;
 

@@ -1,9 +1,11 @@
 // What the screens ask of the application object that builds and wires them: the other screens,
-// the settings, the start after the splash, and moving a shared dialog under the screen that needs it.
+// the settings and difficulty factors, the start after the splash, and moving a shared dialog under
+// the screen that needs it.
 #pragma once
 
 #include <string>
 
+#include "engine/level_info.h"
 #include "engine/services.h"
 
 class QCCandyWidget;
@@ -52,6 +54,8 @@ class QIScreenHost {
     // Null for a screen that was not built.
     virtual QCCandyWidget* GetScreen(Screen screen) const = 0;
     virtual QCPref& GetPref() = 0;
+    // The factors of the timers by profile difficulty.
+    virtual const DifficultyTable& GetDifficultyTable() const = 0;
     // Called at loading completion without a splash, and by the splash when it closes.
     virtual void StartAfterSplash() = 0;
     // Takes the screen from wherever it is and puts it under parent by that name, in place of the

@@ -25,6 +25,7 @@
 #include "game/board_confirm.h"
 #include "game/board_main_menu.h"
 #include "game/board_splash.h"
+#include "game/game.h"
 #include "graphics/effect.h"
 #include "graphics/effect_item.h"
 #include "graphics/effect_runner.h"
@@ -698,6 +699,31 @@ TEST_F(RunningEngine, DemoLevelLoadsBehindTheLoadScreenAndPlays) {
     EXPECT_TRUE(board->GetWalker("boss")->GetPointPosition("door", door));
     ASSERT_TRUE(driver.Step(10));
     EXPECT_NEAR(board->GetTotalTime(), 0.1f, 0.001f);
+}
+
+TEST_F(RunningEngine, DemoCareerLevelStartsThroughTheGameClassWithItsGoalsAndTables) {
+    engine.realGameBoard = true;
+    Run({});
+    QCGame_FrostelCasual* game = GetGame();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game, GameBoardOf(engine));
+    EXPECT_TRUE(game->GetPersSitOpenBox());
+    EXPECT_EQ(game->GetColor("red"), 0xFFD83A3Au);
+    EXPECT_EQ(game->GetBikeSkin("cargo"), "cargo");
+    engine.StartLevel("w01_l01");
+    EXPECT_EQ(game->GetLevelName(), "w01_l01");
+    EXPECT_EQ(game->GetGoals().normal, 60);
+    EXPECT_EQ(game->GetGoals().expert, 120);
+    EXPECT_EQ(game->GetOpeningConversation().size(), 2u);
+    EXPECT_EQ(game->GetClosingConversation().size(), 1u);
+    EXPECT_EQ(GetTextVariables()->GetText("level"), u"The first evening");
+    EXPECT_EQ(GetTextVariables()->GetText("normal"), u"60");
+    // Neither briefing nor conversation dialog is built: the level goes straight into play, and
+    // without a HUD it never ends.
+    EXPECT_TRUE(game->IsPlaying());
+    ASSERT_TRUE(driver.Step(100));
+    EXPECT_FALSE(game->IsLevelEnding());
+    EXPECT_EQ(game->GetStars(), 0);
 }
 
 TEST_F(RunningEngine, CloseRequestDuringALevelLoadQuitsWithoutPlaying) {

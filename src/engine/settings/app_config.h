@@ -31,6 +31,8 @@ class AppConfig {
     bool IsTargetScoreForced() const { return mSwitches.targetScoreForced; }
     bool IsExpertScoreForced() const { return mSwitches.expertScoreForced; }
 
+    // A developer build may switch the comic pages off.
+    void SetComics(bool on) { mSwitches.comics = on ? 1 : 0; }
     // Follows the player's "SysCursor" option.
     void SetSystemCursor(bool on) { mSwitches.systemCursor = on ? 1 : 0; }
 

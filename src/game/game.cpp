@@ -1,0 +1,418 @@
+#include "game/game.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/engine.h"
+#include "engine/settings/pref.h"
+#include "engine/sound/music_manager.h"
+#include "engine/sound/sound_manager.h"
+#include "engine/text/localization_table.h"
+#include "engine/text/text_variables.h"
+#include "game/bike_list.h"
+#include "game/bike_param.h"
+#include "game/box_color_bonuses.h"
+#include "game/hud_interfaces.h"
+#include "game/order_queue_interface.h"
+#include "game/screen_host.h"
+#include "game/tutorial.h"
+#include "platform/log.h"
+#include "world/move_item.h"
+#include "world/pick_item.h"
+
+namespace {
+
+QCGame_FrostelCasual* gGame = nullptr;
+
+constexpr const char* kBonusGearPrefix = "bonus_gear";
+
+QCCandyWidget* screen(QIScreenHost::Screen which) {
+    QIScreenHost* host = GetScreenHost();
+    return host ? host->GetScreen(which) : nullptr;
+}
+
+// The comic shown before a level, or 0.
+int comicOfLevel(const std::string& levelId) {
+    if (levelId == "tutorial_level") return 1;
+    if (levelId == "w02_l01") return 8;
+    if (levelId == "w03_l01") return 12;
+    return 0;
+}
+
+Conversation loadConversation(XmlNode dialog) {
+    Conversation faces;
+    for (XmlNode node = dialog.child("face"); node; node = node.next_sibling("face")) {
+        ConversationFace face;
+        ReadAttributeString(node, "img", face.img);
+        ReadAttributeString(node, "name", face.name);
+        for (XmlNode text = node.child("text"); text; text = text.next_sibling("text")) {
+            std::string id;
+            ReadAttributeString(text, "id", id);
+            face.texts.push_back(id);
+        }
+        faces.push_back(std::move(face));
+    }
+    return faces;
+}
+
+// "%x" of the text.
+uint32_t parseHexColor(const std::string& text) {
+    return uint32_t(std::strtoul(text.c_str(), nullptr, 16));
+}
+
+}  // namespace
+
+QCGame_FrostelCasual* GetGame() {
+    return gGame;
+}
+
+QCGame_FrostelCasual::QCGame_FrostelCasual(XmlNode uiRoot) {
+    // The HUD and the upgrade shop are built from uiRoot once they exist; the board stays frozen
+    // until play begins.
+    Pause();
+    GetResults().fill(0);
+    gGame = this;
+}
+
+QCGame_FrostelCasual::~QCGame_FrostelCasual() {
+    if (gGame == this) gGame = nullptr;
+}
+
+void QCGame_FrostelCasual::SetHud(std::unique_ptr<QCCandyWidget> hud) {
+    mHud = hud.get();
+    mIcons = dynamic_cast<QIHudIconController*>(mHud);
+    if (mOrders) mOrders->SetIconController(mIcons);
+    if (hud) AddChild("hud", std::move(hud));
+}
+
+void QCGame_FrostelCasual::SetOrderQueue(QIOrderQueue* queue) {
+    mOrders = queue;
+    if (mOrders) mOrders->SetIconController(mIcons);
+}
+
+void QCGame_FrostelCasual::LoadConfig(XmlNode root) {
+    LoadPersParams(root);
+    LoadPersIdle(root);
+    LoadProductions(root);
+    GetBikeParams().Load(root);
+    LoadBoxColorBonuses(root);
+    mClients.LoadClientTypes(root);
+    // The upgrade catalogue is read here once the upgrade manager exists.
+    loadSettings(root);
+    loadColorTable(root);
+    GetItemHelperManager()->Load(root);
+}
+
+void QCGame_FrostelCasual::ClearConfig() {
+    ClearPersParams();
+    ClearConfigTables();
+}
+
+void QCGame_FrostelCasual::loadSettings(XmlNode root) {
+    XmlNode settings = root.child("settings");
+    ReadAttributeBool(settings, "persSitOpenBox", mPersSitOpenBox);
+}
+
+void QCGame_FrostelCasual::loadColorTable(XmlNode root) {
+    for (XmlNode row = root.child("colors"); row; row = row.next_sibling("colors")) {
+        std::string alias, color;
+        ReadAttributeString(row, "alias", alias);
+        ReadAttributeString(row, "color", color);
+        if (alias.empty() || color.empty()) continue;
+        mColors.emplace(alias, parseHexColor(color) | 0xFF000000u);
+    }
+}
+
+uint32_t QCGame_FrostelCasual::GetColor(const std::string& alias) const {
+    auto found = mColors.find(alias);
+    if (found != mColors.end()) return found->second;
+    platform::LogLine("Внимание! Не задано имя цвета: " + alias);
+    return 0;
+}
+
+float QCGame_FrostelCasual::GetUpgradeModifier(const std::string& id) {
+    // The upgrade's stamina_modifier comes from the upgrade manager once it exists.
+    return 0.0f;
+}
+
+bool QCGame_FrostelCasual::HasUpgradesToBuy() const {
+    // The upgrade manager answers once it exists; without it there is nothing to buy.
+    return false;
+}
+
+float QCGame_FrostelCasual::GetBikeFatigue(const std::string& bikeType) const {
+    return GetBikeParams().GetFatigue(bikeType);
+}
+
+float QCGame_FrostelCasual::GetBikeHappyStamina(const std::string& bikeType) const {
+    return GetBikeParams().GetHappyStamina(bikeType);
+}
+
+std::string QCGame_FrostelCasual::GetBikeSkin(const std::string& bikeType) const {
+    return GetBikeParams().GetSkin(bikeType);
+}
+
+float QCGame_FrostelCasual::GetClientHate() const {
+    size_t index = mOrders ? mOrders->GetStageIndex() : 0;
+    const std::vector<StageSettings>& stages = GetStages();
+    return index < stages.size() ? stages[index].clientHate : 0.0f;
+}
+
+void QCGame_FrostelCasual::SetLives(int32_t lives) {
+    mLives = std::max(0, lives);
+}
+
+void QCGame_FrostelCasual::PlayLevelMusic() {
+    std::string music = GetLevelMusicId();
+    MusicManager* manager = GetMusicManager();
+    if (manager && !music.empty()) manager->PlayMusic(music);
+}
+
+void QCGame_FrostelCasual::LoadLevelUpgrades(XmlNode root, XmlNode level) {
+    // The upgrade manager reads the level's upgrade settings here once it exists.
+}
+
+void QCGame_FrostelCasual::OnLevelLoaded(XmlNode root, XmlNode level) {
+    loadGoalObjects(root);
+    loadGoals(level);
+    if (mOrders && IsEndless()) {
+        mOrders->SetEndless(GetStages());
+        mOrders->LoadStageSkins(level);
+    } else if (mOrders) {
+        mOrders->LoadOrders(level);
+    }
+    mOpening = loadConversation(level.child("startDialog"));
+    mClosing = loadConversation(level.child("endDialog"));
+    publishLevelTexts();
+    // The sum goes to the upgrade manager's nominal total once it exists.
+    for (QCItem* item : gItemList) item->ApplyNominalFlags(true);
+}
+
+void QCGame_FrostelCasual::loadGoalObjects(XmlNode root) {
+    mGoals.finishObjects.clear();
+    for (XmlNode node = root.child("finish_objects"); node; node = node.next_sibling("finish_objects")) {
+        std::string object;
+        ReadAttributeString(node, "object", object);
+        if (!object.empty()) mGoals.finishObjects.push_back(object);
+    }
+    for (XmlNode node = root.child("property"); node; node = node.next_sibling("property")) {
+        ReadAttributeFloat(node, "delivery_time", mGoals.delivery_time);
+        ReadAttributeInt(node, "delivery_value", mGoals.delivery_value);
+        ReadAttributeInt(node, "desert_value", mGoals.desert_value);
+    }
+}
+
+void QCGame_FrostelCasual::loadGoals(XmlNode level) {
+    ReadAttributeInt(level, "normal", mGoals.normal);
+    ReadAttributeInt(level, "expert", mGoals.expert);
+    ReadAttributeInt(level, "assist_charge", mGoals.assist_charge);
+    mGoals.assist_flag.clear();
+    const struct {
+        const char* attribute;
+        std::string& field;
+    } texts[] = {
+        {"assist_flag", mGoals.assist_flag},
+        {"debriefing_complete_text", mGoals.debriefingCompleteText},
+        {"debriefing_fail_text", mGoals.debriefingFailText},
+    };
+    for (const auto& text : texts) {
+        std::string value;
+        if (ReadAttributeText(level, text.attribute, value, kIdSize) && !value.empty()) text.field = value;
+    }
+}
+
+void QCGame_FrostelCasual::publishLevelTexts() {
+    TextVariables* variables = GetTextVariables();
+    if (!variables) return;
+    LocalizationTable* texts = GetLocalizationTable();
+    variables->SetText("level", texts ? texts->GetText(GetLevelCaption()) : std::u16string());
+    variables->SetInt("normal", mGoals.normal);
+    variables->SetInt("expert", mGoals.expert);
+}
+
+void QCGame_FrostelCasual::OnLevelUnload() {
+    if (TextVariables* variables = GetTextVariables()) variables->SetInt("level", 0);
+}
+
+void QCGame_FrostelCasual::StartLevel() {
+    GetResults().fill(0);
+    // The running-level counters of the achievements are reset here once they exist.
+    readDifficulty();
+    mLives = 3;
+    mStars = 0;
+    mClientLost = false;
+    GetPickManager().Reset();
+    if (mOrders) mOrders->Restart();
+    // The HUD is reset for the level here (QCHud::ResetForLevel) once it exists.
+    auto* debriefing = dynamic_cast<QIDebriefing*>(screen(QIScreenHost::kDebriefing));
+    if (IsEndless()) {
+        if (debriefing) debriefing->SetLevel("", "");
+    } else {
+        QCEngine* engine = GetEngine();
+        if (debriefing)
+            debriefing->SetLevel(GetLevelName(), engine ? engine->GetLevelStatus(GetLevelName()) : "");
+        GetItemHelperManager()->Enable();
+        GetItemHelperManager()->SetMode(1);
+    }
+    if (!startComic()) showBriefing();
+}
+
+void QCGame_FrostelCasual::readDifficulty() {
+    mMultipliers = DifficultyMultipliers();
+    QIScreenHost* host = GetScreenHost();
+    if (!host) return;
+    const DifficultyTable& table = host->GetDifficultyTable();
+    auto found = table.find(host->GetPref().GetProfile().difficult);
+    if (found == table.end()) return;
+    const DifficultyModifier& modifier = found->second;
+    mMultipliers = {modifier.cook_time, modifier.order_time, modifier.stamina_time, modifier.repair_time};
+}
+
+// The comic before the level when the comics are on and the comics screen is there; its close
+// shows the briefing.
+bool QCGame_FrostelCasual::startComic() {
+    int comic = comicOfLevel(GetLevelName());
+    if (!GetAppConfig()->GetComics() || comic == 0) return false;
+    auto* comix = dynamic_cast<QIComix*>(screen(QIScreenHost::kComix));
+    if (!comix) return false;
+    comix->StartComic(comic);
+    return true;
+}
+
+// Without a briefing screen the level goes on as when it closes.
+void QCGame_FrostelCasual::showBriefing() {
+    QCCandyWidget* briefing = screen(QIScreenHost::kBriefing);
+    if (!briefing) {
+        OnBriefingClosed();
+        return;
+    }
+    briefing->Show();
+}
+
+void QCGame_FrostelCasual::OnBriefingClosed() {
+    // The upgrade shop opens here for a career level with upgrades to buy once it exists; its close
+    // calls OnUpgradeShopClosed.
+    OnUpgradeShopClosed();
+}
+
+void QCGame_FrostelCasual::OnUpgradeShopClosed() {
+    if (mOpening.empty()) {
+        AfterConversation(true);
+        return;
+    }
+    startConversation(mOpening, true);
+}
+
+void QCGame_FrostelCasual::startConversation(const Conversation& faces, bool opening) {
+    auto* dialog = dynamic_cast<QIConversationDialog*>(screen(QIScreenHost::kIngameDialog));
+    if (!dialog) {
+        AfterConversation(opening);
+        return;
+    }
+    dialog->StartConversation(faces, opening);
+}
+
+void QCGame_FrostelCasual::AfterConversation(bool opening) {
+    if (!opening) {
+        showResult();
+        return;
+    }
+    Resume();
+    if (IsPaused()) Resume();
+    PlayLevelMusic();
+    if (QITutorial* tutorial = GetTutorial()) tutorial->BeginLevel(GetLevelName());
+    // Achievement 19 for an upgrade bought since the load, and the owned-upgrades check, come here
+    // once the achievements and the upgrade manager exist.
+}
+
+void QCGame_FrostelCasual::showResult() {
+    QCCandyWidget* result = screen(IsEndless() ? QIScreenHost::kInfinityDebrif : QIScreenHost::kDebriefing);
+    if (result) result->Show();
+}
+
+void QCGame_FrostelCasual::OnObjectClicked(QCItem* object) {
+    const std::string& name = object->GetName();
+    if (name.rfind(kBonusGearPrefix, 0) == 0) return;
+    if (!TutorialAllows(name)) return;
+    if (SoundManager* sounds = GetSoundManager()) sounds->PlaySound("click");
+    // A clicked pick item becomes a walk target of the title character, with its checkmark shown,
+    // once the title character exists.
+}
+
+void QCGame_FrostelCasual::UpdateLevel() {
+    if (QITutorial* tutorial = GetTutorial()) tutorial->Update();
+    if (mOrders) mOrders->Update();
+}
+
+void QCGame_FrostelCasual::OnMoneyChanged(int32_t delta) {
+    // The achievements count the change here once they exist.
+    int32_t money = GetMoney();
+    if (money >= mGoals.normal && mStars < 1) {
+        mStars = 1;
+        return;
+    }
+    if (money >= mGoals.expert && mStars < 2) mStars = 2;
+}
+
+bool QCGame_FrostelCasual::AllOrdersHandedOut() const {
+    return mOrders && mOrders->GetTotal() > 0 && mOrders->GetRemaining() == 0;
+}
+
+bool QCGame_FrostelCasual::noClientActive() const {
+    return mClients.GetActiveClients().empty();
+}
+
+bool QCGame_FrostelCasual::IsLevelFinished() {
+    if (IsEndless()) return mLives < 1;
+    return AllOrdersHandedOut() && noClientActive() && mIcons && mIcons->IsQueueEmpty() && AreAllBikesIdle();
+}
+
+void QCGame_FrostelCasual::OnLevelFinished() {
+    // The achievements are given stars + 1 (stars when a client was lost) here once they exist.
+}
+
+void QCGame_FrostelCasual::CompleteLevel() {
+    if (mStars > 0 && mStars < 3 && !mClientLost) {
+        ++mStars;
+        mClientLost = true;
+    }
+    // A passed career level (all orders out, no client active, money at the goal) stores its result
+    // through the upgrade manager here once it exists.
+    if (mOrders) mOrders->Stop();
+    if (mClosing.empty()) {
+        showResult();
+        return;
+    }
+    startConversation(mClosing, false);
+}
+
+void QCGame_FrostelCasual::ExitLevel() {
+    GetItemHelperManager()->Disable();
+    if (QITutorial* tutorial = GetTutorial()) tutorial->EndLevel();
+}
+
+bool QCGame_FrostelCasual::OnDock(QCItem* object, QIIcon* icon) {
+    auto* dock = dynamic_cast<QIDock*>(object);
+    QIBike* bike = dock ? dock->GetDockedBike() : nullptr;
+    bool taken = bike && bike->AcceptOrder(icon);
+    ReleaseWaitingBikes();
+    return taken;
+}
+
+void QCGame_FrostelCasual::ShowOrderFocus(int param) {
+    GetItemHelperManager()->HandleEvent(0, "focus_order", param, {});
+}
+
+void QCGame_FrostelCasual::HideOrderFocus() {
+    GetItemHelperManager()->HandleEvent(1, "focus_order", 0, {});
+}
+
+void QCGame_FrostelCasual::OnBeforeShow() {
+    QCBoard_Game::OnBeforeShow();
+    if (mHud) mHud->Show();
+}
+
+void QCGame_FrostelCasual::OnBeforeHide() {
+    if (mHud) mHud->Hide();
+    QCBoard_Game::OnBeforeHide();
+}

@@ -1,0 +1,137 @@
+// The game board of every standard level, career or endless: reads the game tables, the level's
+// goals, orders or stages and conversations, leads from the briefing through the shop and the
+// opening conversation into play, sends the title character to clicked objects, counts stars and
+// endless lives, decides when a level is over and completes it, and answers the level objects'
+// look-ups (difficulty, colours, bike types, stage hostility).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/config_tables.h"
+#include "game/screen_interfaces.h"
+#include "world/board_game.h"
+
+class QIHudIconController;
+class QIOrderQueue;
+
+struct LevelGoals {
+    int32_t normal = 0;  // the goal score: one star, level passed
+    int32_t expert = 0;  // two stars
+    std::vector<std::string> finishObjects;
+    int32_t assist_charge = 10;
+    std::string assist_flag;
+    std::string debriefingCompleteText;
+    std::string debriefingFailText;
+    float delivery_time = 0.0f;
+    int32_t delivery_value = 0;
+    int32_t desert_value = 0;
+};
+
+class QCGame_FrostelCasual : public QCBoard_Game {
+  public:
+    struct DifficultyMultipliers {
+        float cookTime = 1, orderTime = 1, staminaTime = 1, repairTime = 1;
+    };
+    // The level result counters of the board's record.
+    enum Result { kMoneyEarned, kSeatedServed, kGroupOrders, kBoxProducts, kStagesReached };
+
+    // The board's description is the root of cfg\ui.xml.
+    explicit QCGame_FrostelCasual(XmlNode uiRoot = XmlNode());
+    ~QCGame_FrostelCasual() override;
+
+    // Game slots.
+    void OnBeforeShow() override;
+    void OnBeforeHide() override;
+    void OnLevelFinished() override;
+    float GetUpgradeModifier(const std::string& id) override;
+    bool IsLevelFinished() override;
+    void StartLevel() override;
+    void CompleteLevel() override;
+    void ExitLevel() override;
+    void LoadLevelUpgrades(XmlNode root, XmlNode level) override;
+    void OnLevelLoaded(XmlNode root, XmlNode level) override;
+    void OnLevelUnload() override;
+    void OnObjectClicked(QCItem* object) override;
+    void UpdateLevel() override;
+    void LoadConfig(XmlNode root) override;
+    void ClearConfig() override;
+    void OnMoneyChanged(int32_t delta) override;
+    bool HandleLevelEvent(const LevelEvent& event) override { return false; }
+    // An order icon dropped on a dock: the docked bike takes it; every bike offered an order is
+    // released either way.
+    bool OnDock(QCItem* object, QIIcon* icon) override;
+    float GetBikeFatigue(const std::string& bikeType) const;
+    float GetBikeHappyStamina(const std::string& bikeType) const;
+    std::string GetBikeSkin(const std::string& bikeType) const;
+    void ShowOrderFocus(int param);
+    void HideOrderFocus();
+
+    // From the screens around play, on the main thread.
+    void OnBriefingClosed();
+    void OnUpgradeShopClosed();
+    void AfterConversation(bool opening);
+    bool HasUpgradesToBuy() const;
+    void PlayLevelMusic();
+
+    // The HUD, owned as the child "hud"; the order queue, owned elsewhere. Both may be absent:
+    // without a HUD no order is handed out and a career level never finishes.
+    void SetHud(std::unique_ptr<QCCandyWidget> hud);
+    void SetOrderQueue(QIOrderQueue* queue);
+    QCCandyWidget* GetHud() const { return mHud; }
+    QIHudIconController* GetIconController() const { return mIcons; }
+    QIOrderQueue* GetOrderQueue() const { return mOrders; }
+
+    // Look-ups of the level objects, the HUD and the result dialogs.
+    // 0, with a log line, for an alias not in the colour table.
+    uint32_t GetColor(const std::string& alias) const;
+    const std::map<std::string, uint32_t>& GetColorTable() const { return mColors; }
+    float GetClientHate() const;
+    const DifficultyMultipliers& GetMultipliers() const { return mMultipliers; }
+    int32_t GetStars() const { return mStars; }
+    int32_t GetLives() const { return mLives; }
+    // Never below 0.
+    void SetLives(int32_t lives);
+    bool IsClientLost() const { return mClientLost; }
+    void SetClientLost(bool lost) { mClientLost = lost; }
+    bool GetPersSitOpenBox() const { return mPersSitOpenBox; }
+    const LevelGoals& GetGoals() const { return mGoals; }
+    const Conversation& GetOpeningConversation() const { return mOpening; }
+    const Conversation& GetClosingConversation() const { return mClosing; }
+    ClientRegistry& GetClientRegistry() { return mClients; }
+    // Every order handed to the HUD; never for a level without orders.
+    bool AllOrdersHandedOut() const;
+
+  private:
+    void loadGoalObjects(XmlNode root);
+    void loadGoals(XmlNode level);
+    void loadSettings(XmlNode root);
+    void loadColorTable(XmlNode root);
+    void publishLevelTexts();
+    void readDifficulty();
+    bool noClientActive() const;
+    void startConversation(const Conversation& faces, bool opening);
+    void showResult();
+    void showBriefing();
+    bool startComic();
+
+    Conversation mOpening, mClosing;
+    ClientRegistry mClients;
+    bool mPersSitOpenBox = false;
+    int32_t mStars = 0;
+    DifficultyMultipliers mMultipliers;
+    int32_t mLives = 3;
+    std::map<std::string, uint32_t> mColors;
+    bool mClientLost = false;
+    LevelGoals mGoals;
+    QCCandyWidget* mHud = nullptr;  // a child of the board
+    QIHudIconController* mIcons = nullptr;
+    QIOrderQueue* mOrders = nullptr;
+};
+
+// The one game board, or null.
+QCGame_FrostelCasual* GetGame();

@@ -1,0 +1,464 @@
+#include "game/game.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/settings/pref.h"
+#include "engine/text/text_variables.h"
+#include "engine/textures/graphics_cache.h"
+#include "game/bike_list.h"
+#include "game/hud_interfaces.h"
+#include "game/order_queue_interface.h"
+#include "game/screen_host.h"
+#include "game/tutorial.h"
+#include "support/data_folder_fixture.h"
+#include "ui/dialog.h"
+
+namespace {
+
+// Orders the test hands out by setting what is left.
+class TestOrderQueue : public QIOrderQueue {
+  public:
+    size_t total = 0, remaining = 0, stage = 0;
+    bool running = false, endless = false, loaded = false;
+    QIHudIconController* controller = nullptr;
+
+    void SetIconController(QIHudIconController* icons) override { controller = icons; }
+    void LoadOrders(XmlNode level) override { loaded = true; }
+    void SetEndless(const std::vector<StageSettings>& stages) override { endless = true; }
+    void LoadStageSkins(XmlNode level) override {}
+    void Restart() override { running = true; }
+    void Update() override {}
+    void Stop() override {
+        running = false;
+        remaining = 0;
+    }
+    size_t GetTotal() const override { return total; }
+    size_t GetRemaining() const override { return remaining; }
+    size_t GetStageIndex() const override { return stage; }
+};
+
+class TestHud : public QCCandyWidget, public QIHudIconController {
+  public:
+    TestHud() : QCCandyWidget(nullptr) {}
+    bool queueEmpty = true;
+    bool CanAddIcon() override { return true; }
+    void AddOrderIcon(const LevelOrder& order, float staminaMultiplier) override {}
+    bool IsQueueEmpty() override { return queueEmpty; }
+};
+
+class TestClient : public QCItem, public QIClient {
+  public:
+    bool active = false;
+    bool IsActive() const override { return active; }
+};
+
+class TestBike : public QCItem, public QIBike {
+  public:
+    int state = kIdle;
+    bool takes = true;
+    int GetBikeState() const override { return state; }
+    bool AcceptOrder(QIIcon* icon) override { return takes; }
+    void ReleaseOffer() override { state = kIdle; }
+};
+
+class TestDock : public QCItem, public QIDock {
+  public:
+    QIBike* bike = nullptr;
+    QIBike* GetDockedBike() const override { return bike; }
+};
+
+// The screens around play, each writing down what the game asked of it.
+class TestComix : public QCDialog, public QIComix {
+  public:
+    std::vector<int> comics;
+    void StartComic(int comic) override { comics.push_back(comic); }
+};
+
+class TestConversation : public QCDialog, public QIConversationDialog {
+  public:
+    std::vector<std::pair<size_t, bool>> started;  // faces, opening
+    void StartConversation(const Conversation& faces, bool opening) override {
+        started.emplace_back(faces.size(), opening);
+    }
+};
+
+class TestScreens : public QIScreenHost {
+  public:
+    std::map<Screen, QCCandyWidget*> screens;
+    QCPref pref;
+    DifficultyTable difficulty = MakeDefaultDifficultyTable();
+
+    QCCandyWidget* GetScreen(Screen screen) const override {
+        auto found = screens.find(screen);
+        return found == screens.end() ? nullptr : found->second;
+    }
+    QCPref& GetPref() override { return pref; }
+    const DifficultyTable& GetDifficultyTable() const override { return difficulty; }
+    void StartAfterSplash() override {}
+    QCCandyWidget* MoveScreenUnder(QCCandyWidget*, const std::string&, Screen) override { return nullptr; }
+};
+
+class TestTutorial : public QITutorial {
+  public:
+    std::vector<std::string> asked;
+    std::vector<std::string> begun;
+    bool HasActivePages() const override { return false; }
+    bool IsFlagSet(const std::string&) const override { return false; }
+    bool IsObjectAllowed(const std::string& name) const override {
+        const_cast<TestTutorial*>(this)->asked.push_back(name);
+        return true;
+    }
+    void HandleEvent(int) override {}
+    void BeginLevel(const std::string& levelId) override { begun.push_back(levelId); }
+    void EndLevel() override {}
+    void Update() override {}
+};
+
+// The game with the endless flag of its level set by the test.
+class TestGame : public QCGame_FrostelCasual {
+  public:
+    bool endless = false;
+    std::thread::id loadedOn;
+    void OnLevelLoaded(XmlNode root, XmlNode level) override {
+        if (endless) SetEndless(true);
+        loadedOn = std::this_thread::get_id();
+        QCGame_FrostelCasual::OnLevelLoaded(root, level);
+    }
+};
+
+constexpr const char* kObjects = R"(<root><objects>
+  <object name="till" class="pick_item" rgn="0 0 100 0 100 100 0 100"/>
+  <object name="bonus_gear_1" class="pick_item" rgn="0 0 10 0 10 10 0 10"/>
+</objects>
+<finish_objects object="till"/><finish_objects object=""/>
+<property delivery_time="2.5" delivery_value="7"/><property desert_value="3"/>
+</root>)";
+
+std::string Level(const std::string& attributes, const std::string& children = "") {
+    return "<root><level doc=\"obj\\test.xml\" " + attributes +
+           "><objects><object name=\"till\"/><object name=\"bonus_gear_1\"/></objects>" + children +
+           "</level></root>";
+}
+
+constexpr const char* kConversations = R"(
+  <startDialog><face img="face_boss" name="boss"><text id="a"/><text/></face><face/></startDialog>
+  <endDialog><face name="host"><text id="bye"/></face></endDialog>)";
+
+class GameTest : public DataFolderTest {
+  protected:
+    void SetUp() override {
+        DataFolderTest::SetUp();
+        WriteText("obj/test.xml", kObjects);
+        WriteLevel("levels/test.xml", Level(R"(normal="100" expert="200")"));
+        gFrameTime = 0.0f;
+    }
+    void TearDown() override {
+        mGame.reset();
+        gBikeList.clear();
+        GetAppConfig()->SetDefaults();
+        gFrameTime = 0.0f;
+        DataFolderTest::TearDown();
+    }
+    void WriteLevel(const std::string& path, const std::string& xml) { WriteText(path, xml); }
+    void Play(const std::string& level = "levels\\test.xml") { ASSERT_TRUE(mGame->PlayLevel(level)); }
+    TestHud* AddHud() {
+        auto hud = std::make_unique<TestHud>();
+        TestHud* look = hud.get();
+        mGame->SetHud(std::move(hud));
+        return look;
+    }
+    // Play frames of 10 ms until the level is completed, at most count.
+    void RunFrames(int count) {
+        for (int i = 0; i < count && (mGame->IsPlaying() || mGame->IsPaused()); ++i) mGame->UpdatePlay();
+    }
+
+    ScopedService<GraphicsCache> mGraphics;
+    std::unique_ptr<TestGame> mGame = std::make_unique<TestGame>();
+};
+
+TEST_F(GameTest, IsTheOneGameWhileItLives) {
+    EXPECT_EQ(GetGame(), mGame.get());
+    EXPECT_EQ(GetGameBoard(), mGame.get());
+    mGame.reset();
+    EXPECT_EQ(GetGame(), nullptr);
+}
+
+TEST_F(GameTest, StarsRiseByOneAMoneyChangeAndTheBonusStarFollowsItsRules) {
+    const struct {
+        const char* name;
+        std::vector<int32_t> deltas;
+        bool clientLost;
+        int32_t stars, completed;
+    } cases[] = {
+        {"below the goal", {60, 30}, false, 0, 0},
+        {"past both scores at once", {250}, false, 1, 2},
+        {"past both, then one more change", {250, 0}, false, 2, 3},
+        {"a client lost", {250, 0}, true, 2, 2},
+        {"the goal alone", {120}, false, 1, 2},
+        {"money lost again keeps the stars", {250, 0, -250}, false, 2, 3},
+    };
+    for (const auto& c : cases) {
+        Play();
+        for (int32_t delta : c.deltas) mGame->AddMoney(delta);
+        EXPECT_EQ(mGame->GetStars(), c.stars) << c.name;
+        mGame->SetClientLost(c.clientLost);
+        mGame->CompleteLevel();
+        EXPECT_EQ(mGame->GetStars(), c.completed) << c.name;
+        EXPECT_TRUE(mGame->IsClientLost() || c.completed == 0) << c.name;
+    }
+}
+
+TEST_F(GameTest, ThreeStarsGetNoFurtherBonus) {
+    Play();
+    mGame->AddMoney(250);
+    mGame->AddMoney(0);
+    mGame->CompleteLevel();
+    ASSERT_EQ(mGame->GetStars(), 3);
+    mGame->SetClientLost(false);
+    mGame->CompleteLevel();
+    EXPECT_EQ(mGame->GetStars(), 3);
+}
+
+TEST_F(GameTest, CareerLevelEndsOnlyWhenEveryOrderIsOutAndNothingIsLeftToServe) {
+    TestOrderQueue orders;
+    mGame->SetOrderQueue(&orders);
+    TestClient client;
+    client.SetName("guest");
+    RegisterClient(&client, false);
+    TestBike bike;
+    RegisterBike(&bike, false);
+    const struct {
+        const char* name;
+        bool hud;
+        size_t total, remaining;
+        bool queueEmpty, clientActive;
+        int bikeState;
+        bool finished;
+    } cases[] = {
+        {"everything served", true, 3, 0, true, false, QIBike::kIdle, true},
+        {"a level without orders", true, 0, 0, true, false, QIBike::kIdle, false},
+        {"an order still to come", true, 3, 1, true, false, QIBike::kIdle, false},
+        {"an icon still queued", true, 3, 0, false, false, QIBike::kIdle, false},
+        {"a client still active", true, 3, 0, true, true, QIBike::kIdle, false},
+        {"a bike still busy", true, 3, 0, true, false, 6, false},
+        {"no HUD", false, 3, 0, true, false, QIBike::kIdle, false},
+    };
+    TestHud* hud = nullptr;
+    for (const auto& c : cases) {
+        if (c.hud && !hud) hud = AddHud();
+        if (!c.hud) mGame->SetHud(nullptr);
+        if (!c.hud) hud = nullptr;
+        orders.total = c.total;
+        orders.remaining = c.remaining;
+        if (hud) hud->queueEmpty = c.queueEmpty;
+        client.active = c.clientActive;
+        bike.state = c.bikeState;
+        EXPECT_EQ(mGame->IsLevelFinished(), c.finished) << c.name;
+        EXPECT_EQ(mGame->AllOrdersHandedOut(), c.total > 0 && c.remaining == 0) << c.name;
+    }
+    RegisterClient(&client, true);
+    RegisterBike(&bike, true);
+    EXPECT_TRUE(gBikeList.empty());
+}
+
+TEST_F(GameTest, CareerLevelPlaysToItsEndAndShowsTheClosingConversation) {
+    WriteLevel("levels/talk.xml", Level(R"(normal="10" expert="20")", kConversations));
+    TestOrderQueue orders;
+    mGame->SetOrderQueue(&orders);
+    AddHud();
+    Play("levels\\talk.xml");
+    EXPECT_TRUE(orders.loaded);
+    EXPECT_TRUE(orders.running);
+    ASSERT_TRUE(mGame->IsPlaying());  // no conversation dialog: straight into play
+    orders.total = 2;
+    orders.remaining = 1;
+    mGame->AddMoney(15);
+    RunFrames(10);
+    EXPECT_FALSE(mGame->IsLevelEnding());
+    orders.remaining = 0;
+
+    TestScreens screens;
+    ServiceInstall<QIScreenHost> host{&screens};
+    TestConversation dialog;
+    screens.screens[QIScreenHost::kIngameDialog] = &dialog;
+    RunFrames(1000);
+    EXPECT_FALSE(mGame->IsPlaying());
+    EXPECT_FALSE(orders.running);
+    EXPECT_EQ(mGame->GetStars(), 2);  // the goal and the bonus
+    EXPECT_EQ(dialog.started, (std::vector<std::pair<size_t, bool>>{{1, false}}));
+}
+
+TEST_F(GameTest, EndlessLevelEndsWhenTheThirdLifeIsLost) {
+    mGame->endless = true;
+    TestOrderQueue orders;
+    mGame->SetOrderQueue(&orders);
+    Play();
+    EXPECT_TRUE(orders.endless);
+    EXPECT_FALSE(orders.loaded);
+    EXPECT_EQ(mGame->GetLives(), 3);
+    for (int lost = 1; lost <= 3; ++lost) {
+        EXPECT_FALSE(mGame->IsLevelFinished()) << lost;
+        mGame->SetLives(mGame->GetLives() - 1);
+    }
+    EXPECT_TRUE(mGame->IsLevelFinished());
+    mGame->SetLives(-2);
+    EXPECT_EQ(mGame->GetLives(), 0);
+    mGame->AddMoney(150);
+    mGame->CompleteLevel();
+    EXPECT_EQ(mGame->GetStars(), 2);
+}
+
+TEST_F(GameTest, BonusGearClicksAreIgnoredBeforeTheTutorialIsAsked) {
+    TestTutorial tutorial;
+    ServiceInstall<QITutorial> slot{&tutorial};
+    Play();
+    mGame->OnObjectClicked(FindItem("bonus_gear_1"));
+    mGame->OnObjectClicked(FindItem("till"));
+    EXPECT_EQ(tutorial.asked, (std::vector<std::string>{"till"}));
+    EXPECT_EQ(tutorial.begun, (std::vector<std::string>{"levels\\test.xml"}));
+}
+
+TEST_F(GameTest, LevelStartShowsTheComicOrTheBriefingAndPlayBeginsWhenTheFlowEnds) {
+    for (const char* id : {"w02_l01", "w01_l01"}) WriteLevel(id, Level("", kConversations));
+    const struct {
+        const char* level;
+        bool comics, comixScreen, briefing, dialog;
+        std::vector<int> comicsShown;
+        bool briefingShown, playing;
+    } cases[] = {
+        {"w02_l01", false, true, true, true, {}, true, false},
+        {"w02_l01", true, true, true, true, {8}, false, false},
+        {"w02_l01", true, false, true, true, {}, true, false},
+        {"w01_l01", true, true, true, true, {}, true, false},
+        {"w01_l01", true, true, false, true, {}, false, false},  // the opening conversation runs
+        {"w01_l01", true, true, false, false, {}, false, true},
+    };
+    for (const auto& c : cases) {
+        mGame = std::make_unique<TestGame>();
+        GetAppConfig()->SetComics(c.comics);
+        TestScreens screens;
+        ServiceInstall<QIScreenHost> host{&screens};
+        TestComix comix;
+        QCDialog briefing;
+        TestConversation dialog;
+        if (c.comixScreen) screens.screens[QIScreenHost::kComix] = &comix;
+        if (c.briefing) screens.screens[QIScreenHost::kBriefing] = &briefing;
+        if (c.dialog) screens.screens[QIScreenHost::kIngameDialog] = &dialog;
+        briefing.ApplyVisibility(false);
+        Play(c.level);
+        std::string name = std::string(c.level) + (c.comics ? " comics" : "");
+        EXPECT_EQ(comix.comics, c.comicsShown) << name;
+        EXPECT_EQ(briefing.IsVisible(), c.briefingShown) << name;
+        EXPECT_EQ(mGame->IsPlaying(), c.playing) << name;
+        if (!c.briefingShown && c.comicsShown.empty() && c.dialog) {
+            EXPECT_EQ(dialog.started, (std::vector<std::pair<size_t, bool>>{{2, true}})) << name;
+        }
+        if (c.briefingShown) {
+            mGame->OnBriefingClosed();
+            if (dialog.started.size() == 1) mGame->AfterConversation(true);
+            EXPECT_TRUE(mGame->IsPlaying()) << name;
+        }
+        mGame.reset();
+    }
+}
+
+TEST_F(GameTest, DifficultyOfTheProfileSetsTheMultipliers) {
+    TestScreens screens;
+    ServiceInstall<QIScreenHost> host{&screens};
+    screens.difficulty[3] = {0.85f, 1.2f, 1.3f, 0.8f};
+    const struct {
+        int32_t difficulty;
+        float cook, order, stamina, repair;
+    } cases[] = {{3, 0.85f, 1.2f, 1.3f, 0.8f}, {1, 1, 1, 1, 1}, {0, 1, 1, 1, 1}};
+    for (const auto& c : cases) {
+        screens.pref.GetProfile().difficult = c.difficulty;
+        Play();
+        const auto& m = mGame->GetMultipliers();
+        EXPECT_FLOAT_EQ(m.cookTime, c.cook) << c.difficulty;
+        EXPECT_FLOAT_EQ(m.orderTime, c.order) << c.difficulty;
+        EXPECT_FLOAT_EQ(m.staminaTime, c.stamina) << c.difficulty;
+        EXPECT_FLOAT_EQ(m.repairTime, c.repair) << c.difficulty;
+    }
+}
+
+TEST_F(GameTest, DockDropWithoutAWaitingBikeIsRefusedAndStillReleasesOfferedBikes) {
+    TestBike offered, busy, docked;
+    offered.state = QIBike::kOffered;
+    busy.state = 6;
+    for (TestBike* bike : {&offered, &busy, &docked}) RegisterBike(bike, false);
+    TestDock empty, full;
+    full.bike = &docked;
+    const struct {
+        QCItem* object;
+        bool taken;
+    } cases[] = {{&empty, false}, {nullptr, false}, {&offered, false}, {&full, true}};
+    for (const auto& c : cases) {
+        offered.state = QIBike::kOffered;
+        EXPECT_EQ(mGame->OnDock(c.object, nullptr), c.taken);
+        EXPECT_EQ(offered.state, QIBike::kIdle);
+        EXPECT_EQ(busy.state, 6);
+    }
+    docked.takes = false;
+    EXPECT_FALSE(mGame->OnDock(&full, nullptr));
+}
+
+TEST_F(GameTest, GoalsKeepWhatANewLevelDoesNotCarryAndConversationsAreEmptied) {
+    WriteLevel("levels/first.xml", Level(R"(normal="100" expert="200" assist_charge="4" assist_flag="help"
+                        debriefing_complete_text="won" debriefing_fail_text="lost")",
+                                         kConversations));
+    WriteLevel("levels/second.xml", Level(R"(expert="300" assist_flag="")"));
+    WriteText("obj/bare.xml", "<root/>");
+    Play("levels\\first.xml");
+    const LevelGoals& goals = mGame->GetGoals();
+    EXPECT_EQ(goals.finishObjects, (std::vector<std::string>{"till"}));
+    EXPECT_FLOAT_EQ(goals.delivery_time, 2.5f);
+    EXPECT_EQ(goals.delivery_value, 7);
+    EXPECT_EQ(goals.desert_value, 3);
+    EXPECT_EQ(goals.assist_flag, "help");
+    ASSERT_EQ(mGame->GetOpeningConversation().size(), 2u);
+    const ConversationFace& face = mGame->GetOpeningConversation()[0];
+    EXPECT_EQ(face.img, "face_boss");
+    EXPECT_EQ(face.name, "boss");
+    EXPECT_EQ(face.texts, (std::vector<std::string>{"a", ""}));
+    EXPECT_TRUE(mGame->GetOpeningConversation()[1].texts.empty());
+    ASSERT_EQ(mGame->GetClosingConversation().size(), 1u);
+
+    WriteText("obj/test.xml", "<root><objects/></root>");
+    Play("levels\\second.xml");
+    EXPECT_EQ(goals.normal, 100);
+    EXPECT_EQ(goals.expert, 300);
+    EXPECT_EQ(goals.assist_charge, 4);
+    EXPECT_EQ(goals.assist_flag, "");
+    EXPECT_EQ(goals.debriefingCompleteText, "won");
+    EXPECT_EQ(goals.debriefingFailText, "lost");
+    EXPECT_TRUE(goals.finishObjects.empty());
+    EXPECT_FLOAT_EQ(goals.delivery_time, 2.5f);
+    EXPECT_TRUE(mGame->GetOpeningConversation().empty());
+    EXPECT_TRUE(mGame->GetClosingConversation().empty());
+}
+
+TEST_F(GameTest, LevelTextsAreSetOnTheMainThreadAndLevelIsZeroAfterUnload) {
+    ScopedService<TextVariables> variables;
+    Play();
+    EXPECT_EQ(mGame->loadedOn, std::this_thread::get_id());
+    EXPECT_EQ(variables->GetText("normal"), u"100");
+    EXPECT_EQ(variables->GetText("expert"), u"200");
+    mGame->UnloadLevel();
+    EXPECT_EQ(variables->GetText("level"), u"0");
+}
+
+TEST_F(GameTest, OrderFocusLightsTheHelperOnlyWhileACareerLevelPlays) {
+    Play();
+    EXPECT_TRUE(mGame->GetItemHelperManager()->IsEnabled());
+    EXPECT_EQ(mGame->GetItemHelperManager()->GetMode(), 1);
+    mGame->StopPlay();
+    EXPECT_FALSE(mGame->GetItemHelperManager()->IsEnabled());
+}
+
+}  // namespace
