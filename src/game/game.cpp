@@ -11,9 +11,9 @@
 #include "engine/text/text_variables.h"
 #include "game/bike_list.h"
 #include "game/bike_param.h"
+#include "game/boss.h"
 #include "game/box_color_bonuses.h"
 #include "game/hud_interfaces.h"
-#include "game/order_queue_interface.h"
 #include "game/screen_host.h"
 #include "game/tutorial.h"
 #include "platform/log.h"
@@ -81,13 +81,8 @@ QCGame_FrostelCasual::~QCGame_FrostelCasual() {
 void QCGame_FrostelCasual::SetHud(std::unique_ptr<QCCandyWidget> hud) {
     mHud = hud.get();
     mIcons = dynamic_cast<QIHudIconController*>(mHud);
-    if (mOrders) mOrders->SetIconController(mIcons);
+    mOrders.SetIconController(mIcons);
     if (hud) AddChild("hud", std::move(hud));
-}
-
-void QCGame_FrostelCasual::SetOrderQueue(QIOrderQueue* queue) {
-    mOrders = queue;
-    if (mOrders) mOrders->SetIconController(mIcons);
 }
 
 void QCGame_FrostelCasual::LoadConfig(XmlNode root) {
@@ -153,9 +148,7 @@ std::string QCGame_FrostelCasual::GetBikeSkin(const std::string& bikeType) const
 }
 
 float QCGame_FrostelCasual::GetClientHate() const {
-    size_t index = mOrders ? mOrders->GetStageIndex() : 0;
-    const std::vector<StageSettings>& stages = GetStages();
-    return index < stages.size() ? stages[index].clientHate : 0.0f;
+    return mOrders.GetClientHate();
 }
 
 void QCGame_FrostelCasual::SetLives(int32_t lives) {
@@ -175,11 +168,11 @@ void QCGame_FrostelCasual::LoadLevelUpgrades(XmlNode root, XmlNode level) {
 void QCGame_FrostelCasual::OnLevelLoaded(XmlNode root, XmlNode level) {
     loadGoalObjects(root);
     loadGoals(level);
-    if (mOrders && IsEndless()) {
-        mOrders->SetEndless(GetStages());
-        mOrders->LoadStageSkins(level);
-    } else if (mOrders) {
-        mOrders->LoadOrders(level);
+    if (IsEndless()) {
+        mOrders.SetEndlessStages(GetStages(), GetLevelName());
+        mOrders.LoadStageSkins(level);
+    } else {
+        mOrders.LoadOrders(level);
     }
     mOpening = loadConversation(level.child("startDialog"));
     mClosing = loadConversation(level.child("endDialog"));
@@ -242,7 +235,7 @@ void QCGame_FrostelCasual::StartLevel() {
     mStars = 0;
     mClientLost = false;
     GetPickManager().Reset();
-    if (mOrders) mOrders->Restart();
+    mOrders.Restart();
     // The HUD is reset for the level here (QCHud::ResetForLevel) once it exists.
     auto* debriefing = dynamic_cast<QIDebriefing*>(screen(QIScreenHost::kDebriefing));
     if (IsEndless()) {
@@ -335,13 +328,14 @@ void QCGame_FrostelCasual::OnObjectClicked(QCItem* object) {
     if (name.rfind(kBonusGearPrefix, 0) == 0) return;
     if (!TutorialAllows(name)) return;
     if (SoundManager* sounds = GetSoundManager()) sounds->PlaySound("click");
-    // A clicked pick item becomes a walk target of the title character, with its checkmark shown,
-    // once the title character exists.
+    auto* pick = dynamic_cast<QCPickItem*>(object);
+    QCBoss* boss = GetBoss();
+    if (pick && boss) boss->QueueTarget(pick, true);
 }
 
 void QCGame_FrostelCasual::UpdateLevel() {
     if (QITutorial* tutorial = GetTutorial()) tutorial->Update();
-    if (mOrders) mOrders->Update();
+    mOrders.Update();
 }
 
 void QCGame_FrostelCasual::OnMoneyChanged(int32_t delta) {
@@ -355,7 +349,7 @@ void QCGame_FrostelCasual::OnMoneyChanged(int32_t delta) {
 }
 
 bool QCGame_FrostelCasual::AllOrdersHandedOut() const {
-    return mOrders && mOrders->GetTotal() > 0 && mOrders->GetRemaining() == 0;
+    return mOrders.GetTotal() > 0 && mOrders.GetRemaining() == 0;
 }
 
 bool QCGame_FrostelCasual::noClientActive() const {
@@ -378,7 +372,7 @@ void QCGame_FrostelCasual::CompleteLevel() {
     }
     // A passed career level (all orders out, no client active, money at the goal) stores its result
     // through the upgrade manager here once it exists.
-    if (mOrders) mOrders->Stop();
+    mOrders.Stop();
     if (mClosing.empty()) {
         showResult();
         return;

@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/services.h"
 #include "game/config_tables.h"
+#include "game/order_queue.h"
 #include "game/screen_interfaces.h"
 #include "world/board_game.h"
 
 class QIHudIconController;
-class QIOrderQueue;
 
 struct LevelGoals {
     int32_t normal = 0;  // the goal score: one star, level passed
@@ -32,7 +33,7 @@ struct LevelGoals {
     int32_t desert_value = 0;
 };
 
-class QCGame_FrostelCasual : public QCBoard_Game {
+class QCGame_FrostelCasual : public QCBoard_Game, public QILevelRules {
   public:
     struct DifficultyMultipliers {
         float cookTime = 1, orderTime = 1, staminaTime = 1, repairTime = 1;
@@ -65,8 +66,8 @@ class QCGame_FrostelCasual : public QCBoard_Game {
     // An order icon dropped on a dock: the docked bike takes it; every bike offered an order is
     // released either way.
     bool OnDock(QCItem* object, QIIcon* icon) override;
-    float GetBikeFatigue(const std::string& bikeType) const;
-    float GetBikeHappyStamina(const std::string& bikeType) const;
+    float GetBikeFatigue(const std::string& bikeType) const override;
+    float GetBikeHappyStamina(const std::string& bikeType) const override;
     std::string GetBikeSkin(const std::string& bikeType) const;
     void ShowOrderFocus(int param);
     void HideOrderFocus();
@@ -78,24 +79,31 @@ class QCGame_FrostelCasual : public QCBoard_Game {
     bool HasUpgradesToBuy() const;
     void PlayLevelMusic();
 
-    // The HUD, owned as the child "hud"; the order queue, owned elsewhere. Both may be absent:
-    // without a HUD no order is handed out and a career level never finishes.
+    // The HUD, owned as the child "hud"; it is the order queue's icon controller. Without a HUD no
+    // order is handed out and a career level never finishes.
     void SetHud(std::unique_ptr<QCCandyWidget> hud);
-    void SetOrderQueue(QIOrderQueue* queue);
     QCCandyWidget* GetHud() const { return mHud; }
     QIHudIconController* GetIconController() const { return mIcons; }
-    QIOrderQueue* GetOrderQueue() const { return mOrders; }
+    const OrderQueue* GetOrderQueue() const override { return &mOrders; }
+    OrderQueue& GetOrders() { return mOrders; }
 
     // Look-ups of the level objects, the HUD and the result dialogs.
     // 0, with a log line, for an alias not in the colour table.
-    uint32_t GetColor(const std::string& alias) const;
-    const std::map<std::string, uint32_t>& GetColorTable() const { return mColors; }
-    float GetClientHate() const;
+    uint32_t GetColor(const std::string& alias) const override;
+    const std::map<std::string, uint32_t>& GetColorTable() const override { return mColors; }
+    float GetClientHate() const override;
     const DifficultyMultipliers& GetMultipliers() const { return mMultipliers; }
+    bool IsEndless() const override { return QCBoard_Game::IsEndless(); }
+    float GetOrderTimeMultiplier() const override { return mMultipliers.orderTime; }
+    float GetStaminaTimeMultiplier() const override { return mMultipliers.staminaTime; }
+    int32_t GetGoalScore() const override { return mGoals.normal; }
+    int32_t GetExpertScore() const override { return mGoals.expert; }
+    // The upgrades owned count once the upgrade manager exists.
+    int32_t CountOwnedUpgrades() const override { return 0; }
     int32_t GetStars() const { return mStars; }
-    int32_t GetLives() const { return mLives; }
+    int32_t GetLives() const override { return mLives; }
     // Never below 0.
-    void SetLives(int32_t lives);
+    void SetLives(int32_t lives) override;
     bool IsClientLost() const { return mClientLost; }
     void SetClientLost(bool lost) { mClientLost = lost; }
     bool GetPersSitOpenBox() const { return mPersSitOpenBox; }
@@ -130,7 +138,8 @@ class QCGame_FrostelCasual : public QCBoard_Game {
     LevelGoals mGoals;
     QCCandyWidget* mHud = nullptr;  // a child of the board
     QIHudIconController* mIcons = nullptr;
-    QIOrderQueue* mOrders = nullptr;
+    OrderQueue mOrders;
+    ServiceInstall<QILevelRules> mRulesSlot{this};
 };
 
 // The one game board, or null.

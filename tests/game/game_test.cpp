@@ -12,43 +12,28 @@
 #include "engine/text/text_variables.h"
 #include "engine/textures/graphics_cache.h"
 #include "game/bike_list.h"
+#include "game/boss.h"
+#include "game/game_object_types.h"
 #include "game/hud_interfaces.h"
-#include "game/order_queue_interface.h"
 #include "game/screen_host.h"
 #include "game/tutorial.h"
 #include "support/data_folder_fixture.h"
 #include "ui/dialog.h"
+#include "world/object_type_registry.h"
+#include "world/pick_item.h"
 
 namespace {
 
-// Orders the test hands out by setting what is left.
-class TestOrderQueue : public QIOrderQueue {
-  public:
-    size_t total = 0, remaining = 0, stage = 0;
-    bool running = false, endless = false, loaded = false;
-    QIHudIconController* controller = nullptr;
-
-    void SetIconController(QIHudIconController* icons) override { controller = icons; }
-    void LoadOrders(XmlNode level) override { loaded = true; }
-    void SetEndless(const std::vector<StageSettings>& stages) override { endless = true; }
-    void LoadStageSkins(XmlNode level) override {}
-    void Restart() override { running = true; }
-    void Update() override {}
-    void Stop() override {
-        running = false;
-        remaining = 0;
-    }
-    size_t GetTotal() const override { return total; }
-    size_t GetRemaining() const override { return remaining; }
-    size_t GetStageIndex() const override { return stage; }
-};
-
+// Takes every order as an icon; the test says whether icons are still queued.
 class TestHud : public QCCandyWidget, public QIHudIconController {
   public:
     TestHud() : QCCandyWidget(nullptr) {}
     bool queueEmpty = true;
+    std::vector<std::string> icons;
     bool CanAddIcon() override { return true; }
-    void AddOrderIcon(const LevelOrder& order, float staminaMultiplier) override {}
+    void AddOrderIcon(const LevelOrder& order, float staminaMultiplier) override {
+        icons.push_back(order.bikeType);
+    }
     bool IsQueueEmpty() override { return queueEmpty; }
 };
 
@@ -133,18 +118,30 @@ class TestGame : public QCGame_FrostelCasual {
 };
 
 constexpr const char* kObjects = R"(<root><objects>
-  <object name="till" class="pick_item" rgn="0 0 100 0 100 100 0 100"/>
-  <object name="bonus_gear_1" class="pick_item" rgn="0 0 10 0 10 10 0 10"/>
+  <object name="boss" class="boss" start_point="A"/>
+  <object name="till" class="pick_item" rgn="0 0 100 0 100 100 0 100"><point owner="boss" direction="t"/></object>
+  <object name="bonus_gear_1" class="pick_item" rgn="0 0 10 0 10 10 0 10"><point owner="boss"/></object>
 </objects>
+<graphs><graph name="boss"><points><point name="A" x="0" y="0"/><point name="till" x="100" y="0"/>
+  <point name="bonus_gear_1" x="0" y="100"/></points>
+  <edges><edge p1="A" p2="till"/><edge p1="A" p2="bonus_gear_1"/></edges></graph></graphs>
 <finish_objects object="till"/><finish_objects object=""/>
 <property delivery_time="2.5" delivery_value="7"/><property desert_value="3"/>
 </root>)";
 
 std::string Level(const std::string& attributes, const std::string& children = "") {
     return "<root><level doc=\"obj\\test.xml\" " + attributes +
-           "><objects><object name=\"till\"/><object name=\"bonus_gear_1\"/></objects>" + children +
-           "</level></root>";
+           "><objects><object name=\"boss\"/><object name=\"till\"/><object "
+           "name=\"bonus_gear_1\"/></objects>" +
+           children + "</level></root>";
 }
+
+// Two orders due at once and one far away.
+constexpr const char* kDueOrders = R"(<orders>
+  <order time_point="0.02" bike_color="red" bike_type="cargo"><elfs client_type="regular"/></order>
+  <order time_point="0" bike_color="red" bike_type="scooter"><elfs client_type="regular"/></order></orders>)";
+constexpr const char* kLateOrder = R"(<orders>
+  <order time_point="1000" bike_color="red" bike_type="scooter"><elfs client_type="regular"/></order></orders>)";
 
 constexpr const char* kConversations = R"(
   <startDialog><face img="face_boss" name="boss"><text id="a"/><text/></face><face/></startDialog>
@@ -154,6 +151,7 @@ class GameTest : public DataFolderTest {
   protected:
     void SetUp() override {
         DataFolderTest::SetUp();
+        FillGameObjectTypes();
         WriteText("obj/test.xml", kObjects);
         WriteLevel("levels/test.xml", Level(R"(normal="100" expert="200")"));
         gFrameTime = 0.0f;
@@ -226,81 +224,79 @@ TEST_F(GameTest, ThreeStarsGetNoFurtherBonus) {
 }
 
 TEST_F(GameTest, CareerLevelEndsOnlyWhenEveryOrderIsOutAndNothingIsLeftToServe) {
-    TestOrderQueue orders;
-    mGame->SetOrderQueue(&orders);
-    TestClient client;
-    client.SetName("guest");
-    RegisterClient(&client, false);
-    TestBike bike;
-    RegisterBike(&bike, false);
+    WriteLevel("levels/due.xml", Level("", kDueOrders));
+    WriteLevel("levels/late.xml", Level("", kLateOrder));
     const struct {
         const char* name;
-        bool hud;
-        size_t total, remaining;
-        bool queueEmpty, clientActive;
+        const char* level;
+        bool hud, queueEmpty, clientActive;
         int bikeState;
         bool finished;
     } cases[] = {
-        {"everything served", true, 3, 0, true, false, QIBike::kIdle, true},
-        {"a level without orders", true, 0, 0, true, false, QIBike::kIdle, false},
-        {"an order still to come", true, 3, 1, true, false, QIBike::kIdle, false},
-        {"an icon still queued", true, 3, 0, false, false, QIBike::kIdle, false},
-        {"a client still active", true, 3, 0, true, true, QIBike::kIdle, false},
-        {"a bike still busy", true, 3, 0, true, false, 6, false},
-        {"no HUD", false, 3, 0, true, false, QIBike::kIdle, false},
+        {"everything served", "levels\\due.xml", true, true, false, QIBike::kIdle, true},
+        {"a level without orders", "levels\\test.xml", true, true, false, QIBike::kIdle, false},
+        {"an order still to come", "levels\\late.xml", true, true, false, QIBike::kIdle, false},
+        {"an icon still queued", "levels\\due.xml", true, false, false, QIBike::kIdle, false},
+        {"a client still active", "levels\\due.xml", true, true, true, QIBike::kIdle, false},
+        {"a bike still busy", "levels\\due.xml", true, true, false, 6, false},
+        {"no HUD", "levels\\due.xml", false, true, false, QIBike::kIdle, false},
     };
-    TestHud* hud = nullptr;
     for (const auto& c : cases) {
-        if (c.hud && !hud) hud = AddHud();
-        if (!c.hud) mGame->SetHud(nullptr);
-        if (!c.hud) hud = nullptr;
-        orders.total = c.total;
-        orders.remaining = c.remaining;
-        if (hud) hud->queueEmpty = c.queueEmpty;
+        mGame.reset();  // the board's services go before the next board installs its own
+        mGame = std::make_unique<TestGame>();
+        TestHud* hud = c.hud ? AddHud() : nullptr;
+        Play(c.level);
+        TestClient client;
+        client.SetName("guest");
         client.active = c.clientActive;
+        RegisterClient(&client, false);
+        TestBike bike;
         bike.state = c.bikeState;
+        RegisterBike(&bike, false);
+        if (hud) hud->queueEmpty = c.queueEmpty;
+        for (int i = 0; i < 5; ++i) mGame->UpdatePlay();
+        if (hud && std::string(c.level) == "levels\\due.xml") {
+            EXPECT_EQ(hud->icons, (std::vector<std::string>{"scooter", "cargo"})) << c.name;
+        }
         EXPECT_EQ(mGame->IsLevelFinished(), c.finished) << c.name;
-        EXPECT_EQ(mGame->AllOrdersHandedOut(), c.total > 0 && c.remaining == 0) << c.name;
+        RegisterClient(&client, true);
+        RegisterBike(&bike, true);
     }
-    RegisterClient(&client, true);
-    RegisterBike(&bike, true);
     EXPECT_TRUE(gBikeList.empty());
 }
 
 TEST_F(GameTest, CareerLevelPlaysToItsEndAndShowsTheClosingConversation) {
-    WriteLevel("levels/talk.xml", Level(R"(normal="10" expert="20")", kConversations));
-    TestOrderQueue orders;
-    mGame->SetOrderQueue(&orders);
-    AddHud();
+    WriteLevel("levels/talk.xml",
+               Level(R"(normal="10" expert="20")", std::string(kDueOrders) + kConversations));
+    TestHud* hud = AddHud();
+    hud->queueEmpty = false;
     Play("levels\\talk.xml");
-    EXPECT_TRUE(orders.loaded);
-    EXPECT_TRUE(orders.running);
     ASSERT_TRUE(mGame->IsPlaying());  // no conversation dialog: straight into play
-    orders.total = 2;
-    orders.remaining = 1;
+    EXPECT_TRUE(mGame->GetOrders().IsRunning());
     mGame->AddMoney(15);
     RunFrames(10);
+    EXPECT_EQ(hud->icons.size(), 2u);
     EXPECT_FALSE(mGame->IsLevelEnding());
-    orders.remaining = 0;
 
+    hud->queueEmpty = true;
     TestScreens screens;
     ServiceInstall<QIScreenHost> host{&screens};
     TestConversation dialog;
     screens.screens[QIScreenHost::kIngameDialog] = &dialog;
     RunFrames(1000);
     EXPECT_FALSE(mGame->IsPlaying());
-    EXPECT_FALSE(orders.running);
+    EXPECT_FALSE(mGame->GetOrders().IsRunning());
     EXPECT_EQ(mGame->GetStars(), 2);  // the goal and the bonus
     EXPECT_EQ(dialog.started, (std::vector<std::pair<size_t, bool>>{{1, false}}));
 }
 
 TEST_F(GameTest, EndlessLevelEndsWhenTheThirdLifeIsLost) {
     mGame->endless = true;
-    TestOrderQueue orders;
-    mGame->SetOrderQueue(&orders);
+    AddHud();
     Play();
-    EXPECT_TRUE(orders.endless);
-    EXPECT_FALSE(orders.loaded);
+    EXPECT_TRUE(mGame->GetOrders().IsEndless());
+    EXPECT_FLOAT_EQ(mGame->GetClientHate(), 0.0f);  // no stage
+    EXPECT_FALSE(mGame->GetItemHelperManager()->IsEnabled());
     EXPECT_EQ(mGame->GetLives(), 3);
     for (int lost = 1; lost <= 3; ++lost) {
         EXPECT_FALSE(mGame->IsLevelFinished()) << lost;
@@ -314,13 +310,18 @@ TEST_F(GameTest, EndlessLevelEndsWhenTheThirdLifeIsLost) {
     EXPECT_EQ(mGame->GetStars(), 2);
 }
 
-TEST_F(GameTest, BonusGearClicksAreIgnoredBeforeTheTutorialIsAsked) {
+TEST_F(GameTest, ClickedPickItemsQueueForTheTitleCharacterAndBonusGearsAreIgnored) {
     TestTutorial tutorial;
     ServiceInstall<QITutorial> slot{&tutorial};
     Play();
+    ASSERT_NE(GetBoss(), nullptr);
     mGame->OnObjectClicked(FindItem("bonus_gear_1"));
+    EXPECT_TRUE(GetBoss()->GetTargets().empty());
     mGame->OnObjectClicked(FindItem("till"));
-    EXPECT_EQ(tutorial.asked, (std::vector<std::string>{"till"}));
+    mGame->OnObjectClicked(FindItem("boss"));
+    EXPECT_EQ(tutorial.asked, (std::vector<std::string>{"till", "boss"}));
+    ASSERT_EQ(GetBoss()->GetTargets().size(), 1u);
+    EXPECT_EQ(GetBoss()->GetTargets()[0], gPickItemsByName["till"]);
     EXPECT_EQ(tutorial.begun, (std::vector<std::string>{"levels\\test.xml"}));
 }
 
@@ -340,6 +341,7 @@ TEST_F(GameTest, LevelStartShowsTheComicOrTheBriefingAndPlayBeginsWhenTheFlowEnd
         {"w01_l01", true, true, false, false, {}, false, true},
     };
     for (const auto& c : cases) {
+        mGame.reset();  // the board's services go before the next board installs its own
         mGame = std::make_unique<TestGame>();
         GetAppConfig()->SetComics(c.comics);
         TestScreens screens;
