@@ -250,12 +250,17 @@ void QCGame_FrostelCasual::StartLevel() {
     if (!startComic()) showBriefing();
 }
 
+int32_t QCGame_FrostelCasual::GetDifficulty() const {
+    QIScreenHost* host = GetScreenHost();
+    return host ? host->GetPref().GetProfile().difficult : 0;
+}
+
 void QCGame_FrostelCasual::readDifficulty() {
     mMultipliers = DifficultyMultipliers();
     QIScreenHost* host = GetScreenHost();
     if (!host) return;
     const DifficultyTable& table = host->GetDifficultyTable();
-    auto found = table.find(host->GetPref().GetProfile().difficult);
+    auto found = table.find(GetDifficulty());
     if (found == table.end()) return;
     const DifficultyModifier& modifier = found->second;
     mMultipliers = {modifier.cook_time, modifier.order_time, modifier.stamina_time, modifier.repair_time};

@@ -100,6 +100,8 @@ class QCGame_FrostelCasual : public QCBoard_Game, public QILevelRules {
     int32_t GetExpertScore() const override { return mGoals.expert; }
     // The upgrades owned count once the upgrade manager exists.
     int32_t CountOwnedUpgrades() const override { return 0; }
+    // 0 without a profile.
+    int32_t GetDifficulty() const override;
     int32_t GetStars() const { return mStars; }
     int32_t GetLives() const override { return mLives; }
     // Never below 0.

@@ -381,6 +381,7 @@ TEST_F(GameTest, DifficultyOfTheProfileSetsTheMultipliers) {
     for (const auto& c : cases) {
         screens.pref.GetProfile().difficult = c.difficulty;
         Play();
+        EXPECT_EQ(mGame->GetDifficulty(), c.difficulty);
         const auto& m = mGame->GetMultipliers();
         EXPECT_FLOAT_EQ(m.cookTime, c.cook) << c.difficulty;
         EXPECT_FLOAT_EQ(m.orderTime, c.order) << c.difficulty;
