@@ -1,0 +1,37 @@
+#include "objects/machine_rules.h"
+
+#include "engine/engine.h"
+#include "engine/flag_interface.h"
+#include "world/held_thing.h"
+#include "world/item.h"
+
+namespace {
+
+const char* const kBossClass = "boss";
+
+}  // namespace
+
+float CookTimeMultiplier() {
+    const MachineTimes* times = ServiceSlot<MachineTimes>::Get();
+    return times ? times->cookTime : 1.0f;
+}
+
+float RepairTimeMultiplier() {
+    const MachineTimes* times = ServiceSlot<MachineTimes>::Get();
+    return times ? times->repairTime : 1.0f;
+}
+
+QCFlagInterface* MachineFlags() {
+    if (QCFlagInterface* installed = ServiceSlot<QCFlagInterface>::Get()) return installed;
+    return GetEngine() ? GetEngine()->GetFlagInterface() : nullptr;
+}
+
+bool IsUpgradeSet(QCFlagInterface* flags, const std::string& flag) {
+    return flags && !flag.empty() && flags->IsFlagSet(flag);
+}
+
+HeldThingList* BossHands(QCItem* other) {
+    if (!other || other->GetClassName() != kBossClass) return nullptr;
+    auto* owner = dynamic_cast<QBossThingOwner*>(other);
+    return owner ? &owner->GetHeldThings() : nullptr;
+}

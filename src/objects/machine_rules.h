@@ -1,0 +1,29 @@
+// What the machines of a level ask of the game around them: the difficulty's time multipliers, the
+// upgrade flags, and whether a visitor is the title character with its hands.
+#pragma once
+
+#include <string>
+
+#include "engine/services.h"
+
+class QCFlagInterface;
+class QCItem;
+class HeldThingList;
+
+// The difficulty's multipliers of cooking and repair times.
+struct MachineTimes {
+    float cookTime = 1.0f;
+    float repairTime = 1.0f;
+};
+
+// A set of multipliers installed as a service (tests, tools) comes first; without one, 1.
+float CookTimeMultiplier();
+float RepairTimeMultiplier();
+
+// An installed flag interface (tests, tools) before the application's; null when neither is there.
+QCFlagInterface* MachineFlags();
+// Clear for an empty name or without a flag interface.
+bool IsUpgradeSet(QCFlagInterface* flags, const std::string& flag);
+
+// The hands of the title character when other is it, else null.
+HeldThingList* BossHands(QCItem* other);

@@ -1,0 +1,17 @@
+#include "objects/object_types.h"
+
+#include "objects/generator.h"
+#include "objects/item_converter.h"
+#include "objects/item_converter_ex.h"
+#include "objects/self_charger.h"
+#include "objects/simple_generator.h"
+#include "world/object_type_registry.h"
+
+void RegisterObjectTypes() {
+    ObjectTypeRegistry& types = GetObjectTypes();
+    types.Fill("item_converter", MakeType<QCItem, QCItemConverter>);
+    types.Fill("item_converter_ex", MakeType<QCItem, QCItemConverterEx>);
+    types.Fill("product_generator", MakeType<QCItem, QCGenerator>);
+    types.Fill("simple_generator", MakeType<QCItem, QCSimpleGenerator>);
+    types.Fill("self_charger", MakeType<QCItem, QCSelfCharger>);
+}
