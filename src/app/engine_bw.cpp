@@ -14,6 +14,7 @@
 #include "game/ui_order.h"
 #include "graphics/effect.h"
 #include "graphics/effect_runner.h"
+#include "objects/object_types.h"
 #include "platform/log.h"
 #include "platform/widget.h"
 #include "platform/widget_manager.h"
@@ -38,6 +39,7 @@ QCEngine_BW::QCEngine_BW() {
     SetScreenSize(1024, 768);
     FillGameObjectTypes();
     QCUIOrder::RegisterWidgetType();
+    FillObjectTypes();
     mEffects = &GetServices().Add<EffectLibrary>();
     mWidgetRunner = &GetServices().Add<WidgetEffectRunner>();
     auto root = std::make_unique<QCDialog>();

@@ -7,7 +7,7 @@
 #include "objects/simple_generator.h"
 #include "world/object_type_registry.h"
 
-void RegisterObjectTypes() {
+void FillObjectTypes() {
     ObjectTypeRegistry& types = GetObjectTypes();
     types.Fill("item_converter", MakeType<QCItem, QCItemConverter>);
     types.Fill("item_converter_ex", MakeType<QCItem, QCItemConverterEx>);

@@ -2,4 +2,4 @@
 #pragma once
 
 // Start-up only, before any level loads; calling it again changes nothing.
-void RegisterObjectTypes();
+void FillObjectTypes();

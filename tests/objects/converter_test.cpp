@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
+#include "engine/sound/sound_manager.h"
+#include "engine/sound/sound_system.h"
 #include "machine_fixture.h"
 #include "objects/item_converter.h"
 #include "objects/item_converter_ex.h"
+#include "platform/audio_device.h"
+#include "support/audio_fixture.h"
 
 namespace {
 
@@ -396,6 +401,51 @@ TEST_F(ConverterTest, DeactivationAndIdleReturnToIdleWithoutTurboOrPortions) {
     EXPECT_EQ(stove->GetState(), QCConverterBase::kIdle);
     EXPECT_FALSE(stove->IsTurbo());
     EXPECT_EQ(stove->GetPortionsLeft(), 0);
+}
+
+// The stove's cooking and turbo sounds on the loopback output.
+class ConverterSoundTest : public ConverterTest {
+  protected:
+    void SetUp() override {
+        ConverterTest::SetUp();
+        SoundSystemOptions options;
+        options.loopback = true;
+        options.opener = platform::OpenDiskAudioFile;
+        ASSERT_TRUE(StartSoundSystem(options));
+        std::string tone = (mFolder.Path() / "tone.wav").string();
+        WriteToneFile(tone, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 2000, 16384);
+        mSounds.emplace();
+        (*mSounds)->Load(Root("<root><sounds><sound name='hum' path='" + tone +
+                              "' loop='1'/><sound name='whirr' path='" + tone +
+                              "' loop='1'/></sounds></root>"));
+    }
+    void TearDown() override {
+        ConverterTest::TearDown();
+        mSounds.reset();
+        StopSoundSystem();
+    }
+    std::optional<ScopedService<SoundManager>> mSounds;
+};
+
+TEST_F(ConverterSoundTest, TheCookingAndTurboSoundsStopOnIdleDeactivationAndDestruction) {
+    mFlags.set = {"more"};
+    const std::string sounds = R"(cooking_sound="hum" turbo_sound="whirr")";
+    QCItemConverter* stove = Stove(sounds);
+    Load(stove, "beans");
+    stove->OnMessage("turbo");
+    EXPECT_TRUE(stove->HasCookingChannel());
+    EXPECT_TRUE(stove->HasTurboChannel());
+    EXPECT_EQ(GetAudioDevice()->LiveChannels(), 2);
+    stove->SetActive(false);
+    EXPECT_FALSE(stove->HasCookingChannel());
+    EXPECT_FALSE(stove->HasTurboChannel());
+    EXPECT_EQ(GetAudioDevice()->LiveChannels(), 0);
+
+    Activate(stove);
+    Load(stove, "beans");
+    ASSERT_EQ(GetAudioDevice()->LiveChannels(), 1);
+    mObjects.DestroyLevelObjects();
+    EXPECT_EQ(GetAudioDevice()->LiveChannels(), 0);
 }
 
 }  // namespace

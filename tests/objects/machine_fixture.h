@@ -46,7 +46,7 @@ class MachineTest : public PickTest {
   protected:
     void SetUp() override {
         PickTest::SetUp();
-        RegisterObjectTypes();
+        FillObjectTypes();
         GetObjectTypes().Fill("boss", MakeType<QCItem, TestBoss>);
         SeedRandom(7);
         mBoss = dynamic_cast<TestBoss*>(Make(R"(<object class="boss"/>)", "boss"));
