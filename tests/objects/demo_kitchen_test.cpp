@@ -1,0 +1,118 @@
+// The demo kitchen as the board loads it from data.pak: every machine made, bound and played by the
+// title character through a round of cooking, a breakdown and its repair, with no log line.
+#include <gtest/gtest.h>
+
+#include "engine/files/pak_interface.h"
+#include "game/config_tables.h"
+#include "machine_fixture.h"
+#include "objects/generator.h"
+#include "objects/item_converter.h"
+#include "objects/item_converter_ex.h"
+#include "objects/self_charger.h"
+#include "objects/simple_generator.h"
+
+namespace {
+
+class DemoKitchen : public MachineTest {
+  protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        ASSERT_TRUE(GetPakInterface()->AddPakFile(BUSTLEWORK_BUILD_DIR "/data.pak"));
+        mConfig = OpenXmlDocument("cfg\\cfg.xml");
+        ASSERT_NE(mConfig, nullptr);
+        LoadProductions(mConfig->child("root"));
+        mLevelFile = OpenXmlDocument("levels\\kitchen.xml");
+        ASSERT_NE(mLevelFile, nullptr);
+        XmlNode level = mLevelFile->child("root").child("level");
+        std::string doc;
+        ReadAttributeString(level, "doc", doc);
+        mObjectFile = OpenXmlDocument(doc);
+        ASSERT_NE(mObjectFile, nullptr) << doc;
+        mObjects.LoadLevelObjects(mObjectFile->child("root"));
+        mObjects.BindLevelObjects(level);
+        mObjects.SortLevelObjects(doc);
+        mObjects.ActivateLevelObjects();
+    }
+    void TearDown() override {
+        mObjects.DestroyLevelObjects();
+        gCollectedProducts.clear();
+        gDoubleSlotProducts.clear();
+        GetPakInterface()->RemoveAllPakFiles();
+        MachineTest::TearDown();
+    }
+    template <class T>
+    T* Find(const char* name) {
+        T* found = dynamic_cast<T*>(FindItem(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    // Every machine, a frame at a time.
+    void Kitchen(float seconds) {
+        gFrameTime = 0.01f;
+        for (int i = 0, n = int(seconds * 100.0f + 0.5f); i < n; ++i) mObjects.UpdateLevelObjects();
+        gFrameTime = 0.0f;
+    }
+    XmlDocument mConfig, mLevelFile, mObjectFile;
+};
+
+TEST_F(DemoKitchen, EveryMachineServesWithItsOwnArt) {
+    auto* griddle = Find<QCItemConverter>("griddle");
+    auto* oven = Find<QCItemConverterEx>("oven");
+    auto* press = Find<QCGenerator>("dough_press");
+    auto* bowl = Find<QCSimpleGenerator>("batter_bowl");
+    auto* jar = Find<QCSelfCharger>("candy_jar");
+    ASSERT_TRUE(griddle && oven && press && bowl && jar);
+    EXPECT_EQ(jar->GetPieces(), 2);
+    ASSERT_NE(griddle->GetProductPart(), nullptr);
+    ASSERT_EQ(oven->GetChunkParts().size(), 2u);
+    ASSERT_EQ(oven->GetTurboParts().size(), 1u);
+
+    // Batter onto the griddle, dough into the oven.
+    EXPECT_TRUE(Visit(bowl));
+    EXPECT_TRUE(Visit(press));
+    EXPECT_EQ(Held(), (std::vector<std::string>{"batter", "dough"}));
+    EXPECT_TRUE(Visit(griddle));
+    EXPECT_TRUE(Visit(oven));
+    EXPECT_TRUE(mBoss->Hands().empty());
+    EXPECT_EQ(griddle->GetProductPart()->GetCurrentAnim(), "batter");
+    Kitchen(8.1f);
+    EXPECT_EQ(griddle->GetState(), QCConverterBase::kReady);
+    EXPECT_EQ(oven->GetState(), QCConverterBase::kReady);
+    EXPECT_EQ(griddle->GetProductPart()->GetCurrentAnim(), "pancake");
+    EXPECT_TRUE(Visit(griddle));
+    EXPECT_TRUE(Visit(oven));
+    EXPECT_EQ(Held(), (std::vector<std::string>{"pancake", "pie"}));
+
+    // The oven breaks after two or three batches and is mended by a visit.
+    for (int batch = 0; batch < 3 && !oven->IsBroken(); ++batch) {
+        Hold({"dough"});
+        ASSERT_TRUE(Visit(oven));
+        Kitchen(8.1f);
+        Hold({});
+        if (!oven->IsBroken()) {
+            EXPECT_TRUE(Visit(oven));
+        }
+    }
+    ASSERT_TRUE(oven->IsBroken());
+    Kitchen(0.5f);
+    EXPECT_EQ(oven->FindPart("oven_smoke")->GetCurrentAnim(), "broken");
+    EXPECT_TRUE(Visit(oven));
+    EXPECT_EQ(oven->FindPart("oven_wrench")->GetCurrentAnim(), "repair");
+    Kitchen(4.1f);
+    EXPECT_FALSE(oven->IsBroken());
+    EXPECT_TRUE(Visit(oven));
+    EXPECT_EQ(Held(), (std::vector<std::string>{"pie"}));
+
+    // Candy from the jar: two pieces, then the empty sign until one comes back.
+    Hold({});
+    EXPECT_TRUE(Visit(jar));
+    EXPECT_TRUE(Visit(jar));
+    EXPECT_EQ(Held(), (std::vector<std::string>{"candyx2"}));  // candy stacks in one hand
+    EXPECT_EQ(jar->GetPieces(), 0);
+    EXPECT_TRUE(jar->GetClickPart()->IsVisible());
+    Kitchen(5.1f);
+    EXPECT_EQ(jar->GetPieces(), 1);
+    EXPECT_EQ(mLog.Size(), 0u) << mLog.Text();
+}
+
+}  // namespace
