@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/flag_interface.h"
+#include "game/game.h"
 #include "world/held_thing.h"
 #include "world/item.h"
 
@@ -12,13 +13,15 @@ const char* const kBossClass = "boss";
 }  // namespace
 
 float CookTimeMultiplier() {
-    const MachineTimes* times = ServiceSlot<MachineTimes>::Get();
-    return times ? times->cookTime : 1.0f;
+    if (const MachineTimes* times = ServiceSlot<MachineTimes>::Get()) return times->cookTime;
+    const QCGame_FrostelCasual* game = GetGame();
+    return game ? game->GetMultipliers().cookTime : 1.0f;
 }
 
 float RepairTimeMultiplier() {
-    const MachineTimes* times = ServiceSlot<MachineTimes>::Get();
-    return times ? times->repairTime : 1.0f;
+    if (const MachineTimes* times = ServiceSlot<MachineTimes>::Get()) return times->repairTime;
+    const QCGame_FrostelCasual* game = GetGame();
+    return game ? game->GetMultipliers().repairTime : 1.0f;
 }
 
 QCFlagInterface* MachineFlags() {

@@ -16,7 +16,7 @@ struct MachineTimes {
     float repairTime = 1.0f;
 };
 
-// A set of multipliers installed as a service (tests, tools) comes first; without one, 1.
+// A set installed as a service (tests, tools) comes first, then the level game's; 1 without either.
 float CookTimeMultiplier();
 float RepairTimeMultiplier();
 
