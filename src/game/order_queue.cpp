@@ -248,3 +248,26 @@ bool OrderQueue::GenerateOrder() {
     }
     return true;
 }
+
+std::string ClientOrder::PickProduct() const {
+    float total = 0.0f;
+    for (const auto& entry : wanted) total += entry.second;
+    if (total <= 0.0f) return {};
+    float r = RandomFloat(0.00001f, total);
+    float lower = 0.0f;
+    for (const auto& [product, chance] : wanted) {
+        float upper = lower + chance;
+        if (lower < r && r <= upper) return product;
+        lower = upper;
+    }
+    return {};
+}
+
+bool ClientOrder::Equals(const ClientOrder& other) const {
+    if (clientType != other.clientType || color != other.color || wanted.size() != other.wanted.size())
+        return false;
+    auto mine = wanted, theirs = other.wanted;
+    std::sort(mine.begin(), mine.end());
+    std::sort(theirs.begin(), theirs.end());
+    return mine == theirs;
+}

@@ -24,6 +24,11 @@ struct ClientOrder {
     // Product name and chance.
     std::vector<std::pair<std::string, float>> wanted;
     std::vector<std::string> boxOrders;
+
+    // A product drawn by the chances laid end to end; empty when nothing can be drawn.
+    std::string PickProduct() const;
+    // Same client type, colour and (product, chance) pairs in any order.
+    bool Equals(const ClientOrder& other) const;
 };
 
 // One order: carried by value into order icons, bikes and clients.

@@ -1,5 +1,6 @@
 #include "objects/object_types.h"
 
+#include "objects/client_object_types.h"
 #include "objects/generator.h"
 #include "objects/item_converter.h"
 #include "objects/item_converter_ex.h"
@@ -14,4 +15,5 @@ void FillObjectTypes() {
     types.Fill("product_generator", MakeType<QCItem, QCGenerator>);
     types.Fill("simple_generator", MakeType<QCItem, QCSimpleGenerator>);
     types.Fill("self_charger", MakeType<QCItem, QCSelfCharger>);
+    FillClientObjectTypes();
 }
