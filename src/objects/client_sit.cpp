@@ -321,7 +321,7 @@ bool QCClientSit::Interact(QCItem* other, bool testOnly, int& result) {
     HeldThingList* hands = ServingHands(other);
     bool held = hands && !mProduct.empty() && hands->Find(mProduct) != hands->end();
     if (held && !IsStinker() && tableHasStinker()) return false;
-    if (!held || (mState != tceSitIdle && mState != tceStaffWork)) {
+    if (!held || mFighting || (mState != tceSitIdle && mState != tceStaffWork)) {
         PlayClientSound("wrong");
         return false;
     }
