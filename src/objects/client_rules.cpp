@@ -1,6 +1,8 @@
 #include "objects/client_rules.h"
 
 #include "engine/sound/sound_manager.h"
+#include "game/achievement_interface.h"
+#include "game/game.h"
 #include "world/board_game.h"
 #include "world/held_thing.h"
 #include "world/item.h"
@@ -8,18 +10,21 @@
 namespace {
 
 const char* const kBossClass = "boss";
-// The level result counters the clients raise.
-constexpr size_t kSeatedServed = 1, kGroupOrders = 2;
-
-// The game board's counters and money; nothing without a board.
+// The game's rules, counters and money; nothing without a game board.
 class BoardClientGame : public QIClientGame {
   public:
-    bool PersSitOpenBox() const override { return false; }
+    bool PersSitOpenBox() const override { return GetGame() && GetGame()->GetPersSitOpenBox(); }
     void AddMoney(int32_t money) override {
         if (QCBoard_Game* board = GetGameBoard()) board->AddMoney(money);
     }
-    void CountServedItem(const std::string&, float, const std::string&) override { count(kSeatedServed); }
-    void CountGroupOrder() override { count(kGroupOrders); }
+    void CountServedItem(const std::string&, float, const std::string&) override {
+        count(QCGame_FrostelCasual::kSeatedServed);
+    }
+    void CountGroupOrder() override {
+        if (QCGame_FrostelCasual* game = GetGame()) game->GetOrders().CountGroupOrder();
+        count(QCGame_FrostelCasual::kGroupOrders);
+        if (QIAchievements* achievements = GetAchievements()) achievements->CountGroupOrder();
+    }
 
   private:
     static void count(size_t result) {
