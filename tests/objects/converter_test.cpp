@@ -392,6 +392,26 @@ TEST_F(ConverterTest, ThePlacementOverridesTheUsesBetweenBreakdowns) {
     EXPECT_TRUE(stove->IsBroken());
 }
 
+TEST_F(ConverterTest, ABikesHintLightsTheCookingStoveOrSendsItOnToTheInputsSource) {
+    auto* idle = Stove<QCItemConverterEx>();
+    auto* cooking = Stove<QCItemConverterEx>();
+    Load(cooking, "grain");
+    HelperEvent event{HelperEvent::kOn, 1, "bike_help", 0, {}};
+    EXPECT_FALSE(idle->MatchHelperEvent(event, {"tea", "rice"}));
+    ASSERT_EQ(event.followUps.size(), 1u);
+    EXPECT_EQ(event.followUps[0].name, "bike_help_redirected");
+    EXPECT_EQ(event.followUps[0].params, (std::vector<std::string>{"grain"}));
+    // The stove that already cooks rice takes the hint and drops the one sent on for its input.
+    EXPECT_TRUE(cooking->MatchHelperEvent(event, {"tea", "rice"}));
+    EXPECT_TRUE(event.followUps.empty());
+    HelperEvent off{HelperEvent::kOff, 1, "bike_help", 0, {}};
+    EXPECT_TRUE(idle->MatchHelperEvent(off, {}));
+    cooking->Break();
+    EXPECT_FALSE(cooking->MatchHelperEvent(off, {}));
+    std::vector<std::string> targets;
+    EXPECT_FALSE(idle->GetHelperTargets(targets));
+}
+
 TEST_F(ConverterTest, DeactivationAndIdleReturnToIdleWithoutTurboOrPortions) {
     mFlags.set = {"more"};
     QCItemConverter* stove = Stove();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "machine_fixture.h"
 #include "objects/generator.h"
 #include "objects/self_charger.h"
@@ -114,8 +116,21 @@ TEST_F(GeneratorTest, AnUpgradeBoughtDuringABatchKeepsItsDurationAndFrames) {
     EXPECT_EQ(oven->GetPrepareTime(), 0.0f);
     Play(0.5f, {oven});
     EXPECT_EQ(oven->GetProgressPart()->GetAnimation().GetFrameIndex(), 7);
-    Play(0.55f, {oven});
-    EXPECT_TRUE(oven->signals.back() == "generated" || oven->signals.back() == "show_product");
+    Play(0.55f, {oven});  // the batch's own four seconds at twice the speed
+    EXPECT_FALSE(oven->IsWorking());
+    EXPECT_NE(std::find(oven->signals.begin(), oven->signals.end(), "generated"), oven->signals.end());
+}
+
+TEST_F(GeneratorTest, ABatchOfNoTimeIsDoneOnTheNextFrame) {
+    mFlags.set = {"fast"};  // advanced_prepare_time is 0
+    SignalGenerator* oven = Generator(R"(prepare_time="4")");
+    EXPECT_TRUE(Visit(oven));
+    EXPECT_FALSE(Asks(oven));  // not generated yet
+    Play(0.01f, {oven});
+    EXPECT_EQ(oven->signals.back(), "generated");
+    EXPECT_FALSE(oven->GetProgressPart()->IsVisible());
+    EXPECT_TRUE(Visit(oven));
+    EXPECT_EQ(Held(), (std::vector<std::string>{"bun"}));
 }
 
 TEST_F(GeneratorTest, TheSimpleGeneratorServesAgainWhenItsRefillHasRunOut) {
@@ -201,6 +216,30 @@ TEST_F(GeneratorTest, WhileTheStationsClickPlaysNoIdlePartStarts) {
     EXPECT_EQ(cat->GetCurrentAnim(), "");
     Play(1.0f, {station});  // a new delay from the click's end
     EXPECT_EQ(cat->GetCurrentAnim(), "idle");
+}
+
+TEST_F(GeneratorTest, EachSourceAnswersTheHintOfItsProduct) {
+    SignalGenerator* oven = Generator(R"(prepare_time="0")");
+    auto* tap = Machine<QCSimpleGenerator>(R"(<object class="simple_generator" product="bun"/>)", "tap");
+    QCSelfCharger* station = Station("");
+    const struct {
+        int kind, mode;
+        const char* name;
+        std::vector<std::string> names;
+        bool oven, tap, station;
+    } cases[] = {
+        {HelperEvent::kOn, 1, "bike_help_redirected", {"tea", "bun"}, true, false, false},
+        {HelperEvent::kOn, 2, "client_sit_order", {"bun"}, false, true, true},
+        {HelperEvent::kOn, 0, "client_sit_order", {"bun"}, false, false, false},
+        {HelperEvent::kOn, 1, "client_sit_order", {"tea"}, false, false, false},
+        {HelperEvent::kOff, 1, "client_sit_order", {"bun"}, false, false, true},
+    };
+    for (const auto& c : cases) {
+        HelperEvent event{c.kind, c.mode, c.name, 0, {}};
+        EXPECT_EQ(oven->MatchHelperEvent(event, c.names), c.oven) << c.name << c.mode;
+        EXPECT_EQ(tap->MatchHelperEvent(event, c.names), c.tap) << c.name << c.mode;
+        EXPECT_EQ(station->MatchHelperEvent(event, c.names), c.station) << c.name << c.mode;
+    }
 }
 
 TEST_F(GeneratorTest, AClickOfTheTutorialsLockedOrRefusedObjectIsRefused) {
