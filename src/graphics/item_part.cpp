@@ -196,7 +196,10 @@ void QCItemPart::Update() {
     if (!IsVisible()) return;
     bool finished = false;
     mAnimation.Update(gFrameTime, finished);
-    if (finished && mOwner) mOwner->OnAnimEnd(this, mCurrentAnim);
+    if (!finished || !mOwner) return;
+    // A copy: the owner may play another animation on this part before it reads the name.
+    std::string ended = mCurrentAnim;
+    mOwner->OnAnimEnd(this, ended);
 }
 
 bool QCItemPart::IsVisible() const {

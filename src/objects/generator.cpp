@@ -138,8 +138,7 @@ bool QCGenerator::Interact(QCItem* other, bool testOnly, int& result) {
     return true;
 }
 
-void QCGenerator::OnAnimEnd(QCItemPart* part, const std::string& animName) {
-    std::string anim = animName;  // a signal's animation may replace the part's own name of it
+void QCGenerator::OnAnimEnd(QCItemPart* part, const std::string& anim) {
     QCPickItem::OnAnimEnd(part, anim);
     if (!part) return;
     auto [first, last] = mNotifiers.equal_range({anim, part->GetName()});

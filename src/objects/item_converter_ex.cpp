@@ -25,10 +25,8 @@ void QCItemConverterEx::BindLevel(XmlNode placement) {
 }
 
 void QCItemConverterEx::OnAnimEnd(QCItemPart* part, const std::string& anim) {
-    // anim may be the part's own name of its animation, which the base's replay changes.
-    std::string ended = anim;
-    QCConverterBase::OnAnimEnd(part, ended);
-    OnOwnerAnimEnd(ended);
+    QCConverterBase::OnAnimEnd(part, anim);
+    OnOwnerAnimEnd(anim);
 }
 
 void QCItemConverterEx::OnEnteredReady(const std::string& anim) {

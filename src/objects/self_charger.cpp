@@ -139,9 +139,7 @@ void QCSelfCharger::Update() {
     if (part == mHidePartner && mHidePart) mHidePart->SetVisible(false);
 }
 
-void QCSelfCharger::OnAnimEnd(QCItemPart* part, const std::string& animName) {
-    // A copy: the replay below changes the part's own name of its animation.
-    std::string anim = animName;
+void QCSelfCharger::OnAnimEnd(QCItemPart* part, const std::string& anim) {
     QCPickItem::OnAnimEnd(part, anim);
     if (part && part == mHidePartner && mHidePart) mHidePart->SetVisible(true);
     if (anim != "charge" && anim != "action" && anim != "click") return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/game_timer.h"
 #include "engine/textures/graphics_cache.h"
@@ -18,12 +19,16 @@ class Owner : public QIPartOwner {
     bool IsOwnerVisible() const override { return visible; }
     bool IsOwnerHovered() const override { return hovered; }
     int GetOwnerTint() const override { return tint; }
-    void OnAnimEnd(QCItemPart* part, const std::string& anim) override { ended.push_back(anim); }
+    void OnAnimEnd(QCItemPart* part, const std::string& anim) override {
+        if (onEnd) onEnd(part);
+        ended.push_back(anim);
+    }
 
     IntPoint position{100, 10};
     bool visible = true, hovered = false;
     int tint = -1;
     std::vector<std::string> ended;
+    std::function<void(QCItemPart*)> onEnd;  // before the end is written down
 };
 
 class Directory : public QIPartDirectory {
@@ -201,6 +206,16 @@ TEST_F(ItemPartTest, UpdateAdvancesByThePlayStepAndReportsTheEnd) {
     mOwner.visible = true;
     part->Update();
     EXPECT_EQ(mOwner.ended, std::vector<std::string>{"open"});
+}
+
+TEST_F(ItemPartTest, TheEndedAnimationsNameOutlivesAReplayByTheOwner) {
+    auto part = Part("");
+    part->PlayAnim("open", false, false);
+    mOwner.onEnd = [](QCItemPart* ended) { ended->PlayAnim("blopen", true, false); };
+    gFrameTime = 0.25f;
+    part->Update();
+    EXPECT_EQ(mOwner.ended, std::vector<std::string>{"open"});
+    EXPECT_EQ(part->GetCurrentAnim(), "blopen");
 }
 
 TEST_F(ItemPartTest, PixelPickingRecordsTheImageUnderTheMouse) {

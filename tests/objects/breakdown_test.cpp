@@ -31,9 +31,8 @@ class TestMachine : public QCPickItem, public QCBreakdownHelper {
         return IsBroken() ? InteractBroken(testOnly) : false;
     }
     void OnAnimEnd(QCItemPart* part, const std::string& anim) override {
-        std::string ended = anim;
-        QCPickItem::OnAnimEnd(part, ended);
-        OnOwnerAnimEnd(ended);
+        QCPickItem::OnAnimEnd(part, anim);
+        OnOwnerAnimEnd(anim);
     }
 };
 
