@@ -116,12 +116,22 @@ void QCHud::OnBeforeShow() {
 
 void QCHud::Activate() {
     QCDialog::Activate();
+    findLateChildren();
+}
+
+// Also before a reset, for a HUD that was never shown or activated yet.
+void QCHud::findLateChildren() {
     if (!mScoreField) mScoreField = dynamic_cast<QCText*>(FindChild("current_score_field", true));
     if (!mTargetGoal) mTargetGoal = FindChild("carrer_target_goal", true);
     if (!mTargetExpert) mTargetExpert = FindChild("carrer_target_expert", true);
+    if (!mProgressCurrent) mProgressCurrent = FindChild("carrer_progress_current_value", true);
+    if (!mProgressExpert) mProgressExpert = FindChild("carrer_progress_expert_current_value", true);
+    if (!mProgressMaster) mProgressMaster = FindChild("carrer_progress_master_current_value", true);
 }
 
 void QCHud::ResetForLevel() {
+    findLateChildren();
+    mSpawnOffset = isEndless() ? kEndlessSpawnOffset : 0.0f;
     mGoalReached = mExpertReached = false;
     for (const char* name : {"target_score", "current_score", "current_level"}) setVariable(name, 0);
     for (QCCandyWidget* widget : {mTargetGoal, mTargetExpert, mLevelLabel, mLevelLabelField}) hide(widget);

@@ -54,6 +54,7 @@ class QCHud : public QCDialog, public QCTutorialHelper, public QIHudIconControll
     bool IsFinishShown() const { return mFinishShown; }
 
   private:
+    void findLateChildren();
     void slideIcons();
     // Steps of the score update; false ends the update for this frame.
     void updateBars(int32_t money, int32_t goal, int32_t expert);

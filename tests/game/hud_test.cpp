@@ -360,6 +360,18 @@ TEST_F(HudTest, AYesToRestartRestartsTheLevelAndClosesThePauseMenu) {
     EXPECT_FALSE(mBoard.IsPaused());
 }
 
+TEST_F(HudTest, AHudNeverShownFindsItsChildrenAtTheReset) {
+    QCHud hud(mXml.Root(HudLayout()));
+    mRules.endless = true;
+    hud.ResetForLevel();
+    hud.AddOrderIcon(Order("a", 1), 1.0f);
+    EXPECT_EQ(hud.GetQueue()[0].first->GetLogicalRect().x, 1024 - 130);
+    mRules.endless = false;
+    hud.ResetForLevel();
+    EXPECT_TRUE(hud.FindChild("carrer_target_goal", false)->IsVisible());
+    EXPECT_TRUE(hud.FindChild("current_score_field", false)->IsVisible());
+}
+
 TEST_F(HudTest, ATutorialButtonTellsTheTutorial) {
     QCButton button;
     button.SetName("tutorial_button");
