@@ -32,7 +32,7 @@ struct BenchRules : QILevelRules {
     float GetBikeHappyStamina(const std::string& type) const override { return 0.0f; }
     int32_t CountOwnedUpgrades() const override { return 0; }
     int32_t GetDifficulty() const override { return 2; }
-    const OrderQueue* GetOrderQueue() const override { return nullptr; }
+    float GetOrderProgress() const override { return 0.0f; }
     std::map<std::string, uint32_t> colors{{"red", 0xFFFF0000u}, {"blue", 0xFF0000FFu}};
 };
 

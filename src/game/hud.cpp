@@ -175,8 +175,7 @@ void QCHud::Tick() {
     if (!IsVisibleInTree()) return;
     if (!isEndless()) {
         const QILevelRules* rules = GetLevelRules();
-        const OrderQueue* queue = rules ? rules->GetOrderQueue() : nullptr;
-        mProgress = queue ? queue->GetProgress() : 1.0f;
+        mProgress = rules ? rules->GetOrderProgress() : 1.0f;
         // The rotated arrows take (180 - 180 * progress) degrees once they are built.
     }
     UpdateScore();

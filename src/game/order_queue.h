@@ -13,7 +13,6 @@
 #include "engine/services.h"
 #include "world/board_game.h"
 
-class OrderQueue;
 class QIHudIconController;
 
 // One client of an order.
@@ -63,8 +62,8 @@ class QILevelRules {
     virtual int32_t CountOwnedUpgrades() const = 0;
     // The current profile's difficulty (3 is hard).
     virtual int32_t GetDifficulty() const = 0;
-    // The running level's queue, or null.
-    virtual const OrderQueue* GetOrderQueue() const = 0;
+    // The career level's progress: 1 - remaining / total orders, 1 for a level without orders.
+    virtual float GetOrderProgress() const = 0;
 };
 
 inline QILevelRules* GetLevelRules() {

@@ -31,7 +31,7 @@ struct TestRules : QILevelRules {
     float GetBikeHappyStamina(const std::string& type) const override { return 50.0f; }
     int32_t CountOwnedUpgrades() const override { return upgrades; }
     int32_t GetDifficulty() const override { return difficulty; }
-    const OrderQueue* GetOrderQueue() const override { return queue; }
+    float GetOrderProgress() const override { return queue ? queue->GetProgress() : 1.0f; }
 
     bool endless = false;
     float orderTime = 1.0f, staminaTime = 1.0f, hate = 0.0f, fatigue = 10.0f;

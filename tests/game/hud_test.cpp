@@ -372,6 +372,21 @@ TEST_F(HudTest, AHudNeverShownFindsItsChildrenAtTheReset) {
     EXPECT_TRUE(hud.FindChild("current_score_field", false)->IsVisible());
 }
 
+TEST_F(HudTest, ProgressFollowsTheOrdersHandedOutAndIsFullWithoutOrders) {
+    OrderQueue queue;
+    queue.SetIconController(mHud.get());
+    mRules.queue = &queue;
+    queue.LoadOrders(mXml.Root("<root><level/></root>").child("level"));
+    Frames(1);
+    EXPECT_FLOAT_EQ(mHud->GetProgress(), 1.0f);
+    queue.LoadOrders(mXml.Root(R"(<root><level><orders><order time_point="0" bike_color="red" bike_type="a"/>
+        <order time_point="90" bike_color="red" bike_type="b"/></orders></level></root>)")
+                         .child("level"));
+    queue.Restart();
+    Frames(1, &queue);
+    EXPECT_FLOAT_EQ(mHud->GetProgress(), 0.5f);
+}
+
 TEST_F(HudTest, ATutorialButtonTellsTheTutorial) {
     QCButton button;
     button.SetName("tutorial_button");
