@@ -1,6 +1,6 @@
-// What level objects tell the achievements of the running level: an achievement earned, a client
-// lost, a group order completed. The achievement state implements it and installs itself; without
-// one nothing is counted.
+// What level objects and the order queue tell the achievements of the running level: an achievement
+// earned, a client lost, a group order completed, an endless stage reached. The achievement state
+// implements it and installs itself; without one nothing is counted.
 #pragma once
 
 #include "engine/services.h"
@@ -11,6 +11,8 @@ class QIAchievements {
     virtual void Unlock(int id) = 0;
     virtual void CountLostClient() = 0;
     virtual void CountGroupOrder() = 0;
+    // An endless stage reached in the running level.
+    virtual void CountStage() = 0;
 };
 
 inline QIAchievements* GetAchievements() {
