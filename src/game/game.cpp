@@ -13,6 +13,7 @@
 #include "game/bike_param.h"
 #include "game/boss.h"
 #include "game/box_color_bonuses.h"
+#include "game/hud.h"
 #include "game/hud_interfaces.h"
 #include "game/screen_host.h"
 #include "game/tutorial.h"
@@ -67,8 +68,9 @@ QCGame_FrostelCasual* GetGame() {
 }
 
 QCGame_FrostelCasual::QCGame_FrostelCasual(XmlNode uiRoot) {
-    // The HUD and the upgrade shop are built from uiRoot once they exist; the board stays frozen
-    // until play begins.
+    // A board without a description (in tests) is given its HUD through SetHud. The upgrade shop is
+    // built from uiRoot once it exists; the board stays frozen until play begins.
+    if (uiRoot) SetHud(std::make_unique<QCHud>(uiRoot));
     Pause();
     GetResults().fill(0);
     gGame = this;
@@ -236,7 +238,7 @@ void QCGame_FrostelCasual::StartLevel() {
     mClientLost = false;
     GetPickManager().Reset();
     mOrders.Restart();
-    // The HUD is reset for the level here (QCHud::ResetForLevel) once it exists.
+    if (auto* hud = dynamic_cast<QCHud*>(mHud)) hud->ResetForLevel();
     auto* debriefing = dynamic_cast<QIDebriefing*>(screen(QIScreenHost::kDebriefing));
     if (IsEndless()) {
         if (debriefing) debriefing->SetLevel("", "");

@@ -84,7 +84,8 @@ class QCGame_FrostelCasual : public QCBoard_Game, public QILevelRules {
     void SetHud(std::unique_ptr<QCCandyWidget> hud);
     QCCandyWidget* GetHud() const { return mHud; }
     QIHudIconController* GetIconController() const { return mIcons; }
-    const OrderQueue* GetOrderQueue() const override { return &mOrders; }
+    const OrderQueue* GetOrderQueue() const { return &mOrders; }
+    float GetOrderProgress() const override { return mOrders.GetProgress(); }
     OrderQueue& GetOrders() { return mOrders; }
 
     // Look-ups of the level objects, the HUD and the result dialogs.

@@ -24,8 +24,11 @@
 #include "engine/video/video_manager.h"
 #include "game/board_confirm.h"
 #include "game/board_main_menu.h"
+#include "game/board_pause.h"
 #include "game/board_splash.h"
 #include "game/game.h"
+#include "game/hud.h"
+#include "game/ui_order.h"
 #include "graphics/effect.h"
 #include "graphics/effect_item.h"
 #include "graphics/effect_runner.h"
@@ -718,8 +721,8 @@ TEST_F(RunningEngine, DemoCareerLevelStartsThroughTheGameClassWithItsGoalsAndTab
     EXPECT_EQ(game->GetClosingConversation().size(), 1u);
     EXPECT_EQ(GetTextVariables()->GetText("level"), u"The first evening");
     EXPECT_EQ(GetTextVariables()->GetText("normal"), u"60");
-    // Neither briefing nor conversation dialog is built: the level goes straight into play, and
-    // without a HUD it never ends.
+    // Neither briefing nor conversation dialog is built: the level goes straight into play, and its
+    // orders are still to come.
     EXPECT_TRUE(game->IsPlaying());
     ASSERT_TRUE(driver.Step(100));
     EXPECT_FALSE(game->IsLevelEnding());
@@ -738,6 +741,77 @@ TEST_F(RunningEngine, CloseRequestDuringALevelLoadQuitsWithoutPlaying) {
     EXPECT_FALSE(board->IsPlaying());
     EXPECT_FALSE(board->IsVisible());
     EXPECT_EQ(FindItem("coffee"), nullptr);
+}
+
+// The first demo level with its HUD: an order arrives and slides in, a drop on the board without a
+// dock is refused and the icon goes back, an icon out of patience goes, and the pause menu restarts.
+TEST_F(RunningEngine, DemoLevelOrdersArriveOnTheHudAndThePauseMenuRestarts) {
+    engine.realGameBoard = true;
+    Run({});
+    QCGame_FrostelCasual* game = GetGame();
+    ASSERT_NE(game, nullptr);
+    auto* hud = dynamic_cast<QCHud*>(game->GetHud());
+    ASSERT_NE(hud, nullptr);
+    ASSERT_EQ(hud->GetIconPool().size(), 6u);
+    // The career map, which hides the menu before a level, is not built yet.
+    engine.GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
+    engine.StartLevel("w01_l01");
+    ASSERT_TRUE(game->IsPlaying());
+    EXPECT_TRUE(hud->IsVisibleInTree());
+    EXPECT_TRUE(hud->IsQueueEmpty());
+
+    // The first order is due after 2 s; its icon grows in, then slides left.
+    ASSERT_TRUE(driver.Step(205));
+    ASSERT_EQ(hud->GetQueue().size(), 1u);
+    QCUIOrder* icon = hud->GetQueue()[0].first;
+    EXPECT_EQ(icon->GetClientType(), "scooter");
+    EXPECT_EQ(icon->GetColor(), 0xFFD83A3Au);
+    // At 50 px a second it is whole on the screen after a few seconds.
+    ASSERT_TRUE(driver.Step(400));
+    EXPECT_TRUE(icon->IsEffectReady());
+    EXPECT_LT(icon->GetHomeX(), 900.0);
+    EXPECT_LT(icon->GetStamina(), 100.0f);
+
+    int x = icon->GetAbsX() + icon->GetWidth() / 2, y = icon->GetAbsY() + icon->GetHeight() / 2;
+    driver.MouseMove(x, y);
+    ASSERT_TRUE(driver.Step(1));
+    driver.MouseDown(x, y);
+    ASSERT_TRUE(driver.Step(1));
+    EXPECT_TRUE(icon->IsDragging());
+    driver.MouseMove(400, 300);
+    ASSERT_TRUE(driver.Step(1));
+    EXPECT_LT(icon->GetLogicalRect().y, 400);
+    driver.MouseUp(400, 300);
+    ASSERT_TRUE(driver.Step(1));
+    EXPECT_FALSE(icon->IsDragging());
+    EXPECT_TRUE(icon->IsVisible());
+    EXPECT_EQ(icon->GetLogicalRect().y, 668);
+    EXPECT_EQ(game->GetPickManager().GetPendingIcon(), nullptr);
+
+    icon->SetStamina(0.01f);
+    ASSERT_TRUE(driver.Step(2));
+    EXPECT_FALSE(icon->IsVisible());
+    EXPECT_TRUE(hud->IsQueueEmpty());
+
+    auto clickOn = [this](platform::Widget* widget) {
+        int cx = widget->GetAbsX() + widget->GetWidth() / 2, cy = widget->GetAbsY() + widget->GetHeight() / 2;
+        driver.MouseMove(cx, cy);
+        ASSERT_TRUE(driver.Step(1));
+        driver.Click(cx, cy);
+        ASSERT_TRUE(driver.Step(40));
+    };
+    BBoard_Pause* pause = hud->GetPauseMenu();
+    clickOn(hud->FindChild("pause_button", false));
+    EXPECT_TRUE(pause->IsVisible());
+    EXPECT_TRUE(game->IsPaused());
+    clickOn(pause->FindChild("restart_button", false));
+    ASSERT_TRUE(pause->GetRestartConfirm()->IsVisible());
+    clickOn(pause->GetRestartConfirm()->FindChild("ok_buton", false));
+    EXPECT_FALSE(pause->IsVisible());
+    EXPECT_EQ(game->GetLevelName(), "w01_l01");
+    EXPECT_TRUE(game->IsPlaying());
+    EXPECT_TRUE(hud->IsQueueEmpty());
+    EXPECT_EQ(game->GetOrders().GetRemaining(), 3u);
 }
 
 }  // namespace
