@@ -814,4 +814,32 @@ TEST_F(RunningEngine, DemoLevelOrdersArriveOnTheHudAndThePauseMenuRestarts) {
     EXPECT_EQ(game->GetOrders().GetRemaining(), 3u);
 }
 
+// The first endless café: its first stage's orders come after the stage's countdown, from its skins,
+// at the endless spawn point, with the three lives shown.
+TEST_F(RunningEngine, DemoEndlessCafeGeneratesOrdersOfItsFirstStage) {
+    engine.realGameBoard = true;
+    Run({});
+    QCGame_FrostelCasual* game = GetGame();
+    ASSERT_NE(game, nullptr);
+    auto* hud = dynamic_cast<QCHud*>(game->GetHud());
+    ASSERT_NE(hud, nullptr);
+    engine.GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
+    engine.StartLevel("w01");
+    ASSERT_TRUE(game->IsPlaying());
+    EXPECT_TRUE(game->IsEndless());
+    EXPECT_EQ(game->GetOrders().GetStages().size(), 3u);
+    EXPECT_FLOAT_EQ(game->GetClientHate(), 0.6f);
+    EXPECT_TRUE(hud->FindChild("endless_life_3", false)->IsVisible());
+    EXPECT_FALSE(hud->FindChild("level_label", false)->IsVisible());
+    ASSERT_TRUE(driver.Step(1150));
+    ASSERT_EQ(hud->GetQueue().size(), 1u);
+    const LevelOrder& order = hud->GetQueue()[0].second;
+    EXPECT_EQ(order.bikeType, "scooter");
+    ASSERT_EQ(order.clients.size(), 1u);
+    EXPECT_EQ(order.clients[0].clientType, "regular");
+    ASSERT_EQ(order.clients[0].wanted.size(), 1u);
+    EXPECT_EQ(order.clients[0].wanted[0].first.rfind("w1", 0), 0u);
+    EXPECT_LE(hud->GetQueue()[0].first->GetHomeX(), 1024.0 - 130.0);
+}
+
 }  // namespace
