@@ -36,15 +36,11 @@ class ClientGame : public QIClientGame {
     void CountServedItem(const std::string& product, float multiplier, const std::string&) override {
         served.push_back(product);
     }
-    void CountGroupOrder() override {
-        ++groupOrders;
-        queue.CountGroupOrder();
-    }
+    void CountGroupOrder() override { ++groupOrders; }
     bool persSitOpenBox = false;
     int32_t money = 0;
     int groupOrders = 0;
     std::vector<std::string> served;
-    OrderQueue queue;
 };
 
 class ClientTutorial : public QITutorial {

@@ -400,7 +400,7 @@ TEST_F(VisitTest, TwoLastDeliveriesCountTheGroupOrderOnce) {
     EXPECT_EQ(mGame.groupOrders, 2);
 }
 
-TEST_F(VisitTest, TheTenthGroupOrderAdvancesTheStageAndTheEleventhCountsAgain) {
+TEST_F(VisitTest, EveryVisitCountsOneGroupOrderPastTheTenth) {
     MakeCafe(1, 1);
     for (int visit = 1; visit <= 11; ++visit) {
         Arrive({Client("regular", kCoffee)});

@@ -58,6 +58,7 @@ const Effect kEffects[] = {
     {"litter", Wave::Noise, 0.35, true, {{1, 120}}},
     {"parking", Wave::Square, 0.3, false, {{147, 100}, {0, 40}, {147, 100}}},
     {"sit", Wave::Sine, 0.5, true, {{330, 60}, {262, 100}}},
+    {"brawl", Wave::Noise, 0.3, false, {{1, 180}, {0, 60}, {1, 120}, {0, 90}}},
     {"throw", Wave::Noise, 0.35, true, {{1, 60}, {1, 40}}},
     {"upgrade_ready", Wave::Sine, 0.55, true, {{988, 80}, {1318, 80}, {1976, 220}}},
     {"victory", Wave::Triangle, 0.5, false, {{523, 150}, {523, 150}, {784, 150}, {1046, 480}}},

@@ -1,0 +1,83 @@
+// The café's dining room as the board loads it from data.pak: the riders of a docked bike stand at
+// the dock, are dragged onto the table, sit down and one of them is served, with no log line.
+#include <gtest/gtest.h>
+
+#include "client_fixture.h"
+#include "engine/files/pak_interface.h"
+
+namespace {
+
+class DemoTables : public ClientTest {
+  protected:
+    void SetUp() override {
+        ClientTest::SetUp();
+        ASSERT_TRUE(GetPakInterface()->AddPakFile(BUSTLEWORK_BUILD_DIR "/data.pak"));
+        mConfig = OpenXmlDocument("cfg\\cfg.xml");
+        ASSERT_NE(mConfig, nullptr);
+        LoadProductions(mConfig->child("root"));
+        mRegistry.LoadClientTypes(mConfig->child("root"));
+        mLevelFile = OpenXmlDocument("levels\\tables.xml");
+        ASSERT_NE(mLevelFile, nullptr);
+        XmlNode level = mLevelFile->child("root").child("level");
+        std::string doc;
+        ReadAttributeString(level, "doc", doc);
+        mObjectFile = OpenXmlDocument(doc);
+        ASSERT_NE(mObjectFile, nullptr) << doc;
+        mObjects.LoadLevelObjects(mObjectFile->child("root"));
+        mObjects.BindLevelObjects(level);
+        mObjects.SortLevelObjects(doc);
+        mObjects.ActivateLevelObjects();
+    }
+    void TearDown() override {
+        mObjects.DestroyLevelObjects();
+        GetPakInterface()->RemoveAllPakFiles();
+        ClientTest::TearDown();
+    }
+    template <class T>
+    T* Find(const char* name) {
+        T* found = dynamic_cast<T*>(FindItem(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    XmlDocument mConfig, mLevelFile, mObjectFile;
+};
+
+TEST_F(DemoTables, RidersAreDraggedOntoTheTableAndServed) {
+    auto* group = Find<QCClientStandGroup>("group_1");
+    auto* table = Find<QCClientTable>("table_1");
+    auto* seat = Find<QCClientSit>("seat_1a");
+    ASSERT_TRUE(group && table && seat);
+    EXPECT_EQ(group->GetMembers().size(), 3u);
+    EXPECT_EQ(table->GetSeats().size(), 4u);
+    EXPECT_NE(seat->GetSitPlace(), nullptr);
+    EXPECT_FALSE(seat->IsVisible());
+
+    LevelOrder order;
+    order.bikeColor = 0xFFE04040u;
+    order.clients = {Client("guest", {{"coffee", 1.0f}}), Client("quick_guest", {{"cake", 1.0f}})};
+    group->SetBike(&mBike);
+    group->ReceiveOrder(&order, 1);
+    Play(0.5f);
+    EXPECT_TRUE(group->GetMembers()[0]->IsVisible());
+    EXPECT_EQ(group->GetMembers()[0]->GetSkin(), "regular");
+
+    MouseTo(860, 470);
+    mPicks.OnMouseDown(860, 470);
+    mPicks.Update();
+    ASSERT_EQ(mPicks.GetHeldCount(), 2);
+    MouseTo(240, 540);
+    EXPECT_EQ(seat->GetState(), QCClientSit::tceTry);
+    mPicks.OnMouseUp(240, 540);
+    EXPECT_EQ(seat->GetState(), QCClientSit::tceSitIdle);
+    EXPECT_EQ(Find<QCClientSit>("seat_1b")->GetState(), QCClientSit::tceSitIdle);
+    EXPECT_EQ(seat->FindPart("elf_order")->GetSkin(), "coffee");
+    Play(1.0f);
+
+    EXPECT_TRUE(Serve(seat, "coffee"));
+    EXPECT_EQ(mGame.money, 10);
+    Play(4.0f);
+    EXPECT_EQ(seat->GetState(), QCClientSit::tceSitIdle);
+    EXPECT_EQ(mLog.Size(), 0u) << mLog.Text();
+}
+
+}  // namespace
