@@ -245,6 +245,19 @@ TEST_F(ServingTest, ServedClientPaysEatsAndOrdersAgain) {
     EXPECT_EQ(mGame.money, 20);
 }
 
+TEST_F(ServingTest, ThePriceIsTheServedProductsNotTheNextOrders) {
+    SeatClients({Client("regular", {{"coffee", 1.0f}, {"cake", 1.0f}})});
+    Sit* seat = mSeats[0];
+    for (int serve = 0; serve < 6; ++serve) {
+        std::string wanted = seat->GetProduct();
+        int32_t before = mGame.money;
+        ASSERT_TRUE(Serve(seat, wanted));
+        EXPECT_EQ(mGame.money - before, wanted == "coffee" ? 10 : 25);
+        EXPECT_EQ(mGame.served.back(), wanted);
+        Play(1.0f);
+    }
+}
+
 TEST_F(ServingTest, DrinksPlayTheDrinkingAnimation) {
     SeatClients({Client("regular", {{"w2_coctail_juice", 1.0f}}), Client("calm", kCoffee)});
     ASSERT_TRUE(Serve(mSeats[0], "w2_coctail_juice"));
