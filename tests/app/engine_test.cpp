@@ -842,4 +842,46 @@ TEST_F(RunningEngine, DemoEndlessCafeGeneratesOrdersOfItsFirstStage) {
     EXPECT_LE(hud->GetQueue()[0].first->GetHomeX(), 1024.0 - 130.0);
 }
 
+// Leaving from the pause menu: the application's confirmation moves under it, and a yes unloads the
+// level and shows the main menu.
+TEST_F(RunningEngine, DemoLevelIsLeftFromThePauseMenuAfterTheConfirmation) {
+    engine.realGameBoard = true;
+    Run({});
+    QCGame_FrostelCasual* game = GetGame();
+    ASSERT_NE(game, nullptr);
+    auto* hud = dynamic_cast<QCHud*>(game->GetHud());
+    ASSERT_NE(hud, nullptr);
+    engine.GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
+    engine.StartLevel("w01_l01");
+    ASSERT_TRUE(game->IsPlaying());
+    auto clickOn = [this](platform::Widget* widget) {
+        ASSERT_NE(widget, nullptr);
+        int cx = widget->GetAbsX() + widget->GetWidth() / 2, cy = widget->GetAbsY() + widget->GetHeight() / 2;
+        driver.MouseMove(cx, cy);
+        ASSERT_TRUE(driver.Step(1));
+        driver.Click(cx, cy);
+        ASSERT_TRUE(driver.Step(40));
+    };
+    BBoard_Pause* pause = hud->GetPauseMenu();
+    clickOn(hud->FindChild("pause_button", false));
+    clickOn(pause->FindChild("exit_button", false));
+    QCCandyWidget* confirm = engine.GetScreen(QCEngine_BW::kConfirm);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(pause->FindChild("confirm", false), confirm);
+    ASSERT_TRUE(confirm->IsVisible());
+    clickOn(confirm->FindChild("cancel_buton", false));
+    EXPECT_FALSE(confirm->IsVisible());
+    EXPECT_TRUE(pause->IsVisible());
+    EXPECT_EQ(game->GetLevelName(), "w01_l01");
+
+    clickOn(pause->FindChild("exit_button", false));
+    clickOn(confirm->FindChild("ok_buton", false));
+    EXPECT_FALSE(pause->IsVisible());
+    EXPECT_TRUE(game->GetLevelName().empty());
+    EXPECT_FALSE(game->IsVisible());
+    EXPECT_FALSE(game->IsPaused() && game->IsPlaying());
+    EXPECT_TRUE(Visible(QCEngine_BW::kMenuBackground));
+    EXPECT_TRUE(Visible(QCEngine_BW::kMainMenu));
+}
+
 }  // namespace
