@@ -771,6 +771,17 @@ TEST_F(RunningEngine, DemoLevelOrdersArriveOnTheHudAndThePauseMenuRestarts) {
     EXPECT_TRUE(icon->IsEffectReady());
     EXPECT_LT(icon->GetHomeX(), 900.0);
     EXPECT_LT(icon->GetStamina(), 100.0f);
+    // Drawn: the badge in the order's red beside the rider, the gauge still green.
+    platform::Image frame(1024, 768);
+    platform::Graphics g(&frame);
+    engine.GetWidgetManager()->DrawScreen(g);
+    auto pixel = [&frame, icon](int dx, int dy) {
+        return frame.GetPixels()[(icon->GetAbsY() + dy) * 1024 + icon->GetAbsX() + dx];
+    };
+    uint32_t badge = pixel(20, 40), gauge = pixel(30, 87);
+    EXPECT_GT((badge >> 16) & 0xFF, 150u) << std::hex << badge;
+    EXPECT_LT((badge >> 8) & 0xFF, 120u) << std::hex << badge;
+    EXPECT_GT((gauge >> 8) & 0xFF, (gauge >> 16) & 0xFF) << std::hex << gauge;
 
     int x = icon->GetAbsX() + icon->GetWidth() / 2, y = icon->GetAbsY() + icon->GetHeight() / 2;
     driver.MouseMove(x, y);
