@@ -11,6 +11,8 @@
 #include "game/board_pause.h"
 #include "game/ui_order.h"
 #include "game_fixture.h"
+#include "graphics/effect.h"
+#include "graphics/effect_runner.h"
 #include "support/log_capture.h"
 #include "support/xml_text.h"
 #include "ui/button.h"
@@ -34,7 +36,8 @@ std::string Element(const char* type, const std::string& name, const char* rect,
 std::string HudLayout() {
     std::string hud = R"(<root><element type="dialog" name="hud" x="0" y="0" width="1024" height="768">)";
     for (int i = 1; i <= 6; ++i)
-        hud += Element("order", "order_" + std::to_string(i), R"(x="0" y="0" width="100" height="100")");
+        hud += Element("order", "order_" + std::to_string(i),
+                       R"(x="0" y="0" width="100" height="100" stamina_warning="30")");
     const char* small = R"(x="10" y="10" width="20" height="20")";
     for (const char* name :
          {"fill_goal", "fill_expert", "carrer_progress_current_value", "carrer_progress_expert_current_value",
@@ -103,6 +106,9 @@ class HudTest : public ::testing::Test {
     ServiceInstall<QITutorial> mTutorialSlot{&mTutorial};
     ScopedService<TextVariables> mVariables;
     FinishingBoard mBoard;
+    // Outlive the HUD, whose icons may run effects.
+    EffectLibrary mEffects;
+    EffectRunner mRunner;
     std::unique_ptr<QCHud> mHud;
 };
 
@@ -385,6 +391,32 @@ TEST_F(HudTest, ProgressFollowsTheOrdersHandedOutAndIsFullWithoutOrders) {
     queue.Restart();
     Frames(1, &queue);
     EXPECT_FLOAT_EQ(mHud->GetProgress(), 0.5f);
+}
+
+TEST_F(HudTest, AnIconSlidesOnlyOnceItsAppearingEffectEndedAndWarnsOnce) {
+    XmlNode root = mXml.Root(R"(<root><command name="grow" period="0.5">
+        <range type="range" from="0" to="1"><function name="blend" from="0" to="1"/></range></command>
+        <effect name="icon"><action name="generate_order" command="grow"/><action name="warning_order" command="grow"/>
+        </effect></root>)");
+    mEffects.LoadEffectCommands(root);
+    mEffects.LoadEffects(root);
+    for (QCUIOrder* icon : mHud->GetIconPool()) icon->BindEffect(mEffects.FindEffect("icon"), &mRunner);
+    mHud->AddOrderIcon(Order("a", 1), 1.0f);
+    QCUIOrder* icon = mHud->GetQueue()[0].first;
+    EXPECT_FALSE(icon->IsEffectReady());
+    Frames(2);
+    EXPECT_DOUBLE_EQ(IconX(0), 1024.0);
+    mRunner.Update(0.6f);
+    mRunner.Update(0.0f);
+    EXPECT_TRUE(icon->IsEffectReady());
+    Frames(1);
+    EXPECT_DOUBLE_EQ(IconX(0), 1011.5);
+    icon->SetStamina(29.0f);
+    EXPECT_EQ(icon->GetRunningCount(), 1u);
+    mRunner.Update(0.6f);
+    mRunner.Update(0.0f);
+    icon->SetStamina(10.0f);
+    EXPECT_EQ(icon->GetRunningCount(), 0u);
 }
 
 TEST_F(HudTest, ATutorialButtonTellsTheTutorial) {
