@@ -121,6 +121,19 @@ class RunningEngine : public ::testing::Test {
         platform::Widget* widget = engine.GetScreen(screen);
         return widget && widget->IsVisible();
     }
+    // The program with the game's own board, started on a demo level with the menu background out of
+    // the way (the career map, which hides it before a level, is not built yet); the game's HUD, or
+    // null when the run or the HUD failed.
+    QCHud* StartDemoLevel(const std::string& levelId) {
+        engine.realGameBoard = true;
+        Run({});
+        QCGame_FrostelCasual* game = GetGame();
+        auto* hud = game ? dynamic_cast<QCHud*>(game->GetHud()) : nullptr;
+        if (!hud || HasFatalFailure()) return nullptr;
+        engine.GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
+        engine.StartLevel(levelId);
+        return hud;
+    }
 
     ScopedUserFolders folders;  // a fresh player for each run
     ProbeEngine engine;
@@ -746,16 +759,10 @@ TEST_F(RunningEngine, CloseRequestDuringALevelLoadQuitsWithoutPlaying) {
 // The first demo level with its HUD: an order arrives and slides in, a drop on the board without a
 // dock is refused and the icon goes back, an icon out of patience goes, and the pause menu restarts.
 TEST_F(RunningEngine, DemoLevelOrdersArriveOnTheHudAndThePauseMenuRestarts) {
-    engine.realGameBoard = true;
-    Run({});
-    QCGame_FrostelCasual* game = GetGame();
-    ASSERT_NE(game, nullptr);
-    auto* hud = dynamic_cast<QCHud*>(game->GetHud());
+    QCHud* hud = StartDemoLevel("w01_l01");
     ASSERT_NE(hud, nullptr);
+    QCGame_FrostelCasual* game = GetGame();
     ASSERT_EQ(hud->GetIconPool().size(), 6u);
-    // The career map, which hides the menu before a level, is not built yet.
-    engine.GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
-    engine.StartLevel("w01_l01");
     ASSERT_TRUE(game->IsPlaying());
     EXPECT_TRUE(hud->IsVisibleInTree());
     EXPECT_TRUE(hud->IsQueueEmpty());
@@ -828,14 +835,9 @@ TEST_F(RunningEngine, DemoLevelOrdersArriveOnTheHudAndThePauseMenuRestarts) {
 // The first endless café: its first stage's orders come after the stage's countdown, from its skins,
 // at the endless spawn point, with the three lives shown.
 TEST_F(RunningEngine, DemoEndlessCafeGeneratesOrdersOfItsFirstStage) {
-    engine.realGameBoard = true;
-    Run({});
-    QCGame_FrostelCasual* game = GetGame();
-    ASSERT_NE(game, nullptr);
-    auto* hud = dynamic_cast<QCHud*>(game->GetHud());
+    QCHud* hud = StartDemoLevel("w01");
     ASSERT_NE(hud, nullptr);
-    engine.GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
-    engine.StartLevel("w01");
+    QCGame_FrostelCasual* game = GetGame();
     ASSERT_TRUE(game->IsPlaying());
     EXPECT_TRUE(game->IsEndless());
     EXPECT_EQ(game->GetOrders().GetStages().size(), 3u);
@@ -856,14 +858,9 @@ TEST_F(RunningEngine, DemoEndlessCafeGeneratesOrdersOfItsFirstStage) {
 // Leaving from the pause menu: the application's confirmation moves under it, and a yes unloads the
 // level and shows the main menu.
 TEST_F(RunningEngine, DemoLevelIsLeftFromThePauseMenuAfterTheConfirmation) {
-    engine.realGameBoard = true;
-    Run({});
-    QCGame_FrostelCasual* game = GetGame();
-    ASSERT_NE(game, nullptr);
-    auto* hud = dynamic_cast<QCHud*>(game->GetHud());
+    QCHud* hud = StartDemoLevel("w01_l01");
     ASSERT_NE(hud, nullptr);
-    engine.GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
-    engine.StartLevel("w01_l01");
+    QCGame_FrostelCasual* game = GetGame();
     ASSERT_TRUE(game->IsPlaying());
     auto clickOn = [this](platform::Widget* widget) {
         ASSERT_NE(widget, nullptr);
