@@ -336,6 +336,10 @@ const LevelOrder* QCHud::GetIconOrder(const QCCandyWidget* widget) const {
     return nullptr;
 }
 
+const LevelOrder* QCHud::GetIconOrder(const QIIcon* icon) const {
+    return GetIconOrder(dynamic_cast<const QCCandyWidget*>(icon));
+}
+
 void QCHud::ShowTutorialDialog(const std::string& name, bool visible) {
     std::vector<QCCandyWidget*> found;
     if (QCCandyWidget* own = FindChild(name, false)) found.push_back(own);

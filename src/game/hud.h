@@ -16,7 +16,11 @@ class BBoard_Pause;
 class QCText;
 class QCUIOrder;
 
-class QCHud : public QCDialog, public QCTutorialHelper, public QIHudIconController, public QIPauseDialog {
+class QCHud : public QCDialog,
+              public QCTutorialHelper,
+              public QIHudIconController,
+              public QIPauseDialog,
+              public QIIconOrders {
   public:
     // Icons stop at this x for the order check of the tutorial; they slide this many pixels a second.
     static constexpr double kOrderCheckX = 720.0;
@@ -44,6 +48,7 @@ class QCHud : public QCDialog, public QCTutorialHelper, public QIHudIconControll
     void UpdateScore();
     // The order queued with that icon, or null.
     const LevelOrder* GetIconOrder(const QCCandyWidget* widget) const;
+    const LevelOrder* GetIconOrder(const QIIcon* icon) const override;
 
     const std::vector<QCUIOrder*>& GetIconPool() const { return mPool; }
     const std::vector<std::pair<QCUIOrder*, LevelOrder>>& GetQueue() const { return mQueue; }
@@ -91,4 +96,5 @@ class QCHud : public QCDialog, public QCTutorialHelper, public QIHudIconControll
     std::vector<QCUIOrder*> mPool;
     std::vector<std::pair<QCUIOrder*, LevelOrder>> mQueue;
     float mSpawnOffset = 0.0f;
+    ServiceInstall<QIIconOrders> mIconOrdersSlot{this};
 };

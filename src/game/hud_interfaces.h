@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "engine/services.h"
+
 struct LevelOrder;
+class QIIcon;
 
 // The order queue hands its due orders to the HUD as icons.
 class QIHudIconController {
@@ -29,3 +32,15 @@ class QIPauseDialog {
     virtual void ExitToMenu() = 0;
     virtual void Restart() = 0;
 };
+
+// The order an icon dragged from the HUD carries, for the bikes it hovers; the HUD answers and
+// installs itself.
+class QIIconOrders {
+  public:
+    virtual ~QIIconOrders() = default;
+    // Null for an icon the HUD does not queue.
+    virtual const LevelOrder* GetIconOrder(const QIIcon* icon) const = 0;
+};
+inline QIIconOrders* GetIconOrders() {
+    return ServiceSlot<QIIconOrders>::Get();
+}

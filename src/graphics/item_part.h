@@ -79,6 +79,7 @@ class QCItemPart : public QEffectItem {
     void SetVisible(bool visible) override { mVisible = visible; }
     void SetScalePoint(IntPoint point) override { mScalePoint = point; }
     void SetOffset(IntPoint offset) override { mEffectOffset = offset; }
+    IntPoint GetEffectOffset() const { return mEffectOffset; }
     std::vector<QEffectItem*> GetEffectChildren() override { return {}; }
 
     void Load(XmlNode node);

@@ -1,9 +1,14 @@
 #include "objects/object_types.h"
 
+#include "game/bike_list.h"
+#include "objects/bike.h"
+#include "objects/box.h"
 #include "objects/client_object_types.h"
+#include "objects/dock.h"
 #include "objects/generator.h"
 #include "objects/item_converter.h"
 #include "objects/item_converter_ex.h"
+#include "objects/parking_place.h"
 #include "objects/self_charger.h"
 #include "objects/simple_generator.h"
 #include "world/object_type_registry.h"
@@ -16,4 +21,8 @@ void FillObjectTypes() {
     types.Fill("simple_generator", MakeType<QCItem, QCSimpleGenerator>);
     types.Fill("self_charger", MakeType<QCItem, QCSelfCharger>);
     FillClientObjectTypes();
+    types.Fill("dock", MakeType<QCItem, QCDock>);
+    types.Fill("box", MakeType<QCItem, QCBox>);
+    types.Fill("parking_place", MakeType<QCItem, QCParkingPlace>);
+    types.Fill("bike", MakeType<QCItem, QCBike>, RegisterBike);
 }
