@@ -336,7 +336,7 @@ const LevelOrder* QCHud::GetIconOrder(const QCCandyWidget* widget) const {
     return nullptr;
 }
 
-const LevelOrder* QCHud::GetIconOrder(const QIIcon* icon) const {
+const LevelOrder* QCHud::GetDraggedOrder(const QIIcon* icon) const {
     return GetIconOrder(dynamic_cast<const QCCandyWidget*>(icon));
 }
 

@@ -48,7 +48,7 @@ class QCHud : public QCDialog,
     void UpdateScore();
     // The order queued with that icon, or null.
     const LevelOrder* GetIconOrder(const QCCandyWidget* widget) const;
-    const LevelOrder* GetIconOrder(const QIIcon* icon) const override;
+    const LevelOrder* GetDraggedOrder(const QIIcon* icon) const override;
 
     const std::vector<QCUIOrder*>& GetIconPool() const { return mPool; }
     const std::vector<std::pair<QCUIOrder*, LevelOrder>>& GetQueue() const { return mQueue; }

@@ -39,7 +39,7 @@ class QIIconOrders {
   public:
     virtual ~QIIconOrders() = default;
     // Null for an icon the HUD does not queue.
-    virtual const LevelOrder* GetIconOrder(const QIIcon* icon) const = 0;
+    virtual const LevelOrder* GetDraggedOrder(const QIIcon* icon) const = 0;
 };
 inline QIIconOrders* GetIconOrders() {
     return ServiceSlot<QIIconOrders>::Get();

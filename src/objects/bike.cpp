@@ -30,7 +30,7 @@ void playSound(const char* name) {
 
 const LevelOrder* iconOrder(const QIIcon* icon) {
     const QIIconOrders* orders = GetIconOrders();
-    return icon && orders ? orders->GetIconOrder(icon) : nullptr;
+    return icon && orders ? orders->GetDraggedOrder(icon) : nullptr;
 }
 
 void hidePart(QCItemPart* part) {

@@ -137,6 +137,9 @@ TEST_F(HudTest, ANewIconTakesTheOrderAtTheSpawnPointAtOnceWithoutAnEffect) {
     ASSERT_NE(mHud->GetIconOrder(icon), nullptr);
     EXPECT_EQ(mHud->GetIconOrder(icon)->bikeType, "van");
     EXPECT_EQ(mHud->GetIconOrder(mHud->GetIconPool()[5]), nullptr);
+    // The order of a dragged icon, as the bikes ask for it.
+    ASSERT_EQ(GetIconOrders(), mHud.get());
+    EXPECT_EQ(GetIconOrders()->GetDraggedOrder(icon), mHud->GetIconOrder(icon));
     EXPECT_FALSE(mHud->CanAddIcon());
     Frames(1);
     EXPECT_EQ(icon->GetLogicalRect().x, 1011);

@@ -56,7 +56,7 @@ class TestIcon : public QIIcon {
 };
 
 struct TestIconOrders : QIIconOrders {
-    const LevelOrder* GetIconOrder(const QIIcon* icon) const override {
+    const LevelOrder* GetDraggedOrder(const QIIcon* icon) const override {
         auto found = orders.find(icon);
         return found == orders.end() ? nullptr : &found->second;
     }
@@ -132,6 +132,8 @@ class VisitTest : public MachineTest {
     void SetUp() override {
         MachineTest::SetUp();
         mGame = std::make_unique<QCGame_FrostelCasual>();
+        // The test's rules before the game's own.
+        mRulesInstall = std::make_unique<ServiceInstall<QILevelRules>>(&mRules);
         GetBikeParams().Clear();
         GetBikeParams().Load(Root(R"(<root><bikes>
             <bike name="scooter" skin="red_scooter" docking_speed="150" undocking_speed="300" fatigue="2"
@@ -160,6 +162,7 @@ class VisitTest : public MachineTest {
     void TearDown() override {
         mObjects.DestroyLevelObjects();
         ClearOwned();
+        mRulesInstall.reset();
         mGame.reset();
         GetBikeParams().Clear();
         gProductPrices.clear();
@@ -265,7 +268,7 @@ class VisitTest : public MachineTest {
     }
 
     VisitRules mRules;
-    ServiceInstall<QILevelRules> mRulesInstall{&mRules};
+    std::unique_ptr<ServiceInstall<QILevelRules>> mRulesInstall;
     TestIconOrders mIconOrders;
     ServiceInstall<QIIconOrders> mIconOrdersInstall{&mIconOrders};
     TestIcon mIcon;
