@@ -8,7 +8,7 @@
 
 namespace {
 
-using BikeTest = VisitTest;
+using BikeTest = DockVisitTest;
 
 // The states the bike passes through while the frames run.
 class StateTrail {
@@ -186,7 +186,7 @@ TEST_F(BikeTest, RidersWithoutADockOutLengthStandBackAtTheBikeAndNothingDivides)
 }
 
 // Brought to its waiting state at the dock.
-class WaitingBikeTest : public VisitTest {
+class WaitingBikeTest : public DockVisitTest {
   protected:
     void Wait(const VisitParts& parts = {}, const LevelOrder& order = LevelOrder()) {
         MakeVisit(parts);

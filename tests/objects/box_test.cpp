@@ -8,10 +8,10 @@
 
 namespace {
 
-class BoxTest : public VisitTest {
+class BoxTest : public DockVisitTest {
   protected:
     void SetUp() override {
-        VisitTest::SetUp();
+        DockVisitTest::SetUp();
         MakeVisit();
     }
     // Frames until the box's animations of this play have ended.

@@ -7,7 +7,7 @@
 
 namespace {
 
-using ParkingPlaceTest = VisitTest;
+using ParkingPlaceTest = DockVisitTest;
 
 std::string indicatorAnim(const QCParkingPlace* place) {
     return place->FindPart("indicator")->GetCurrentAnim();

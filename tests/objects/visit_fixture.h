@@ -127,7 +127,7 @@ class TestClient : public QCItem, public QIBoxClient {
     TestGroup* group = nullptr;
 };
 
-class VisitTest : public MachineTest {
+class DockVisitTest : public MachineTest {
   protected:
     void SetUp() override {
         MachineTest::SetUp();
