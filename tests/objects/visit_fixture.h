@@ -39,7 +39,7 @@ struct VisitRules : QILevelRules {
     float GetBikeHappyStamina(const std::string&) const override { return 0.0f; }
     int32_t CountOwnedUpgrades() const override { return upgrades; }
     int32_t GetDifficulty() const override { return 2; }
-    const OrderQueue* GetOrderQueue() const override { return nullptr; }
+    float GetOrderProgress() const override { return 0.0f; }
 
     bool endless = false;
     float staminaTime = 1.0f, hate = 0.0f;
