@@ -106,7 +106,8 @@ bool QCBoard_Game::PlayLevel(const std::string& levelId) {
     LoadLevel(id);
     if (mLoadFailed) return false;
     if (engine) engine->HideLoadScreen();
-    ApplyVisibility(true);
+    // Through OnBeforeShow, which the game uses to show what it lays over the board.
+    Show();
     BeginPlay();
     return true;
 }
