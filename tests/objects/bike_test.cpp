@@ -375,6 +375,29 @@ TEST_F(WaitingBikeTest, TheGroupGetsTheParkingPlacesColourStep) {
     EXPECT_EQ(mGroup->steps, std::vector<int32_t>{2});
 }
 
+TEST_F(BikeTest, ASecondPartEndingTheEngineStopLaterDoesNotSendTheBikeBackToWaiting) {
+    // A wheel that plays "switch_idle" too, and ends it long after the driver.
+    WriteAnim("wheel", {"switch_idle"}, 20, 4);
+    mExtraParts = R"(<part name="wheel" ignoreskin="true"/>)";
+    MakeVisit({R"(docking_path="0" dockInAnimTime="0.5")"});
+    ASSERT_TRUE(Drop(Order()));
+    PlayUntilLeft(QCBike::kArriving, 1.0f);
+    PlayUntilLeft(QCBike::kBraking, 1.0f);
+    PlayUntilLeft(QCBike::kUnloading, 1.0f);
+    ASSERT_EQ(mBike->GetState(), QCBike::kWaiting);
+    mBike->SetClientsFinished();
+    PlayBike(0.02f);
+    ASSERT_EQ(mBike->GetState(), QCBike::kCollecting);
+    StateTrail trail(mBike);
+    gFrameTime = 0.01f;
+    for (int frame = 0; frame < 200; ++frame) {
+        Frame();
+        trail.Note();
+    }
+    gFrameTime = 0.0f;
+    EXPECT_EQ(trail.States(), std::vector<int>{QCBike::kCollecting});
+}
+
 TEST_F(WaitingBikeTest, AFinishedBikeNamesTheSeatsOfItsGroup) {
     Wait();
     PlayBike(0.5f);

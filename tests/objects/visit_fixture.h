@@ -197,12 +197,13 @@ class DockVisitTest : public MachineTest {
                            progress + " " + parts.bike + R"(>
                  <part name="bike_driver" ignoreskin="true"/><part name="progress" custom_controller="true" ignore_broadcast_state="true" ignoreskin="true"/>
                  <part name="progress_back" ignore_broadcast_state="true" ignoreskin="true"/>
-                 <part name="RIDER" ignoreskin="true"/><part name="RIDER" ignoreskin="true"/><part name="RIDER" ignoreskin="true"/><part name="penalty_value"/>
+                 <part name="RIDER" ignoreskin="true"/><part name="RIDER" ignoreskin="true"/><part name="RIDER" ignoreskin="true"/><part name="penalty_value"/>EXTRA
                  <elf_parts><elf part="RIDER" num="0" offs_x="40" offs_y="-20"/></elf_parts>
                  <elf_parts><elf part="RIDER" num="1" offs_x="-30" offs_y="10"/></elf_parts>
                  <elf_parts><elf part="RIDER" num="2" offs_x="0" offs_y="30"/></elf_parts></object>)";
         for (size_t at = bike.find("RIDER"); at != std::string::npos; at = bike.find("RIDER"))
             bike.replace(at, 5, parts.riderPart);
+        bike.replace(bike.find("EXTRA"), 5, mExtraParts);
         mBike = Machine<QCBike>(bike, "bike");
         mBox1 = MakeBox("box1");
         mBox2 = MakeBox("box2");
@@ -279,4 +280,6 @@ class DockVisitTest : public MachineTest {
     QCDock* mDock = nullptr;
     QCBox* mBox1 = nullptr;
     QCBox* mBox2 = nullptr;
+    // More parts for the next bike made.
+    std::string mExtraParts;
 };
