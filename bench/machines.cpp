@@ -1,7 +1,8 @@
-// Twenty machines of the demo kitchen (converters, generators, self-service stations) stepped through
+// Twenty machines of the demo café (converters, generators, self-service stations) stepped through
 // one play frame while they cook, refill and wait.
 #include <benchmark/benchmark.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ class Visitor : public QCItem, public QBossThingOwner {
     HeldThingList& Hands() { return mHeldThings; }
 };
 
+const std::set<std::string> kMachineClasses = {"item_converter", "item_converter_ex", "product_generator",
+                                               "simple_generator", "self_charger"};
+
 void BM_StepTwentyMachines(benchmark::State& state) {
     DemoData demo;
     ScopedService<AnimationCache> animations;
@@ -31,13 +35,13 @@ void BM_StepTwentyMachines(benchmark::State& state) {
     ScopedService<ZOrderManager> order;
     FillObjectTypes();
     LevelObjects objects;
-    XmlDocument document = OpenXmlDocument("obj\\kitchen.xml");
+    XmlDocument document = OpenXmlDocument("obj\\cafe.xml");
     std::vector<QCItem*> machines;
     XmlNode root = document ? document->child("root").child("objects") : XmlNode();
     for (int copy = 0; copy < 4; ++copy) {
         for (XmlNode node : root.children("object")) {
             std::string name = node.attribute("name").value();
-            if (name == "room") continue;
+            if (!kMachineClasses.count(node.attribute("class").value())) continue;
             QCItem* machine = objects.CreateLevelObject(node, name + std::to_string(copy));
             if (!machine) continue;
             machine->SetInLevel(true);

@@ -710,7 +710,7 @@ TEST_F(RunningEngine, DemoLevelLoadsBehindTheLoadScreenAndPlays) {
     engine.StartLevel("w01_l01");
     EXPECT_EQ(board->GetLevelName(), "w01_l01");
     EXPECT_TRUE(board->IsPlaying());
-    ASSERT_NE(FindItem("coffee"), nullptr);
+    ASSERT_NE(FindItem("griddle"), nullptr);
     IntPoint door;
     EXPECT_TRUE(board->GetWalker("boss")->GetPointPosition("door", door));
     ASSERT_TRUE(driver.Step(10));
@@ -729,7 +729,7 @@ TEST_F(RunningEngine, DemoCareerLevelStartsThroughTheGameClassWithItsGoalsAndTab
     engine.StartLevel("w01_l01");
     EXPECT_EQ(game->GetLevelName(), "w01_l01");
     EXPECT_EQ(game->GetGoals().normal, 60);
-    EXPECT_EQ(game->GetGoals().expert, 120);
+    EXPECT_EQ(game->GetGoals().expert, 100);
     EXPECT_EQ(game->GetOpeningConversation().size(), 2u);
     EXPECT_EQ(game->GetClosingConversation().size(), 1u);
     EXPECT_EQ(GetTextVariables()->GetText("level"), u"The first evening");
@@ -753,7 +753,7 @@ TEST_F(RunningEngine, CloseRequestDuringALevelLoadQuitsWithoutPlaying) {
     EXPECT_FALSE(engine.GetLevelLoader().IsActive());
     EXPECT_FALSE(board->IsPlaying());
     EXPECT_FALSE(board->IsVisible());
-    EXPECT_EQ(FindItem("coffee"), nullptr);
+    EXPECT_EQ(FindItem("griddle"), nullptr);
 }
 
 // The first demo level with its HUD: an order arrives and slides in, a drop on the board without a

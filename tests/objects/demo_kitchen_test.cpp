@@ -1,4 +1,4 @@
-// The demo kitchen as the board loads it from data.pak: every machine made, bound and played by the
+// The kitchen of the demo café as the board loads it from data.pak: every machine made, bound and played by the
 // title character through a round of cooking, a breakdown and its repair, with no log line.
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ class DemoKitchen : public MachineTest {
         mConfig = OpenXmlDocument("cfg\\cfg.xml");
         ASSERT_NE(mConfig, nullptr);
         LoadProductions(mConfig->child("root"));
-        mLevelFile = OpenXmlDocument("levels\\kitchen.xml");
+        mLevelFile = OpenXmlDocument("levels\\w01_l01.xml");
         ASSERT_NE(mLevelFile, nullptr);
         XmlNode level = mLevelFile->child("root").child("level");
         std::string doc;

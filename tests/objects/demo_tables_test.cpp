@@ -1,9 +1,10 @@
-// The café's dining room as the board loads it from data.pak: the riders of a docked bike stand at
+// The dining room of the demo café as the board loads it from data.pak: the riders of a docked bike stand at
 // the dock, are dragged onto the table, sit down and one of them is served, with no log line.
 #include <gtest/gtest.h>
 
 #include "client_fixture.h"
 #include "engine/files/pak_interface.h"
+#include "objects/object_types.h"
 
 namespace {
 
@@ -11,12 +12,13 @@ class DemoTables : public ClientTest {
   protected:
     void SetUp() override {
         ClientTest::SetUp();
+        FillObjectTypes();  // the café's other objects
         ASSERT_TRUE(GetPakInterface()->AddPakFile(BUSTLEWORK_BUILD_DIR "/data.pak"));
         mConfig = OpenXmlDocument("cfg\\cfg.xml");
         ASSERT_NE(mConfig, nullptr);
         LoadProductions(mConfig->child("root"));
         mRegistry.LoadClientTypes(mConfig->child("root"));
-        mLevelFile = OpenXmlDocument("levels\\tables.xml");
+        mLevelFile = OpenXmlDocument("levels\\w01_l01.xml");
         ASSERT_NE(mLevelFile, nullptr);
         XmlNode level = mLevelFile->child("root").child("level");
         std::string doc;
@@ -61,8 +63,8 @@ TEST_F(DemoTables, RidersAreDraggedOntoTheTableAndServed) {
     EXPECT_TRUE(group->GetMembers()[0]->IsVisible());
     EXPECT_EQ(group->GetMembers()[0]->GetSkin(), "regular");
 
-    MouseTo(860, 470);
-    mPicks.OnMouseDown(860, 470);
+    MouseTo(870, 400);
+    mPicks.OnMouseDown(870, 400);
     mPicks.Update();
     ASSERT_EQ(mPicks.GetHeldCount(), 2);
     MouseTo(240, 540);

@@ -1,4 +1,4 @@
-// The demo café from data.pak with its title character: clicks send it to two objects in turn, it
+// The demo café from data.pak with its title character: clicks send it to two machines in turn, it
 // walks with its walking animation facing the way it goes, and stands idle facing the front there.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "game/boss.h"
 #include "game/config_tables.h"
 #include "game/game_object_types.h"
+#include "objects/object_types.h"
 #include "platform/graphics.h"
 #include "platform/image.h"
 #include "world/board_game.h"
@@ -35,6 +36,7 @@ class DemoBoss : public ::testing::Test {
     void SetUp() override {
         GetPakInterface()->RemoveAllPakFiles();
         ASSERT_TRUE(GetPakInterface()->AddPakFile(BUSTLEWORK_BUILD_DIR "/data.pak"));
+        FillObjectTypes();
         FillGameObjectTypes();
         mConfig = OpenXmlDocument("cfg\\cfg.xml");
         ASSERT_NE(mConfig, nullptr);
@@ -89,24 +91,25 @@ class DemoBoss : public ::testing::Test {
     platform::Image mCanvas{1024, 768};
 };
 
-TEST_F(DemoBoss, ClicksSendTheCharacterToTwoObjectsInTurn) {
-    EXPECT_EQ(mBoss->GetPosition(), IntPoint(512, 700));
+TEST_F(DemoBoss, ClicksSendTheCharacterToTwoMachinesInTurn) {
+    EXPECT_EQ(mBoss->GetPosition(), IntPoint(700, 640));
     EXPECT_EQ(mBoss->GetCurrentAnim(), "idle");
     EXPECT_EQ(mBoss->GetOrient(), "b");
     Frame();
-    Click(200, 300);  // the coffee machine
-    Click(760, 420);  // the waiting guest
+    Click(330, 300);  // the oven
+    Click(150, 300);  // the griddle
     ASSERT_EQ(mBoss->GetTargets().size(), 2u);
     EXPECT_TRUE(mBoss->IsWalking());
     EXPECT_EQ(mBoss->GetState(), QCBoss::kWalking);
 
-    // Up the hall, then left to the machine, where it turns to the front; then right to the guest.
-    EXPECT_EQ(WalkTo({300, 500}), "l");
+    // Up the hall, then left along the machines to the oven, where it turns to the front; then on to
+    // the griddle. With empty hands neither machine gives it anything.
+    EXPECT_EQ(WalkTo({330, 480}), "l");
     EXPECT_EQ(mBoss->GetOrient(), "b");
     EXPECT_EQ(mBoss->GetCurrentAnim(), "idle");
-    EXPECT_EQ(WalkTo({720, 560}), "r");
-    EXPECT_EQ(mBoss->GetCurrentPoint(), "waiting_guest");
-    EXPECT_EQ(mBoss->GetPosition(), IntPoint(720, 560));
+    EXPECT_EQ(WalkTo({150, 480}), "l");
+    EXPECT_EQ(mBoss->GetCurrentPoint(), "griddle");
+    EXPECT_EQ(mBoss->GetPosition(), IntPoint(150, 480));
     EXPECT_EQ(mBoss->GetState(), QCBoss::kIdle);
     EXPECT_EQ(mBoss->GetCurrentAnim(), "idle");
     EXPECT_EQ(mBoss->GetOrient(), "b");
@@ -114,8 +117,8 @@ TEST_F(DemoBoss, ClicksSendTheCharacterToTwoObjectsInTurn) {
 }
 
 TEST_F(DemoBoss, CarriedProductsAreDrawnWithTheCharacter) {
-    mBoss->GetHeldThings().Add(HeldThing("coffee"));
-    mBoss->GetHeldThings().Add(HeldThing("cake"));
+    mBoss->GetHeldThings().Add(HeldThing("pancake"));
+    mBoss->GetHeldThings().Add(HeldThing("pie"));
     mBoss->OnNotify(1);
     Frame();
     EXPECT_EQ(mBoss->GetCurrentAnim(), "idle_lr");

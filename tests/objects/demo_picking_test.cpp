@@ -1,0 +1,58 @@
+// Picking in the demo café as the game draws it from data.pak: the machines and the dock by their
+// polygons, the seats round the table apart, the candy jar by the opaque pixels of its picture,
+// nothing where nobody stands yet; a hovered machine lights up and has a place for the title character.
+#include <string>
+
+#include "cafe_fixture.h"
+#include "world/pick_item.h"
+#include "world/pick_manager.h"
+
+namespace {
+
+class DemoPicking : public CafeTest<> {
+  protected:
+    // The name of the object under the mouse after one frame; empty for none.
+    std::string PickAt(int x, int y) {
+        mGame->MouseMove(x, y);
+        Frame();
+        const QCItem* hovered = mGame->GetPickManager().GetHovered();
+        return hovered ? hovered->GetName() : "";
+    }
+};
+
+TEST_F(DemoPicking, PolygonsFrontSeatsAndPixelsPickTheCafesObjects) {
+    ASSERT_NE(Start(), nullptr);
+    mLog.Clear();
+    const struct {
+        int x, y;
+        const char* picked;
+    } cases[] = {
+        {150, 300, "griddle"},   {330, 300, "oven"}, {510, 300, "dough_press"}, {670, 300, "batter_bowl"},
+        {560, 560, "candy_jar"},                  // its picture's opaque middle
+        {486, 456, ""},                           // a transparent corner of its picture
+        {880, 600, "dock_1"},                     // the bike's place
+        {240, 540, "seat_1a"},                    // an empty seat is picked too
+        {240, 590, "seat_1d"},                    // the seat in front where the two overlap
+        {360, 590, "seat_1c"},   {870, 400, ""},  // the group's place, nobody there yet
+        {600, 200, ""},                           // the floor is not pickable
+    };
+    for (const auto& c : cases) EXPECT_EQ(PickAt(c.x, c.y), c.picked) << c.x << "," << c.y;
+    EXPECT_EQ(mLog.Size(), 0u) << mLog.Text();
+}
+
+TEST_F(DemoPicking, AHoveredMachineLightsUpAndHasAPlaceForTheCharacter) {
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_EQ(PickAt(150, 300), "griddle");
+    EXPECT_TRUE(FindItem("griddle")->IsHovered());
+    EXPECT_FALSE(FindItem("oven")->IsHovered());
+    EXPECT_EQ(mGame->GetPickManager().GetCursorMode(), "active");
+    ASSERT_EQ(PickAt(600, 200), "");
+    EXPECT_FALSE(FindItem("griddle")->IsHovered());
+    PickPoint point;
+    auto* griddle = Find<QCPickItem>("griddle");
+    ASSERT_NE(griddle, nullptr);
+    EXPECT_TRUE(griddle->FindPoint("boss", point));
+    EXPECT_EQ(point.offset, IntPoint(150, 480));
+}
+
+}  // namespace
