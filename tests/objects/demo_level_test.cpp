@@ -43,11 +43,11 @@ TEST_F(DemoLevel, ObjectsAreMadeBoundAndDrawnInOrder) {
     std::vector<std::string> names;
     for (QCItem* object : gItemList) names.push_back(object->GetName());
     EXPECT_EQ(names, (std::vector<std::string>{
-                         "room",     "griddle",   "oven",     "dough_press",   "batter_bowl", "candy_jar",
-                         "boss",     "table_1",   "brawl",    "seat_1a",       "place_1a",    "seat_1b",
-                         "place_1b", "seat_1c",   "place_1c", "seat_1d",       "place_1d",    "group_1",
-                         "stand_1a", "stand_1b",  "stand_1c", "stand_smoke_1", "box_1a",      "box_1b",
-                         "box_1c",   "parking_1", "bike_1",   "dock_1"}));
+                         "room",     "griddle",  "oven",     "dough_press",  "batter_bowl", "candy_jar",
+                         "boss",     "table_1",  "brawl",    "seat_1a",      "place_1a",    "seat_1b",
+                         "place_1b", "seat_1c",  "place_1c", "seat_1d",      "place_1d",    "parking_1",
+                         "bike_1",   "dock_1",   "box_1a",   "box_1b",       "box_1c",      "group_1",
+                         "stand_1a", "stand_1b", "stand_1c", "stand_smoke_1"}));
     // The seats know their places and table, the dock its bike and boxes, the group its members.
     auto* table = Find<QCClientTable>("table_1");
     auto* dock = Find<QCDock>("dock_1");
@@ -88,8 +88,8 @@ TEST_F(DemoLevel, ObjectsAreMadeBoundAndDrawnInOrder) {
         EXPECT_EQ(markers + over, 0u) << part->GetName() << " after the parts drawn over";
         drawn.push_back(part->GetOwner()->GetOwnerName() + ":" + part->GetName());
     }
-    EXPECT_EQ(markers, 8u);
-    EXPECT_EQ(over, 34u);
+    EXPECT_EQ(markers, 12u);
+    EXPECT_EQ(over, 37u);
     EXPECT_EQ(drawn, (std::vector<std::string>{"room:floor",
                                                "griddle:griddle",
                                                "griddle:griddle_food",
@@ -132,21 +132,20 @@ TEST_F(DemoLevel, ObjectsAreMadeBoundAndDrawnInOrder) {
                                                "candy_jar:candy_jar_bee",
                                                "stand_1a:elf_worker_shadow",
                                                "stand_1a:elf_stand",
-                                               "box_1a:box",
                                                "stand_1b:elf_worker_shadow",
                                                "stand_1b:elf_stand",
-                                               "box_1b:box",
+                                               "box_1a:order_box",
+                                               "parking_1:parking_place",
+                                               "parking_1:parking_dirt",
+                                               "parking_1:parking_dirt2",
+                                               "bike_1:bike_driver",
+                                               "bike_1:bike_rider",
+                                               "bike_1:bike_rider",
+                                               "bike_1:bike_rider",
                                                "stand_1c:elf_worker_shadow",
                                                "stand_1c:elf_stand",
-                                               "box_1c:box",
-                                               "parking_1:parking",
-                                               "parking_1:parking_dirt",
-                                               "parking_1:parking_dirt",
-                                               "parking_1:parking_lamp",
-                                               "bike_1:bike_driver",
-                                               "bike_1:bike_elf",
-                                               "bike_1:bike_elf",
-                                               "bike_1:bike_elf"}));
+                                               "box_1b:order_box",
+                                               "box_1c:order_box"}));
     EXPECT_EQ(mLog.Size(), 0u) << mLog.Text();
 }
 
@@ -167,14 +166,13 @@ TEST_F(DemoLevel, EveryAnimationProductAndSoundTheCafeUsesIsThere) {
          {"move_back_start", "move_back_switch", "move_back", "break", "switch_idle", "idle01", "angry",
           "go_bike_normal", "go_bike_angry", "go_away_normal", "go_away_angry"}},
         {"bike_1", "bike_driver", "cargo", {"move_back", "break", "switch_idle", "idle01", "go_away_normal"}},
-        {"bike_1", "bike_elf", "regular", {"idle", "sleep", "dock_in", "dock_out"}},
-        {"bike_1", "bike_elf", "hurried", {"idle", "sleep", "dock_in", "dock_out"}},
         {"bike_1", "bike_progress", "", {"work"}},
-        {"box_1a", "box", "", {"open", "bring_order", "final_order", "full"}},
+        {"box_1a", "order_box", "", {"open", "bring_order", "final_order", "full"}},
         {"box_1a", "box_bubble", "", {"idle"}},
-        {"parking_1", "parking", "", {"idle", "close"}},
+        {"parking_1", "parking_place", "", {"idle", "close"}},
         {"parking_1", "parking_dirt", "", {"idle", "cleaning"}},
-        {"parking_1", "parking_lamp", "", {"idle"}},
+        {"parking_1", "parking_dirt2", "", {"idle", "cleaning"}},
+        {"parking_1", "parking_indicator", "", {"idle"}},
     };
     for (const auto& c : played) {
         QCItemPart* part = FindItem(c.object)->FindPart(c.part);

@@ -30,10 +30,10 @@ TEST_F(DemoPicking, PolygonsFrontSeatsAndPixelsPickTheCafesObjects) {
         {150, 300, "griddle"},   {330, 300, "oven"}, {510, 300, "dough_press"}, {670, 300, "batter_bowl"},
         {560, 560, "candy_jar"},                  // its picture's opaque middle
         {486, 456, ""},                           // a transparent corner of its picture
-        {880, 600, "dock_1"},                     // the bike's place
+        {985, 450, "dock_1"},                     // the bike's place
         {240, 540, "seat_1a"},                    // an empty seat is picked too
         {240, 590, "seat_1d"},                    // the seat in front where the two overlap
-        {360, 590, "seat_1c"},   {870, 400, ""},  // the group's place, nobody there yet
+        {360, 590, "seat_1c"},   {870, 470, ""},  // the group's place, nobody there yet
         {600, 200, ""},                           // the floor is not pickable
     };
     for (const auto& c : cases) EXPECT_EQ(PickAt(c.x, c.y), c.picked) << c.x << "," << c.y;
