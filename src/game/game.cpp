@@ -334,7 +334,7 @@ void QCGame_FrostelCasual::OnObjectClicked(QCItem* object) {
     const std::string& name = object->GetName();
     if (name.rfind(kBonusGearPrefix, 0) == 0) return;
     if (!TutorialAllows(name)) return;
-    if (SoundManager* sounds = GetSoundManager()) sounds->PlaySound("click");
+    PlayGameSound("click");
     auto* pick = dynamic_cast<QCPickItem*>(object);
     QCBoss* boss = GetBoss();
     if (pick && boss) boss->QueueTarget(pick, true);

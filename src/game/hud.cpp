@@ -36,10 +36,6 @@ void setVisible(QCCandyWidget* widget, bool visible) {
     visible ? show(widget) : hide(widget);
 }
 
-void playSound(const char* name) {
-    if (SoundManager* sounds = GetSoundManager()) sounds->PlaySound(name);
-}
-
 void setVariable(const char* name, int32_t value) {
     if (TextVariables* variables = GetTextVariables()) variables->SetInt(name, value);
 }
@@ -258,11 +254,11 @@ bool QCHud::updateFinish() {
     mFinishShown = true;
     if (mGoalReached) {
         if (!mVictorySplash) return true;
-        playSound("victory");
-        if (mExpertReached) playSound("applause");
+        PlayGameSound("victory");
+        if (mExpertReached) PlayGameSound("applause");
         show(mVictorySplash);
     } else if (mFailSplash) {
-        playSound("fail");
+        PlayGameSound("fail");
         show(mFailSplash);
     }
     return true;
@@ -278,7 +274,7 @@ bool QCHud::updateGoal(int32_t money, int32_t goal, int32_t expert) {
         show(mTargetExpert);
         if (mGoodSplash) {
             show(mGoodSplash);
-            playSound("done_goal");
+            PlayGameSound("done_goal");
         }
         return true;
     }
@@ -295,7 +291,7 @@ void QCHud::updateExpert(int32_t money, int32_t expert) {
     mExpertReached = true;
     if (!mExcellentSplash) return;
     show(mExcellentSplash);
-    playSound("done_expert");
+    PlayGameSound("done_expert");
 }
 
 bool QCHud::CanAddIcon() {

@@ -24,10 +24,6 @@ constexpr int kEventBikeUndocking = 37;
 constexpr size_t kGroupNameSize = 127;
 const char* const kDriverPart = "bike_driver";
 
-void playSound(const char* name) {
-    if (SoundManager* sounds = GetSoundManager()) sounds->PlaySound(name);
-}
-
 const LevelOrder* iconOrder(const QIIcon* icon) {
     const QIIconOrders* orders = GetIconOrders();
     return icon && orders ? orders->GetDraggedOrder(icon) : nullptr;
@@ -144,7 +140,7 @@ bool QCBike::AcceptOrder(QIIcon* icon) {
     if (!order) return false;
     mOrder = *order;
     if (!GetBikeParams().FindEntry(mOrder.bikeType, mBikeType)) {
-        playSound("wrong");
+        PlayGameSound("wrong");
         return false;
     }
     mPatience = kFullPatience;
@@ -168,7 +164,7 @@ void QCBike::EnterState(int state) {
             break;
         case kArriving:
             runOnSatellite("start_move");
-            playSound("parking");
+            PlayGameSound("parking");
             mPathPosition = mDockingPath;
             mClientsFinished = false;
             mCollectedMoney = 0;
@@ -196,7 +192,7 @@ void QCBike::EnterState(int state) {
             if (happy) PayTip();
             if (mParking && GetBikeParams().GetDockBreakChance(mOrder.bikeType) > RandomFloat(0.0f, 1.0f)) {
                 mParking->SetDirty(true, false);
-                playSound("litter");
+                PlayGameSound("litter");
             }
             mLeaveRequest = false;
             if (mGroup) {
@@ -420,7 +416,7 @@ void QCBike::PlayReaction() {
         return;
     }
     if (!mWarningGiven) {
-        playSound("client_warning");
+        PlayGameSound("client_warning");
         mWarningGiven = true;
         PlayAnim("angry", false, false);
         return;
@@ -429,7 +425,7 @@ void QCBike::PlayReaction() {
 }
 
 void QCBike::PayTip() {
-    playSound("client_happy");
+    PlayGameSound("client_happy");
     int32_t tip = int32_t(float(mCollectedMoney) * 0.3f);
     if (QCBoard_Game* board = GetGameBoard()) board->AddMoney(tip);
     UnlockAchievement(kTipAchievement);

@@ -20,10 +20,6 @@ void hidePart(QCItemPart* part) {
 
 }  // namespace
 
-void PlayWrongSound() {
-    if (SoundManager* sounds = GetSoundManager()) sounds->PlaySound("wrong");
-}
-
 void QCBox::Load(XmlNode node) {
     QCPickItem::Load(node);
     ReadAttributeString(node, "bubble_part", mBubblePartName);
@@ -80,7 +76,7 @@ bool QCBox::Takes(QCItem* other) const {
 
 bool QCBox::Interact(QCItem* other, bool testOnly, int& result) {
     if (!Takes(other)) {
-        PlayWrongSound();
+        PlayGameSound("wrong");
         return false;
     }
     if (testOnly) return true;

@@ -12,7 +12,6 @@
 class QIInformer;
 
 // A refused serve.
-void PlayWrongSound();
 
 class QCBox : public QCPickItem, public QIOrderBox {
   public:

@@ -185,6 +185,6 @@ bool QCBreackdownSatellite::InteractRepair(bool testOnly) {
 
 void QCBreackdownSatellite::OnRepaired() {
     playAll(mBrokenParts, kIdle);
-    if (SoundManager* sounds = GetSoundManager()) sounds->PlaySound("fixed");
+    PlayGameSound("fixed");
     AfterRepair();
 }

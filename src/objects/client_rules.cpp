@@ -1,6 +1,5 @@
 #include "objects/client_rules.h"
 
-#include "engine/sound/sound_manager.h"
 #include "game/achievement_interface.h"
 #include "game/game.h"
 #include "world/board_game.h"
@@ -9,7 +8,6 @@
 
 namespace {
 
-const char* const kBossClass = "boss";
 // The game's rules, counters and money; nothing without a game board.
 class BoardClientGame : public QIClientGame {
   public:
@@ -38,14 +36,4 @@ QIClientGame* GetClientGame() {
     static BoardClientGame board;
     QIClientGame* installed = ServiceSlot<QIClientGame>::Get();
     return installed ? installed : &board;
-}
-
-HeldThingList* ServingHands(QCItem* other) {
-    if (!other || other->GetClassName() != kBossClass) return nullptr;
-    auto* owner = dynamic_cast<QBossThingOwner*>(other);
-    return owner ? &owner->GetHeldThings() : nullptr;
-}
-
-void PlayClientSound(const std::string& name) {
-    if (SoundManager* sounds = GetSoundManager()) sounds->PlaySound(name);
 }

@@ -7,9 +7,6 @@
 
 #include "engine/services.h"
 
-class HeldThingList;
-class QCItem;
-
 class QIClientGame {
   public:
     virtual ~QIClientGame() = default;
@@ -24,8 +21,3 @@ class QIClientGame {
 
 // An installed one (tests, tools) first; else the game board's.
 QIClientGame* GetClientGame();
-
-// The hands of the title character when other is it, else null.
-HeldThingList* ServingHands(QCItem* other);
-
-void PlayClientSound(const std::string& name);

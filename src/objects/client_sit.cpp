@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include "engine/helpers.h"
+#include "engine/sound/sound_manager.h"
 #include "game/tutorial.h"
 #include "objects/client_rules.h"
 #include "objects/client_stand.h"
 #include "objects/client_table.h"
 #include "objects/fighting.h"
+#include "objects/machine_rules.h"
 #include "world/held_thing.h"
 
 namespace {
@@ -318,11 +320,11 @@ bool QCClientSit::HitTest(IntPoint point) {
 // Serving.
 
 bool QCClientSit::Interact(QCItem* other, bool testOnly, int& result) {
-    HeldThingList* hands = ServingHands(other);
+    HeldThingList* hands = BossHands(other);
     bool held = hands && !mProduct.empty() && hands->Find(mProduct) != hands->end();
     if (held && !IsStinker() && tableHasStinker()) return false;
     if (!held || mFighting || (mState != tceSitIdle && mState != tceStaffWork)) {
-        PlayClientSound("wrong");
+        PlayGameSound("wrong");
         return false;
     }
     if (testOnly) return true;

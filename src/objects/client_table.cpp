@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/sound/sound_manager.h"
 #include "game/order_queue.h"
 #include "game/tutorial.h"
 #include "objects/client_rules.h"
@@ -74,7 +75,7 @@ bool QCClientTable::SeatGroup(int count, const std::vector<QCItem*>* held, QCCli
                               bool apply) {
     bool ok = true;
     if (!TutorialAllows(GetName())) return false;
-    if (commit && apply) PlayClientSound("sit");
+    if (commit && apply) PlayGameSound("sit");
     auto first = std::find(mSeats.begin(), mSeats.end(), start);
     int left = count;
     size_t next = 0;

@@ -1,5 +1,6 @@
 #include "objects/dock.h"
 
+#include "engine/sound/sound_manager.h"
 #include "game/tutorial.h"
 #include "objects/bike.h"
 #include "objects/box.h"
@@ -49,7 +50,7 @@ bool QCDock::Interact(QCItem* other, bool testOnly, int& result) {
         if (!box->IsVisible() || !box->Takes(other)) continue;
         return testOnly || box->Interact(other, false, result);
     }
-    PlayWrongSound();
+    PlayGameSound("wrong");
     return false;
 }
 

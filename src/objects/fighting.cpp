@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/helpers.h"
+#include "engine/sound/sound_manager.h"
 #include "objects/client_rules.h"
 #include "objects/client_sit.h"
 
@@ -58,7 +59,7 @@ bool QCFighting::Interact(QCItem* other, bool testOnly, int& result) {
 void QCFighting::Stop() {
     endBrawl();
     mPending = false;
-    PlayClientSound("fixed");
+    PlayGameSound("fixed");
 }
 
 void QCFighting::endBrawl() {

@@ -13,10 +13,6 @@ namespace {
 
 constexpr int kEventStartCleaning = 14;
 
-void playSound(const char* name) {
-    if (SoundManager* sounds = GetSoundManager()) sounds->PlaySound(name);
-}
-
 std::string stepAnim(int32_t step) {
     char name[16];
     std::snprintf(name, sizeof name, "step%0*i", 2, int(step));
@@ -94,7 +90,7 @@ void QCParkingPlace::SetDirty(bool dirty, bool immediate) {
 
 void QCParkingPlace::StartCleaning() {
     RaiseTutorialEvent(kEventStartCleaning);
-    playSound("fixed");
+    PlayGameSound("fixed");
     mCleaning = true;
     mCleaningTimer = IsUpgradeSet(MachineFlags(), mUpgradeFlag) ? mAdvancedRepairTime : mRepairTime;
     for (QCItemPart* part : {mDirtPart, mDirtPart2})

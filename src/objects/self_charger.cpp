@@ -96,7 +96,7 @@ float QCSelfCharger::ApplyNominalFlags(bool activate) {
 }
 
 bool QCSelfCharger::refuse() {
-    if (SoundManager* sounds = GetSoundManager()) sounds->PlaySound("wrong");
+    PlayGameSound("wrong");
     return false;
 }
 

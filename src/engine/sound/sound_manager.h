@@ -73,3 +73,8 @@ class SoundManager {
 inline SoundManager* GetSoundManager() {
     return ServiceSlot<SoundManager>::Get();
 }
+
+// Plays a sound of the table; nothing without a sound manager.
+inline void PlayGameSound(const std::string& name) {
+    if (SoundManager* sounds = GetSoundManager()) sounds->PlaySound(name);
+}
