@@ -166,6 +166,8 @@ TEST_F(DemoLevel, EveryAnimationProductAndSoundTheCafeUsesIsThere) {
          {"move_back_start", "move_back_switch", "move_back", "break", "switch_idle", "idle01", "angry",
           "go_bike_normal", "go_bike_angry", "go_away_normal", "go_away_angry"}},
         {"bike_1", "bike_driver", "cargo", {"move_back", "break", "switch_idle", "idle01", "go_away_normal"}},
+        {"bike_1", "bike_rider", "regular", {"idle", "sleep", "dock_in", "dock_out"}},
+        {"bike_1", "bike_rider", "hurried", {"idle", "sleep", "dock_in", "dock_out"}},
         {"bike_1", "bike_progress", "", {"work"}},
         {"box_1a", "order_box", "", {"open", "bring_order", "final_order", "full"}},
         {"box_1a", "box_bubble", "", {"idle"}},
@@ -177,7 +179,7 @@ TEST_F(DemoLevel, EveryAnimationProductAndSoundTheCafeUsesIsThere) {
     for (const auto& c : played) {
         QCItemPart* part = FindItem(c.object)->FindPart(c.part);
         ASSERT_NE(part, nullptr) << c.object << " " << c.part;
-        part->SetSkin(c.skin, false);
+        part->SetSkin(c.skin, true);  // as the classes set them
         for (const std::string& anim : c.anims)
             EXPECT_GT(part->GetAnimFrameCount(anim), 0) << c.part << " " << c.skin << " " << anim;
     }
