@@ -1,0 +1,102 @@
+// The first career level at its busiest: three riders of a cargo bike seated round the table with
+// their boxes open, both converters cooking, the press and the bowl refilling and the candy jar
+// filling up again; one play step of it, and one frame drawn and played.
+#include <benchmark/benchmark.h>
+
+#include "demo_data.h"
+#include "game/boss.h"
+#include "game/game.h"
+#include "objects/bike.h"
+#include "objects/client_sit.h"
+#include "objects/client_stand.h"
+#include "objects/converter_base.h"
+#include "platform/graphics.h"
+#include "platform/image.h"
+#include "world/item.h"
+
+namespace {
+
+class BusyCafe {
+  public:
+    BusyCafe() {
+        game.LoadConfigFile();
+        if (!game.PlayLevel("levels\\w01_l01.xml") || !game.IsPlaying()) return;
+        auto* group = dynamic_cast<QCClientStandGroup*>(FindItem("group_1"));
+        auto* bike = dynamic_cast<QCBike*>(FindItem("bike_1"));
+        QCBoss* boss = GetBoss();
+        if (!group || !bike || !boss) return;
+        order.bikeType = "cargo";
+        order.bikeColor = 0xFF4CB050u;
+        for (const char* type : {"guest", "guest", "quick_guest"})
+            order.clients.push_back({type, order.bikeColor, 0, {{"pancake", 1.0f}}, {"candy"}});
+        group->SetBike(bike);
+        group->ReceiveOrder(&order, 1);
+        Frames(50);
+        // The riders dragged from the dock onto the table.
+        Drag({870, 470}, {240, 540});
+        // Batter on the griddle and dough in the oven; the jar emptied.
+        int result = 0;
+        for (const char* raw : {"batter", "dough"}) {
+            boss->GetHeldThings().clear();
+            boss->GetHeldThings().Add(HeldThing(raw));
+            for (const char* machine : {"griddle", "oven"}) {
+                QCItem* converter = FindItem(machine);
+                if (converter->Interact(boss, true, result)) converter->Interact(boss, false, result);
+            }
+        }
+        boss->GetHeldThings().clear();
+        for (const char* source : {"candy_jar", "candy_jar", "dough_press", "batter_bowl"}) {
+            boss->GetHeldThings().clear();
+            QCItem* item = FindItem(source);
+            if (item->Interact(boss, true, result)) item->Interact(boss, false, result);
+        }
+        boss->GetHeldThings().clear();
+        Frames(20);
+        auto* seat = dynamic_cast<QCClientSit*>(FindItem("seat_1c"));
+        auto* griddle = dynamic_cast<QCConverterBase*>(FindItem("griddle"));
+        ready = seat && seat->GetState() != QCClientSit::tceNone && griddle &&
+                griddle->GetState() != QCConverterBase::kIdle && bike->GetState() == QCBike::kIdle;
+    }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            platform::Graphics g(&canvas);
+            game.Paint(g);
+            game.UpdatePlay();
+        }
+    }
+    void Drag(IntPoint from, IntPoint to) {
+        game.MouseMove(from.x, from.y);
+        Frames(2);
+        game.MouseDown(from.x, from.y, 1);
+        Frames(1);
+        game.MouseMove(to.x, to.y);
+        Frames(2);
+        game.MouseUp(to.x, to.y, 1);
+        Frames(1);
+    }
+
+    DemoData data;
+    QCGame_FrostelCasual game;
+    LevelOrder order;
+    platform::Image canvas{1024, 768};
+    bool ready = false;
+};
+
+void BM_DemoLevelBusiestPlayStep(benchmark::State& state) {
+    BusyCafe cafe;
+    if (!cafe.ready) state.SkipWithError("the café is not busy");
+    for (auto _ : state) cafe.game.UpdatePlay();
+    cafe.game.Close();
+}
+// Two seconds of play, while everybody is still there.
+BENCHMARK(BM_DemoLevelBusiestPlayStep)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+void BM_DemoLevelBusiestFrameDrawn(benchmark::State& state) {
+    BusyCafe cafe;
+    if (!cafe.ready) state.SkipWithError("the café is not busy");
+    for (auto _ : state) cafe.Frames(1);
+    cafe.game.Close();
+}
+BENCHMARK(BM_DemoLevelBusiestFrameDrawn)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+}  // namespace
