@@ -1,5 +1,5 @@
-// The kitchen of the demo café as the board loads it from data.pak: every machine made, bound and played by the
-// title character through a round of cooking, a breakdown and its repair, with no log line.
+// The kitchen of the demo café as the board loads it from data.pak: every machine made, bound and
+// played by the title character through a round of cooking, a breakdown and its repair, with no log line.
 #include <gtest/gtest.h>
 
 #include "engine/files/pak_interface.h"

@@ -52,7 +52,7 @@ TEST_F(DemoWalk, ClickedMachineSendsTheBossAlongTheWayPoints) {
     EXPECT_TRUE(boss->IsWalking());
     EXPECT_EQ(boss->GetWalker()->GetMergedGraph().GetPath(),
               (std::vector<std::string>{"door", "candy_jar", "hall", "batter_bowl", "dough_press", "aisle",
-                                        "oven", "griddle"}));
+                                        "oven", "brawl", "griddle"}));
     for (int i = 0; i < 1000 && boss->IsWalking(); ++i) Frame();
     EXPECT_EQ(boss->GetPosition(), IntPoint(150, 480));
     EXPECT_EQ(boss->GetCurrentPoint(), "griddle");
