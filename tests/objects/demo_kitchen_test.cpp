@@ -2,6 +2,7 @@
 // played by the title character through a round of cooking, a breakdown and its repair, with no log line.
 #include <gtest/gtest.h>
 
+#include "demo_level_objects.h"
 #include "engine/files/pak_interface.h"
 #include "game/config_tables.h"
 #include "machine_fixture.h"
@@ -21,17 +22,7 @@ class DemoKitchen : public MachineTest {
         mConfig = OpenXmlDocument("cfg\\cfg.xml");
         ASSERT_NE(mConfig, nullptr);
         LoadProductions(mConfig->child("root"));
-        mLevelFile = OpenXmlDocument("levels\\w01_l01.xml");
-        ASSERT_NE(mLevelFile, nullptr);
-        XmlNode level = mLevelFile->child("root").child("level");
-        std::string doc;
-        ReadAttributeString(level, "doc", doc);
-        mObjectFile = OpenXmlDocument(doc);
-        ASSERT_NE(mObjectFile, nullptr) << doc;
-        mObjects.LoadLevelObjects(mObjectFile->child("root"));
-        mObjects.BindLevelObjects(level);
-        mObjects.SortLevelObjects(doc);
-        mObjects.ActivateLevelObjects();
+        ASSERT_TRUE(mDemo.Load(mObjects)) << "the first demo level";
     }
     void TearDown() override {
         mObjects.DestroyLevelObjects();
@@ -52,7 +43,8 @@ class DemoKitchen : public MachineTest {
         for (int i = 0, n = int(seconds * 100.0f + 0.5f); i < n; ++i) mObjects.UpdateLevelObjects();
         gFrameTime = 0.0f;
     }
-    XmlDocument mConfig, mLevelFile, mObjectFile;
+    XmlDocument mConfig;
+    DemoLevelObjects mDemo;
 };
 
 TEST_F(DemoKitchen, EveryMachineServesWithItsOwnArt) {

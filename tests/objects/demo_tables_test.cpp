@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "client_fixture.h"
+#include "demo_level_objects.h"
 #include "engine/files/pak_interface.h"
 #include "objects/object_types.h"
 
@@ -18,17 +19,7 @@ class DemoTables : public ClientTest {
         ASSERT_NE(mConfig, nullptr);
         LoadProductions(mConfig->child("root"));
         mRegistry.LoadClientTypes(mConfig->child("root"));
-        mLevelFile = OpenXmlDocument("levels\\w01_l01.xml");
-        ASSERT_NE(mLevelFile, nullptr);
-        XmlNode level = mLevelFile->child("root").child("level");
-        std::string doc;
-        ReadAttributeString(level, "doc", doc);
-        mObjectFile = OpenXmlDocument(doc);
-        ASSERT_NE(mObjectFile, nullptr) << doc;
-        mObjects.LoadLevelObjects(mObjectFile->child("root"));
-        mObjects.BindLevelObjects(level);
-        mObjects.SortLevelObjects(doc);
-        mObjects.ActivateLevelObjects();
+        ASSERT_TRUE(mDemo.Load(mObjects)) << "the first demo level";
     }
     void TearDown() override {
         mObjects.DestroyLevelObjects();
@@ -41,7 +32,8 @@ class DemoTables : public ClientTest {
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    XmlDocument mConfig, mLevelFile, mObjectFile;
+    XmlDocument mConfig;
+    DemoLevelObjects mDemo;
 };
 
 TEST_F(DemoTables, RidersAreDraggedOntoTheTableAndServed) {
