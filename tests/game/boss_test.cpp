@@ -10,8 +10,8 @@
 #include "engine/helpers.h"
 #include "game/config_tables.h"
 #include "game/game_object_types.h"
-#include "game/tutorial.h"
 #include "support/log_capture.h"
+#include "support/test_tutorial.h"
 #include "world/board_game.h"
 #include "world/object_type_registry.h"
 #include "world/pick_fixture.h"
@@ -33,20 +33,6 @@ class TestPicker : public QCPickItem, public QThingOwner {
 class TestTrash : public QCPickItem {
   public:
     bool Interact(QCItem* other, bool testOnly, int& result) override { return true; }
-};
-
-// A tutorial whose pages run and whose flags the test sets.
-class TestTutorial : public QITutorial {
-  public:
-    bool HasActivePages() const override { return active; }
-    bool IsFlagSet(const std::string& flag) const override { return flag == this->flag; }
-    bool IsObjectAllowed(const std::string&) const override { return true; }
-    void HandleEvent(int) override {}
-    void BeginLevel(const std::string&) override {}
-    void EndLevel() override {}
-    void Update() override {}
-    bool active = true;
-    std::string flag;
 };
 
 // The character starts at A (0, 0) and walks at 100 pixels a second; the picker stands at B
@@ -317,14 +303,15 @@ TEST_F(BossTest, TrashLockEndsInIdleFacingTheFront) {
 TEST_F(BossTest, TutorialLockQueuesTargetsButHoldsTheWalk) {
     TestTutorial tutorial;
     ServiceInstall<QITutorial> installed(&tutorial);
-    tutorial.flag = "boss_lock_movement";
+    tutorial.pages = true;
+    tutorial.flags = {"boss_lock_movement"};
     mBoss->QueueTarget(mPicker, true);
     EXPECT_EQ(mBoss->GetTargets().size(), 1u);
     Frames(20);
     EXPECT_FALSE(mBoss->IsWalking());
     EXPECT_EQ(mBoss->GetPosition(), IntPoint(0, 0));
     // Without active pages the flag holds nothing.
-    tutorial.active = false;
+    tutorial.pages = false;
     mBoss->QueueTarget(mPicker, true);
     Frames(20);
     EXPECT_TRUE(mBoss->IsWalking());

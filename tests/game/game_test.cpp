@@ -16,8 +16,8 @@
 #include "game/game_object_types.h"
 #include "game/hud_interfaces.h"
 #include "game/screen_host.h"
-#include "game/tutorial.h"
 #include "support/data_folder_fixture.h"
+#include "support/test_tutorial.h"
 #include "ui/dialog.h"
 #include "world/object_type_registry.h"
 #include "world/pick_item.h"
@@ -87,22 +87,6 @@ class TestScreens : public QIScreenHost {
     const DifficultyTable& GetDifficultyTable() const override { return difficulty; }
     void StartAfterSplash() override {}
     QCCandyWidget* MoveScreenUnder(QCCandyWidget*, const std::string&, Screen) override { return nullptr; }
-};
-
-class TestTutorial : public QITutorial {
-  public:
-    std::vector<std::string> asked;
-    std::vector<std::string> begun;
-    bool HasActivePages() const override { return false; }
-    bool IsFlagSet(const std::string&) const override { return false; }
-    bool IsObjectAllowed(const std::string& name) const override {
-        const_cast<TestTutorial*>(this)->asked.push_back(name);
-        return true;
-    }
-    void HandleEvent(int) override {}
-    void BeginLevel(const std::string& levelId) override { begun.push_back(levelId); }
-    void EndLevel() override {}
-    void Update() override {}
 };
 
 // The game with the endless flag of its level set by the test.

@@ -11,7 +11,6 @@
 #include "engine/helpers.h"
 #include "game/config_tables.h"
 #include "game/order_queue.h"
-#include "game/tutorial.h"
 #include "objects/client_object_types.h"
 #include "objects/client_rules.h"
 #include "objects/client_sit.h"
@@ -19,6 +18,7 @@
 #include "objects/client_table.h"
 #include "objects/fighting.h"
 #include "objects/visit_interfaces.h"
+#include "support/test_tutorial.h"
 #include "world/held_thing.h"
 #include "world/move_item.h"
 #include "world/object_type_registry.h"
@@ -41,19 +41,6 @@ class ClientGame : public QIClientGame {
     int32_t money = 0;
     int groupOrders = 0;
     std::vector<std::string> served;
-};
-
-class ClientTutorial : public QITutorial {
-  public:
-    bool HasActivePages() const override { return false; }
-    bool IsFlagSet(const std::string&) const override { return false; }
-    bool IsObjectAllowed(const std::string& name) const override { return !refused.count(name); }
-    void HandleEvent(int code) override { events.push_back(code); }
-    void BeginLevel(const std::string&) override {}
-    void EndLevel() override {}
-    void Update() override {}
-    std::set<std::string> refused;
-    std::vector<int> events;
 };
 
 class TestBike : public QIGroupBike {
@@ -287,7 +274,7 @@ class ClientTest : public PickTest {
     ClientRegistry mRegistry;
     ClientGame mGame;
     ServiceInstall<QIClientGame> mGameInstall{&mGame};
-    ClientTutorial mTutorial;
+    TestTutorial mTutorial;
     ServiceInstall<QITutorial> mTutorialInstall{&mTutorial};
     TestBike mBike;
     ClientBoss* mBoss = nullptr;

@@ -8,9 +8,9 @@
 
 #include "engine/flag_interface.h"
 #include "engine/helpers.h"
-#include "game/tutorial.h"
 #include "objects/machine_rules.h"
 #include "objects/object_types.h"
+#include "support/test_tutorial.h"
 #include "world/held_thing.h"
 #include "world/move_item.h"
 #include "world/object_type_registry.h"
@@ -26,20 +26,6 @@ class TestFlags : public QCFlagInterface {
   public:
     bool IsFlagSet(const std::string& id) override { return set.count(id) != 0; }
     std::set<std::string> set;
-};
-
-class TestTutorial : public QITutorial {
-  public:
-    bool HasActivePages() const override { return pages; }
-    bool IsFlagSet(const std::string& flag) const override { return flags.count(flag) != 0; }
-    bool IsObjectAllowed(const std::string& name) const override { return !refused.count(name); }
-    void HandleEvent(int code) override { events.push_back(code); }
-    void BeginLevel(const std::string&) override {}
-    void EndLevel() override {}
-    void Update() override {}
-    bool pages = false;
-    std::set<std::string> flags, refused;
-    std::vector<int> events;
 };
 
 class MachineTest : public PickTest {

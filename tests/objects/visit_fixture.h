@@ -20,32 +20,7 @@
 #include "objects/dock.h"
 #include "objects/parking_place.h"
 #include "objects/visit_interfaces.h"
-
-struct VisitRules : QILevelRules {
-    bool IsEndless() const override { return endless; }
-    float GetOrderTimeMultiplier() const override { return 1.0f; }
-    float GetStaminaTimeMultiplier() const override { return staminaTime; }
-    uint32_t GetColor(const std::string& alias) const override {
-        auto found = colors.find(alias);
-        return found == colors.end() ? 0 : found->second;
-    }
-    const std::map<std::string, uint32_t>& GetColorTable() const override { return colors; }
-    float GetClientHate() const override { return hate; }
-    int32_t GetLives() const override { return lives; }
-    void SetLives(int32_t value) override { lives = value; }
-    int32_t GetGoalScore() const override { return 100; }
-    int32_t GetExpertScore() const override { return 200; }
-    float GetBikeFatigue(const std::string&) const override { return 0.0f; }
-    float GetBikeHappyStamina(const std::string&) const override { return 0.0f; }
-    int32_t CountOwnedUpgrades() const override { return upgrades; }
-    int32_t GetDifficulty() const override { return 2; }
-    float GetOrderProgress() const override { return 0.0f; }
-
-    bool endless = false;
-    float staminaTime = 1.0f, hate = 0.0f;
-    int32_t lives = 3, upgrades = 0;
-    std::map<std::string, uint32_t> colors{{"red", 0xFFFF0000u}, {"blue", 0xFF0000FFu}};
-};
+#include "support/test_level_rules.h"
 
 class TestIcon : public QIIcon {
   public:
@@ -268,7 +243,7 @@ class DockVisitTest : public MachineTest {
         gFrameTime = 0.0f;
     }
 
-    VisitRules mRules;
+    TestRules mRules;
     std::unique_ptr<ServiceInstall<QILevelRules>> mRulesInstall;
     TestIconOrders mIconOrders;
     ServiceInstall<QIIconOrders> mIconOrdersInstall{&mIconOrders};
