@@ -2,7 +2,6 @@
 // boxes, the dock and the parking place, with the sounds it plays.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,24 +12,11 @@ namespace {
 
 using Sounds = std::vector<std::string>;
 
-struct Step {
-    const char* event;
-    std::function<void()> act;
-    Sounds sounds;
-};
-
 class VisitSoundTest : public DockVisitTest {
   protected:
     void SetUp() override {
         DockVisitTest::SetUp();
         MakeVisit();
-    }
-    void RunSteps(const std::vector<Step>& steps) {
-        mSounds.Take();
-        for (const Step& step : steps) {
-            step.act();
-            EXPECT_EQ(mSounds.Take(), step.sounds) << step.event;
-        }
     }
     // The box shown with its wanted product, or hidden with none.
     static void SetBox(QCBox* box, const std::string& wanted) {
@@ -50,49 +36,55 @@ class VisitSoundTest : public DockVisitTest {
 };
 
 TEST_F(VisitSoundTest, TheBikeSoundsItsArrivalWarningTipAndLitter) {
-    RunSteps({
-        {"an order of a bike type not in the table", [&] { EXPECT_FALSE(Drop(Order("truck"))); }, {"wrong"}},
-        {"an icon dragged over the dock and taken away",
-         [&] {
-             mIconOrders.orders[&mIcon] = Order();
-             mGame->GetPickManager().TakeIcon(&mIcon);
-             mDock->SetHover({}, true);
-             mDock->SetHover({}, false);
-             mGame->GetPickManager().ForgetIcon(&mIcon);
-         },
-         {}},
-        {"an order taken", [&] { ASSERT_TRUE(Drop(Order())); }, {"parking"}},
-        {"backing in, braking and unloading", [&] { ArriveAndWait(); }, {}},
-        {"waiting while patient", [&] { PlayBike(29.9f); }, {}},
-        {"the patience falls to the happy limit", [&] { PlayBike(1.0f); }, {"client_warning"}},
-        {"waiting on angry", [&] { PlayBike(10.0f); }, {}},
-        // Fatigue 2: no patience left after 50 s; an angry bike pays no tip; this type always litters.
-        {"leaving angry", [&] { PlayUntilLeft(QCBike::kWaiting, 20.0f); }, {"litter"}},
-        {"driving away", [&] { PlayUntilLeft(QCBike::kUndocking, 5.0f); }, {}},
-        {"gone", [&] { PlayUntilLeft(QCBike::kLeaving, 5.0f); }, {}},
-    });
+    ExpectSoundSteps(
+        mSounds,
+        {
+            {"an order of a bike type not in the table",
+             [&] { EXPECT_FALSE(Drop(Order("truck"))); },
+             {"wrong"}},
+            {"an icon dragged over the dock and taken away",
+             [&] {
+                 mIconOrders.orders[&mIcon] = Order();
+                 mGame->GetPickManager().TakeIcon(&mIcon);
+                 mDock->SetHover({}, true);
+                 mDock->SetHover({}, false);
+                 mGame->GetPickManager().ForgetIcon(&mIcon);
+             },
+             {}},
+            {"an order taken", [&] { ASSERT_TRUE(Drop(Order())); }, {"parking"}},
+            {"backing in, braking and unloading", [&] { ArriveAndWait(); }, {}},
+            {"waiting while patient", [&] { PlayBike(29.9f); }, {}},
+            {"the patience falls to the happy limit", [&] { PlayBike(1.0f); }, {"client_warning"}},
+            {"waiting on angry", [&] { PlayBike(10.0f); }, {}},
+            // Fatigue 2: no patience left after 50 s; an angry bike pays no tip; this type always litters.
+            {"leaving angry", [&] { PlayUntilLeft(QCBike::kWaiting, 20.0f); }, {"litter"}},
+            {"driving away", [&] { PlayUntilLeft(QCBike::kUndocking, 5.0f); }, {}},
+            {"gone", [&] { PlayUntilLeft(QCBike::kLeaving, 5.0f); }, {}},
+        });
     EXPECT_EQ(mBike->GetState(), QCBike::kIdle);
     EXPECT_TRUE(mParking->IsDirty());
-    RunSteps({
-        {"the litter cleaned", [&] { mParking->SetDirty(false, true); }, {}},
-        {"an order of a type that never litters", [&] { ASSERT_TRUE(Drop(Order("clean"))); }, {"parking"}},
-        {"backing in, braking and unloading", [&] { ArriveAndWait(); }, {}},
-        {"the clients finished while the bike is patient",
-         [&] {
-             mBike->SetClientsFinished();
-             mGroup->allGone = true;
-             PlayUntilLeft(QCBike::kWaiting, 1.0f);
-             PlayUntilLeft(QCBike::kCollecting, 1.0f);
-             EXPECT_EQ(mBike->GetState(), QCBike::kUndocking);
-         },
-         {"client_happy"}},
-        {"gone",
-         [&] {
-             PlayUntilLeft(QCBike::kUndocking, 5.0f);
-             PlayUntilLeft(QCBike::kLeaving, 5.0f);
-         },
-         {}},
-    });
+    ExpectSoundSteps(mSounds, {
+                                  {"the litter cleaned", [&] { mParking->SetDirty(false, true); }, {}},
+                                  {"an order of a type that never litters",
+                                   [&] { ASSERT_TRUE(Drop(Order("clean"))); },
+                                   {"parking"}},
+                                  {"backing in, braking and unloading", [&] { ArriveAndWait(); }, {}},
+                                  {"the clients finished while the bike is patient",
+                                   [&] {
+                                       mBike->SetClientsFinished();
+                                       mGroup->allGone = true;
+                                       PlayUntilLeft(QCBike::kWaiting, 1.0f);
+                                       PlayUntilLeft(QCBike::kCollecting, 1.0f);
+                                       EXPECT_EQ(mBike->GetState(), QCBike::kUndocking);
+                                   },
+                                   {"client_happy"}},
+                                  {"gone",
+                                   [&] {
+                                       PlayUntilLeft(QCBike::kUndocking, 5.0f);
+                                       PlayUntilLeft(QCBike::kLeaving, 5.0f);
+                                   },
+                                   {}},
+                              });
 }
 
 TEST_F(VisitSoundTest, ABoxSaysWrongToEveryVisitItRefuses) {
@@ -140,15 +132,16 @@ TEST_F(VisitSoundTest, TheDockSaysWrongOnceOnlyWhenAShownBoxRefused) {
 }
 
 TEST_F(VisitSoundTest, TheParkingPlaceSoundsTheStartOfItsCleaning) {
-    RunSteps({
-        {"a bike of a new colour", [&] { mParking->TakeColour(0xFF0000FFu); }, {}},
-        {"a bike of the same colour", [&] { mParking->TakeColour(0xFF0000FFu); }, {}},
-        {"a click on the dock of a clean place", [&] { mDock->Click(); }, {}},
-        {"littered", [&] { mParking->SetDirty(true, false); }, {}},
-        {"a click on the dock of a dirty place", [&] { mDock->Click(); }, {"fixed"}},
-        {"a click while it cleans", [&] { mDock->Click(); }, {}},
-        {"the cleaning done", [&] { PlayBike(3.1f); }, {}},
-    });
+    ExpectSoundSteps(mSounds,
+                     {
+                         {"a bike of a new colour", [&] { mParking->TakeColour(0xFF0000FFu); }, {}},
+                         {"a bike of the same colour", [&] { mParking->TakeColour(0xFF0000FFu); }, {}},
+                         {"a click on the dock of a clean place", [&] { mDock->Click(); }, {}},
+                         {"littered", [&] { mParking->SetDirty(true, false); }, {}},
+                         {"a click on the dock of a dirty place", [&] { mDock->Click(); }, {"fixed"}},
+                         {"a click while it cleans", [&] { mDock->Click(); }, {}},
+                         {"the cleaning done", [&] { PlayBike(3.1f); }, {}},
+                     });
     EXPECT_FALSE(mParking->IsDirty());
 }
 

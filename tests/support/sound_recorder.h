@@ -7,6 +7,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,3 +93,19 @@ class SoundRecorder {
     bool mStarted = false;
     std::optional<ScopedService<SoundManager>> mSounds;
 };
+
+// One event of a sound table: what the test does, and the sounds it plays, as Take gives them.
+struct SoundStep {
+    const char* event;
+    std::function<void()> act;
+    std::vector<std::string> sounds;
+};
+
+// Runs the steps in order; what played before the first step does not count.
+inline void ExpectSoundSteps(SoundRecorder& recorder, const std::vector<SoundStep>& steps) {
+    recorder.Take();
+    for (const SoundStep& step : steps) {
+        step.act();
+        EXPECT_EQ(recorder.Take(), step.sounds) << step.event;
+    }
+}
