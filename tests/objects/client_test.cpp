@@ -142,6 +142,23 @@ TEST_F(SeatingTest, HoverPreviewsTheGroupAndLeavingTheSeatTakesItBack) {
     EXPECT_TRUE(mGroup->GetSeatNames().empty());
 }
 
+TEST_F(SeatingTest, HoveringOverSeatsWithoutADropKeepsEveryBoxOrder) {
+    MakeCafe(4, 1);
+    Arrive({Client("regular", kCoffee, {"cake", "coffee", "tea"})});
+    PickUpGroup();
+    for (int seat = 0; seat < 3; ++seat) MouseTo(100 * seat + 25, 425);
+    MouseTo(400, 700);
+    mPicks.OnMouseUp(400, 700);
+    ASSERT_EQ(MemberStates(), (std::vector<int32_t>{Stand::kAtDock}));
+    EXPECT_EQ(mBoxes[0]->product, "cake");
+    int deliveries = 0;
+    while (!mMembers[0]->AreBoxOrdersDone() && deliveries < 5) {
+        mBoxes[0]->Deliver(10);
+        ++deliveries;
+    }
+    EXPECT_EQ(deliveries, 3);
+}
+
 TEST_F(SeatingTest, DropSeatsTheGroupWithItsOrders) {
     MakeCafe(3, 2);
     Arrive({Client("regular", kCoffee), Client("calm", {{"cake", 1.0f}})});
