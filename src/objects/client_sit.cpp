@@ -442,6 +442,11 @@ void QCClientSit::SetHover(IntPoint mouse, bool on) {
 bool QCClientSit::CanAcceptDrop(QCItem* dragged, bool flag) {
     if (!mTable) return false;
     std::vector<QCItem*> held = heldObjects();
+    // A group already done goes home with its bike, which frees only its seated members' seats.
+    for (QCItem* object : held) {
+        auto* client = dynamic_cast<QCClientStand*>(object);
+        if (client && client->GetGroup() && client->GetGroup()->IsDone()) return false;
+    }
     return mTable->SeatGroup(int(held.size()), &held, this, true, false);
 }
 

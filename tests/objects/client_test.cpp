@@ -430,6 +430,24 @@ TEST_F(VisitTest, TwoLastDeliveriesCountTheGroupOrderOnce) {
     EXPECT_EQ(mGame.groupOrders, 2);
 }
 
+TEST_F(VisitTest, AGroupThatIsDoneCannotTakeASeatOnItsWayHome) {
+    MakeCafe(2, 1);
+    Arrive({Client("regular", kCoffee)});
+    DeliverAll(0, 10);
+    ASSERT_TRUE(mGroup->IsDone());
+    // The last box still plays "final_order" while the player drops the group on a seat.
+    PickUpGroup();
+    DropOn(0);
+    EXPECT_EQ(MemberStates(), (std::vector<int32_t>{Stand::kAtDock}));
+    EXPECT_EQ(mSeats[0]->GetState(), Sit::tceNone);
+    mBoxes[0]->FinalOrderEnds();
+    Play(0.5f);
+    EXPECT_TRUE(mGroup->AllGone());
+    EXPECT_EQ(SeatStates(), (std::vector<int32_t>(2, Sit::tceNone)));
+    EXPECT_TRUE(mSeats[0]->IsFree());
+    EXPECT_TRUE(mGroup->GetSeatNames().empty());
+}
+
 TEST_F(VisitTest, EveryVisitCountsOneGroupOrderPastTheTenth) {
     MakeCafe(1, 1);
     for (int visit = 1; visit <= 11; ++visit) {
