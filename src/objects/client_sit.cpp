@@ -487,7 +487,7 @@ void QCClientSit::ApplySit() {
     joinFight();
     if (!IsStinker() || !mTable) return;
     for (QCClientSit* seat : mTable->GetSeats())
-        if (!seat->IsFree()) seat->ShowOrderBubble(true);
+        if (seat->IsOccupied()) seat->ShowOrderBubble(true);
 }
 
 void QCClientSit::CancelTry() {

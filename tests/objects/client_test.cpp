@@ -335,6 +335,35 @@ TEST_F(ServingTest, StinkerSpoilsTheTableUntilItsSeatEmpties) {
     EXPECT_TRUE(Serve(mSeats[0], "coffee"));
 }
 
+TEST_F(ServingTest, AnEmptySeatSpoilsNothingWhateverItsLastClientWas) {
+    const struct {
+        const char* why;
+        bool brawl;
+    } cases[] = {{"the tutorial refuses the empty seat", false}, {"a brawl runs at the spot", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        SeatClients({Client("regular", kCoffee), Client("stinker", {{"cake", 1.0f}})});
+        mSeats[1]->SetState(Sit::tceNone);
+        ASSERT_EQ(mSeats[0]->FindPart("elf_order")->GetSkin(), "coffee");
+        if (c.brawl) {
+            mSpot->Join(mSeats[2], 10.0f, 15.0f, 0.0f);
+            Play(0.01f);
+            Play(mSpot->GetTimer() + 0.02f);
+            ASSERT_TRUE(mSpot->IsRunning());
+            ASSERT_FALSE(mSeats[1]->IsFree());
+            EXPECT_FALSE(mTable->HasStinker());
+            mSpot->Stop();
+        } else {
+            mTutorial.refused = {"s1"};
+            ASSERT_FALSE(mSeats[1]->IsFree());
+            EXPECT_FALSE(mTable->HasStinker());
+        }
+        EXPECT_TRUE(Serve(mSeats[0], "coffee"));
+        mTutorial.refused.clear();
+        Rebuild();
+    }
+}
+
 TEST_F(ServingTest, TableIsQuietUnlessSomeoneEatsOrWatchesAShow) {
     SeatClients({Client("regular", kCoffee), Client("calm", kCoffee)});
     EXPECT_TRUE(mTable->IsQuiet());
