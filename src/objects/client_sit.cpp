@@ -177,8 +177,10 @@ void QCClientSit::enterEat() {
 // The per-frame step.
 
 int32_t QCClientSit::Step(float seconds) {
+    int32_t next = mState;
     if (!mFighting) {
         if (mState == tceSitIdle || mState == tceEat) CheckGroupDone(mGroup);
+        next = mState;
         switch (mState) {
             case tceSitIdle:
                 mActionTimer -= seconds;
@@ -189,6 +191,7 @@ int32_t QCClientSit::Step(float seconds) {
             case tceEat:
                 mEatDone = false;
                 ChooseAnimation(seconds, false);
+                if (mEatDone) next = tceSitIdle;
                 break;
             case tceTry:
             case tceWaitForTake:
@@ -199,8 +202,6 @@ int32_t QCClientSit::Step(float seconds) {
                 break;
         }
     }
-    int32_t next = mState;
-    if (mState == tceEat && mEatDone) next = tceSitIdle;
     mAnimEnded = false;
     mLastEndedAnim.clear();
     return next;

@@ -364,6 +364,29 @@ TEST_F(ServingTest, AnEmptySeatSpoilsNothingWhateverItsLastClientWas) {
     }
 }
 
+TEST_F(ServingTest, ABrawlStartingRightAfterAServeKeepsTheMeal) {
+    SeatClients({Client("regular", kCoffee), Client("calm", kCoffee)});
+    Play(0.01f);
+    ASSERT_TRUE(Serve(mSeats[0], "coffee"));
+    Play(1.0f);  // the first meal ends
+    ASSERT_EQ(mSeats[0]->GetState(), Sit::tceSitIdle);
+    Play(mSpot->GetTimer() - 0.05f);
+    ASSERT_FALSE(mSpot->IsRunning());
+    ASSERT_TRUE(Serve(mSeats[0], "coffee"));
+    // The spot steps after the serve in the same frame and the brawl starts.
+    gFrameTime = 1.0f;
+    mSpot->Update();
+    gFrameTime = 0.0f;
+    ASSERT_TRUE(mSeats[0]->IsFighting());
+    Play(0.01f);
+    EXPECT_EQ(mSeats[0]->GetState(), Sit::tceEat);
+    mSpot->Stop();
+    Play(0.01f);
+    EXPECT_EQ(mSeats[0]->GetState(), Sit::tceEat);
+    Play(1.0f);
+    EXPECT_EQ(mSeats[0]->GetState(), Sit::tceSitIdle);
+}
+
 TEST_F(ServingTest, TableIsQuietUnlessSomeoneEatsOrWatchesAShow) {
     SeatClients({Client("regular", kCoffee), Client("calm", kCoffee)});
     EXPECT_TRUE(mTable->IsQuiet());
