@@ -431,6 +431,22 @@ TEST_F(ConverterTest, ABikesHintLightsTheCookingStoveOrSendsItOnToTheInputsSourc
     EXPECT_FALSE(idle->GetHelperTargets(targets));
 }
 
+TEST_F(ConverterTest, OneWantedProductLightsOneOfTwoStovesCookingIt) {
+    const struct {
+        std::vector<std::string> wanted;
+        bool second;
+    } cases[] = {{{"rice"}, false}, {{"rice", "tea", "rice"}, true}};
+    for (const auto& c : cases) {
+        auto* first = Stove<QCItemConverterEx>();
+        auto* second = Stove<QCItemConverterEx>();
+        Load(first, "grain");
+        Load(second, "grain");
+        HelperEvent event{HelperEvent::kOn, 1, "bike_help", 0, {}};
+        EXPECT_TRUE(first->MatchHelperEvent(event, c.wanted)) << c.wanted.size();
+        EXPECT_EQ(second->MatchHelperEvent(event, c.wanted), c.second) << c.wanted.size();
+    }
+}
+
 TEST_F(ConverterTest, DeactivationAndIdleReturnToIdleWithoutTurboOrPortions) {
     mFlags.set = {"more"};
     QCItemConverter* stove = Stove();
