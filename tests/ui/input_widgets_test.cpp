@@ -500,6 +500,22 @@ TEST_F(EditTest, SetTextSelectsTheWholeTextSoTheNextKeyReplacesIt) {
     EXPECT_EQ(mEdit->GetText(), u"Z");
 }
 
+// As the platform delivers a typed key: key down, its character, key up.
+TEST_F(EditTest, AKeyTypedAfterSetTextReplacesTheWholeText) {
+    const struct {
+        int code;
+        char16_t ch;
+    } keys[] = {{platform::kVkA, u'a'}, {platform::kVkA + 24, u'y'}, {platform::kVkZ, u'z'},
+                {platform::kVk0, u'0'}, {platform::kVk0 + 5, u'5'},  {platform::kVk9, u'9'}};
+    for (const auto& k : keys) {
+        mEdit->SetText(u"Player", true);
+        mManager.KeyDown(k.code);
+        mManager.KeyChar(k.ch);
+        mManager.KeyUp(k.code);
+        EXPECT_EQ(mEdit->GetText(), std::u16string(1, k.ch)) << k.code;
+    }
+}
+
 TEST_F(EditTest, ADoubleClickSelectsTheWordUnderTheMouse) {
     mEdit->SetText(u"red..green", true);
     platform::Font* font = GetFont("plain");
