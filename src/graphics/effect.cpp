@@ -74,6 +74,7 @@ void EffectLibrary::LoadEffectCommands(XmlNode root) {
         if (commandName.empty() || mCommands.count(commandName)) continue;
         auto command = std::make_unique<EffectCommand>();
         command->Load(node);
+        command->loadIndex = mCommands.size();
         mCommands.emplace(commandName, std::move(command));
     }
 }

@@ -47,6 +47,8 @@ class EffectCommand {
     std::vector<EffectRange> ranges;
     float period = -1.0f;
     std::string name;
+    // The place of the command in cfg\effect.xml: runs of one item go in this order.
+    size_t loadIndex = 0;
 };
 
 // Action name -> command; the commands belong to the library.

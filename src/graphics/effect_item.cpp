@@ -17,6 +17,7 @@ QEffectItem::QEffectItem() : mSerial(gNextSerial.fetch_add(1, std::memory_order_
 
 QEffectItem::~QEffectItem() {
     if (!mRunner) return;
+    mRunner->RemoveBound(this);
     mRunner->DropQueuedActions(this);
     mRunner->RemoveParticlesOf(this);
     std::set<EffectInstance*> running;
@@ -33,12 +34,16 @@ void QEffectItem::LoadEffect(XmlNode node, EffectRunner* runner) {
 }
 
 void QEffectItem::BindEffect(const EffectTable* table, EffectRunner* runner) {
-    if (mRunner && runner != mRunner) {
+    EffectRunner* next = table && runner ? runner : nullptr;
+    if (mRunner && next != mRunner) {
         for (EffectInstance* instance : mRunning) mRunner->Remove(instance);
         mRunning.clear();
+        mRunner->DropQueuedActions(this);
+        mRunner->RemoveBound(this);
     }
-    mEffect = table && runner ? table : nullptr;
-    mRunner = table && runner ? runner : nullptr;
+    if (next && next != mRunner) next->AddBound(this);
+    mEffect = next ? table : nullptr;
+    mRunner = next;
 }
 
 EffectInstance* QEffectItem::RunAction(const std::string& action, bool stopOthers) {

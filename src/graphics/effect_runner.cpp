@@ -29,6 +29,7 @@ void EffectInstance::Update(float dt) {
 
 bool EffectRunner::KeyLess::operator()(const Key& a, const Key& b) const {
     if (a.first != b.first) return a.first < b.first;
+    if (a.second->loadIndex != b.second->loadIndex) return a.second->loadIndex < b.second->loadIndex;
     return std::less<const EffectCommand*>()(a.second, b.second);
 }
 
@@ -37,6 +38,26 @@ EffectRunner::EffectRunner() : mParticles(std::make_unique<ParticleSystemSet>())
 EffectRunner::~EffectRunner() {
     // Items that outlive the runner must not reach back into it.
     for (auto& [key, instance] : mInstances) instance->mTarget->mRunning.erase(instance.get());
+    std::set<QEffectItem*> bound;
+    {
+        std::lock_guard<std::mutex> lock(mQueueMutex);
+        bound.swap(mBound);
+    }
+    for (QEffectItem* item : bound) {
+        item->mRunning.clear();
+        item->mEffect = nullptr;
+        item->mRunner = nullptr;
+    }
+}
+
+void EffectRunner::AddBound(QEffectItem* item) {
+    std::lock_guard<std::mutex> lock(mQueueMutex);
+    mBound.insert(item);
+}
+
+void EffectRunner::RemoveBound(QEffectItem* item) {
+    std::lock_guard<std::mutex> lock(mQueueMutex);
+    mBound.erase(item);
 }
 
 EffectInstance* EffectRunner::Start(QEffectItem* target, const EffectCommand* command) {
@@ -97,6 +118,11 @@ void EffectRunner::RunQueuedActions() {
     for (size_t i = 0; i < queued.size(); ++i)
         if (QEffectItem* target = queued[i].first) target->RunAction(queued[i].second, false);
     mRunning = nullptr;
+}
+
+size_t EffectRunner::GetQueuedCount() const {
+    std::lock_guard<std::mutex> lock(mQueueMutex);
+    return mQueued.size();
 }
 
 void EffectRunner::DropQueuedActions(QEffectItem* target) {

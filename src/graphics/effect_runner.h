@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,8 +70,15 @@ class EffectRunner {
     void QueueAction(QEffectItem* target, const std::string& action);
     void RunQueuedActions();
     void DropQueuedActions(QEffectItem* target);
+    size_t GetQueuedCount() const;
 
   private:
+    friend class QEffectItem;
+
+    // The items bound to this runner, unbound when it goes (items are bound on loading threads too).
+    void AddBound(QEffectItem* item);
+    void RemoveBound(QEffectItem* item);
+
     // Items by creation, commands by load order: the same order on every run.
     using Key = std::pair<uint64_t, const EffectCommand*>;
     struct KeyLess {
@@ -79,7 +87,8 @@ class EffectRunner {
     std::map<Key, std::unique_ptr<EffectInstance>, KeyLess> mInstances;
     std::vector<Key> mKeys;  // the last update's key list, kept for its storage
     std::unique_ptr<ParticleSystemSet> mParticles;
-    std::mutex mQueueMutex;
+    mutable std::mutex mQueueMutex;  // also for mBound
+    std::set<QEffectItem*> mBound;
     std::vector<std::pair<QEffectItem*, std::string>> mQueued;
     std::vector<std::pair<QEffectItem*, std::string>>* mRunning = nullptr;  // the batch being run
 };

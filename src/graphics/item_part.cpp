@@ -97,9 +97,9 @@ void QCItemPart::Load(XmlNode node) {
     }
     mName = name;
     mOffset = offset;
-    // Parts are built on the level-load worker: "oncreate" starts on the main thread.
+    // Parts are made on the main thread, after the level-load worker read the files.
     LoadEffect(node, GetItemEffectRunner());
-    QueueAction("oncreate");
+    RunAction("oncreate", false);
     if (AnimationCache* cache = GetAnimationCache()) {
         if (FrameAnimation* shared = cache->GetAnimation(mName)) mAnimation.ShareSet(*shared);
     } else {

@@ -187,6 +187,11 @@ float ParticleSystem::emissionInterval() const {
     return 1.0f / (mDef.emission + RandomFloat(mDef.emissionVar.low, mDef.emissionVar.high));
 }
 
+// One above the maximum, and never more than the pool holds.
+bool ParticleSystem::isFull() const {
+    return float(mParticles.size()) > mDef.maxNumber || mParticles.size() >= mPool.GetCapacity();
+}
+
 void ParticleSystem::Start() {
     mActive = true;
     mTimer = emissionInterval();
@@ -203,10 +208,10 @@ void ParticleSystem::Update(float dt) {
         }
     }
     mParticles.resize(kept);
-    if (!mActive || float(mParticles.size()) > mDef.maxNumber) return;
+    if (!mActive || isFull()) return;
     mTimer -= dt;
     // An interval that is not a positive number would never move the timer on.
-    while (mTimer <= 0.0f && float(mParticles.size()) <= mDef.maxNumber) {
+    while (mTimer <= 0.0f && !isFull()) {
         float before = mTimer;
         spawn();
         if (!(mTimer > before)) break;

@@ -84,6 +84,7 @@ class ParticlePool {
     Particle* Acquire();
     void Release(Particle* particle);
     size_t GetExtraCount() const { return mExtra; }
+    size_t GetCapacity() const { return mStore.size(); }
 
   private:
     std::vector<Particle> mStore;
@@ -112,6 +113,7 @@ class ParticleSystem {
 
   private:
     float emissionInterval() const;
+    bool isFull() const;
     void spawn();
     void updateParticle(Particle& particle, float dt);
     void emitterOffset(float& x, float& y);

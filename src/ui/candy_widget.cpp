@@ -56,10 +56,13 @@ bool QCCandyWidget::IsVisibleInTree() const {
 }
 
 // Every visible child of the tree, so that a child drawn under a name already taken has its
-// textures too.
+// textures too. A widget on screen already is not activated again.
 void QCCandyWidget::ActivateTree() {
     if (!IsVisibleInTree()) return;
-    Activate();
+    if (!mActive) {
+        mActive = true;
+        Activate();
+    }
     for (const auto& child : GetChildren()) {
         auto* candy = dynamic_cast<QCCandyWidget*>(child.get());
         if (candy && candy->IsVisible()) candy->ActivateTree();
@@ -67,12 +70,17 @@ void QCCandyWidget::ActivateTree() {
 }
 
 void QCCandyWidget::DeactivateTree() {
-    if (!IsVisibleInTree()) return;
-    Deactivate();
-    for (const auto& child : GetChildren()) {
-        auto* candy = dynamic_cast<QCCandyWidget*>(child.get());
-        if (candy && candy->IsVisible()) candy->DeactivateTree();
+    if (IsVisibleInTree()) deactivateActive();
+}
+
+// Every widget of the subtree that is on screen goes off it, whatever its ancestors show now.
+void QCCandyWidget::deactivateActive() {
+    if (mActive) {
+        mActive = false;
+        Deactivate();
     }
+    for (const auto& child : GetChildren())
+        if (auto* candy = dynamic_cast<QCCandyWidget*>(child.get())) candy->deactivateActive();
 }
 
 void QCCandyWidget::Activate() {
@@ -136,19 +144,27 @@ bool QCCandyWidget::CanAdoptChild(const QCCandyWidget* child) const {
     return !child->IsAncestorOf(this);
 }
 
+// A child that comes from the screen (a visible root, or a widget made under a parent on screen)
+// goes off it when this tree is not on screen; one that joins a tree on screen comes on it.
 void QCCandyWidget::AdoptChild(const std::string& name, std::unique_ptr<QCCandyWidget> child) {
     QCCandyWidget* added = child.get();
+    bool onScreen = added->IsVisible() && IsVisibleInTree();
+    if (!onScreen) added->deactivateActive();
     added->mName = name;
     added->mParentWidget = this;
     AddWidget(std::move(child));
     if (!mNamedChildren.emplace(name, added).second)
         LogMessage("Предупреждение! Окно с именем <%s> уже присутствует", name.c_str());
+    if (onScreen) added->ActivateTree();
     OnChildAdded(name, added);
 }
 
 QCCandyWidget* QCCandyWidget::MoveChild(const std::string& name, QCCandyWidget* child) {
     if (!CanAdoptChild(child) || !child->GetParent()) return nullptr;
+    // From one tree on screen to another: its textures and its modal stay.
+    child->mMovingOnScreen = child->IsVisible() && IsVisibleInTree();
     std::unique_ptr<platform::Widget> taken = child->GetParent()->RemoveWidget(child);
+    child->mMovingOnScreen = false;
     if (!taken) return nullptr;
     taken.release();  // the same object as child, owned again below
     return AddChild(name, std::unique_ptr<QCCandyWidget>(child));
@@ -161,7 +177,11 @@ std::unique_ptr<QCCandyWidget> QCCandyWidget::DetachChild(QCCandyWidget* child) 
     return std::unique_ptr<QCCandyWidget>(child);
 }
 
+// A widget out of its tree is off screen until it joins one that is on screen.
 std::unique_ptr<platform::Widget> QCCandyWidget::RemoveWidget(platform::Widget* child) {
+    if (child && child->GetParent() == this)
+        if (auto* leaving = dynamic_cast<QCCandyWidget*>(child); leaving && !leaving->mMovingOnScreen)
+            leaving->deactivateActive();
     std::unique_ptr<platform::Widget> removed = platform::Widget::RemoveWidget(child);
     auto* candy = dynamic_cast<QCCandyWidget*>(removed.get());
     if (!candy) return removed;

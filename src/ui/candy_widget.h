@@ -16,7 +16,8 @@
 #include "platform/widget.h"
 
 // A candy widget joins a tree through AddChild (or MoveChild), which keeps the platform parent, the
-// parent widget and the parent's name map the same; the tree owns it from then on.
+// parent widget and the parent's name map the same; the tree owns it from then on. A widget taken
+// out of a tree is deactivated, and one that joins a tree on screen is activated.
 class QCCandyWidget : public platform::Widget, public QEffectItem {
   public:
     explicit QCCandyWidget(QCCandyWidget* parent = nullptr);
@@ -103,6 +104,7 @@ class QCCandyWidget : public platform::Widget, public QEffectItem {
   private:
     bool CanAdoptChild(const QCCandyWidget* child) const;
     void AdoptChild(const std::string& name, std::unique_ptr<QCCandyWidget> child);
+    void deactivateActive();
 
     IntPoint mOffset;
     float mScale = 1.0f;
@@ -113,6 +115,8 @@ class QCCandyWidget : public platform::Widget, public QEffectItem {
     std::map<std::string, QCCandyWidget*> mNamedChildren;  // the platform tree owns them
     bool mShowPending = false;
     bool mHidePending = false;
+    bool mActive = false;          // activated and not deactivated since
+    bool mMovingOnScreen = false;  // set by MoveChild while it takes the widget out
     std::string mName = "undefined";
     SpriteFrame mAlphaFrame;
     bool mHasAlphaFrame = false;

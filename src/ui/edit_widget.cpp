@@ -250,8 +250,21 @@ void QCEditWidget::NotifyDialog() {
     if (auto* dialog = dynamic_cast<QCDialog*>(GetParentWidget())) dialog->OnButtonClick(this);
 }
 
+// Only the editing keys: a typed key comes again as its character, which must still find the
+// selection that it replaces.
 void QCEditWidget::KeyDown(int keyCode) {
-    if (keyCode < platform::kVkA || keyCode > platform::kVkA + 24) ProcessKey(keyCode, 0);
+    switch (keyCode) {
+        case platform::kVkBack:
+        case platform::kVkEnd:
+        case platform::kVkHome:
+        case platform::kVkLeft:
+        case platform::kVkRight:
+        case platform::kVkDelete:
+            ProcessKey(keyCode, 0);
+            break;
+        default:
+            break;
+    }
     QCCandyWidget::KeyDown(keyCode);
 }
 

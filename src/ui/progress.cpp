@@ -11,7 +11,7 @@ constexpr float kStepSeconds = 0.01f;
 QCProgress::QCProgress(QCCandyWidget* parent) : QCCandyWidget(parent) {}
 
 void QCProgress::SetValue(float fill) {
-    if (fill < 0.0f || fill > 1.0f) return;
+    if (!(fill >= 0.0f && fill <= 1.0f)) return;  // NaN too
     mFill = fill;
 }
 

@@ -20,31 +20,37 @@ void QCSlider::Load(XmlNode node) {
     if (XmlNode element = node.find_child_by_attribute("element", "name", "back")) {
         auto back = std::make_unique<QCText>(this, mApp);
         back->Load(element);
-        AddPart("back", std::move(back));
+        AddChild("back", std::move(back));
     }
     if (XmlNode element = node.find_child_by_attribute("element", "name", "bar")) {
         auto bar = std::make_unique<QCBar>(this);
         bar->LoadBar(element, mApp);
-        AddPart("bar", std::move(bar));
+        AddChild("bar", std::move(bar));
     }
     if (XmlNode element = node.find_child_by_attribute("element", "name", "thumb")) {
         auto thumb = std::make_unique<QCText>(this, mApp);
         thumb->Load(element);
         mThumbMargin = thumb->GetLogicalRect().x;
-        AddPart("thumb", std::move(thumb));
+        AddChild("thumb", std::move(thumb));
     }
     SetMax(mMaximum);
     SetValue(mValue);
 }
 
-QCCandyWidget* QCSlider::AddPart(const std::string& name, std::unique_ptr<QCCandyWidget> part) {
-    if (!part) return nullptr;
-    part->SetMouseVisible(false);
-    QCCandyWidget* added = AddChild(name, std::move(part));
-    if (name == "back") mBack = dynamic_cast<QCText*>(added);
-    if (name == "bar") mBar = dynamic_cast<QCBar*>(added);
-    if (name == "thumb") mThumb = dynamic_cast<QCText*>(added);
-    return added;
+void QCSlider::OnChildAdded(const std::string& name, QCCandyWidget* child) {
+    child->SetMouseVisible(false);
+    if (name == "back") mBack = dynamic_cast<QCText*>(child);
+    if (name == "bar") mBar = dynamic_cast<QCBar*>(child);
+    if (name == "thumb") mThumb = dynamic_cast<QCText*>(child);
+}
+
+std::unique_ptr<platform::Widget> QCSlider::RemoveWidget(platform::Widget* child) {
+    std::unique_ptr<platform::Widget> removed = QCCandyWidget::RemoveWidget(child);
+    if (!removed) return removed;
+    if (removed.get() == static_cast<platform::Widget*>(mBack)) mBack = nullptr;
+    if (removed.get() == static_cast<platform::Widget*>(mBar)) mBar = nullptr;
+    if (removed.get() == static_cast<platform::Widget*>(mThumb)) mThumb = nullptr;
+    return removed;
 }
 
 void QCSlider::SetMax(int maximum) {

@@ -24,9 +24,10 @@ class QCSlider : public QCCandyWidget {
     QCText* GetThumb() const { return mThumb; }
     QCText* GetBack() const { return mBack; }
 
-    // The parts "back", "bar" and "thumb" are remembered; every part lets the clicks through to the
-    // slider.
-    QCCandyWidget* AddPart(const std::string& name, std::unique_ptr<QCCandyWidget> part);
+    // Children joining under "back", "bar" and "thumb" (through AddChild or MoveChild) are its
+    // parts; every child lets the clicks through to the slider. A part taken out is forgotten.
+    void OnChildAdded(const std::string& name, QCCandyWidget* child) override;
+    std::unique_ptr<platform::Widget> RemoveWidget(platform::Widget* child) override;
 
     void Load(XmlNode node) override;
     void Tick() override;

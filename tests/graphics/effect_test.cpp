@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -301,6 +302,56 @@ TEST_F(EffectTest, QueuedActionsRunLaterAndNotForItemsGoneMeanwhile) {
     mRunner.RunQueuedActions();
     EXPECT_EQ(mRunner.GetInstanceCount(), 1u);
     EXPECT_EQ(mProbe.GetRunningCount(), 1u);
+}
+
+TEST_F(EffectTest, AnItemOutlivingItsRunnerIsUnbound) {
+    auto runner = std::make_unique<EffectRunner>();
+    Probe probe, idle;
+    probe.BindEffect(FindEffect("probe"), runner.get());
+    idle.BindEffect(FindEffect("probe"), runner.get());
+    probe.RunAction("blink", false);
+    probe.QueueAction("ping");
+    runner.reset();
+    for (const Probe* item : {&probe, &idle}) {
+        EXPECT_FALSE(item->HasEffect());
+        EXPECT_EQ(item->GetRunner(), nullptr);
+        EXPECT_EQ(item->GetRunningCount(), 0u);
+    }
+    EXPECT_EQ(probe.RunAction("blink", false), nullptr);
+}
+
+// The commands are made where the heap hands out falling addresses (blocks of their size freed in
+// rising order), so the later command lies lower where the allocator reuses blocks.
+TEST(EffectRunnerOrder, RunsOfOneItemEndingTogetherAreReportedInLoadOrder) {
+    std::vector<std::unique_ptr<EffectCommand>> spare(7);
+    for (auto& block : spare) block = std::make_unique<EffectCommand>();
+    std::sort(spare.begin(), spare.end());
+    for (auto& block : spare) block.reset();
+
+    XmlText xml;
+    ScopedService<EffectLibrary> library;
+    XmlNode root = xml.Root(R"(<root>
+      <command name="first" period="0.5"/>
+      <command name="second" period="0.5"/>
+      <effect name="pair"><action name="a" command="first"/><action name="b" command="second"/></effect>
+    </root>)");
+    library->LoadEffectCommands(root);
+    library->LoadEffects(root);
+    const EffectCommand* first = FindEffectCommand("first");
+    const EffectCommand* second = FindEffectCommand("second");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->loadIndex, 0u);
+    EXPECT_EQ(second->loadIndex, 1u);
+
+    EffectRunner runner;
+    Probe probe;
+    probe.BindEffect(FindEffect("pair"), &runner);
+    probe.RunAction("b", false);
+    probe.RunAction("a", false);
+    for (int i = 0; i < 6; ++i) runner.Update(0.1f);
+    EXPECT_EQ(probe.finished.size(), 2u);
+    EXPECT_EQ(probe.finished, (std::vector<std::string>{"first", "second"}));
 }
 
 TEST(EffectFunctions, TheTableListsTheNineNames) {

@@ -50,6 +50,7 @@ class ParticleTest : public DataFolderTest {
           <particles ps_name="masked" texture="dot" emission="100" life_time="1" max_number="20"
                      emitter_type="bitmap" bit_mask="one_pixel"/>
           <particles ps_name="none_held" texture="dot" emission="100" life_time="1" max_number="-3"/>
+          <particles ps_name="flood" texture="dot" emission="1000000" life_time="10" max_number="100000"/>
           <particles ps_name="varied" direction_angle="180" angle="45">
             <variatinos param="life_time" l_param="3" h_param="1"/>
             <variatinos param="direction_angle" l_param="0" h_param="90"/>
@@ -108,6 +109,17 @@ TEST_F(ParticleTest, EmissionFillsToOneAboveTheMaximumWithoutAllocating) {
     quiet.Start();
     Run(quiet, 100, 0.05f);
     EXPECT_EQ(quiet.GetParticleCount(), 0u);
+}
+
+TEST_F(ParticleTest, AMaximumAboveThePoolSpawnsNoMoreThanThePoolHolds) {
+    ParticleSystem flood = Make("flood");
+    flood.Start();
+    Run(flood, 1, 0.2f);  // 200000 due at once
+    EXPECT_EQ(flood.GetParticleCount(), flood.GetPool().GetCapacity());
+    EXPECT_EQ(flood.GetPool().GetExtraCount(), 0u);
+    Run(flood, 10, 0.1f);
+    EXPECT_EQ(flood.GetParticleCount(), flood.GetPool().GetCapacity());
+    EXPECT_EQ(flood.GetPool().GetExtraCount(), 0u);
 }
 
 TEST_F(ParticleTest, StoppedSystemsLetTheirParticlesLiveOutAndRestartAnIntervalLater) {

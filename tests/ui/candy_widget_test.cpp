@@ -222,6 +222,64 @@ TEST(CandyWidget, ActivationFollowsVisibilityOnScreen) {
     EXPECT_EQ(root.activated, 2);
 }
 
+// A visible widget moved between a screen on screen and one that is not, by each way of moving.
+TEST(CandyWidget, AWidgetMovedBetweenTreesTakesTheActivationOfItsNewPlace) {
+    enum class Way { MoveChild, DetachAndAdd };
+    const struct {
+        bool fromShown, toShown;
+        Way way;
+        int activated, deactivated;
+    } cases[] = {
+        {true, false, Way::MoveChild, 1, 1},    {false, true, Way::MoveChild, 1, 0},
+        {true, true, Way::MoveChild, 1, 0},     {false, false, Way::MoveChild, 0, 0},
+        {true, false, Way::DetachAndAdd, 1, 1}, {false, true, Way::DetachAndAdd, 1, 0},
+        {true, true, Way::DetachAndAdd, 2, 1},  {false, false, Way::DetachAndAdd, 0, 0},
+    };
+    for (const auto& c : cases) {
+        QCCandyWidget from, to;
+        from.ApplyVisibility(c.fromShown);
+        to.ApplyVisibility(c.toShown);
+        Counting* dialog = Add<Counting>(from, "dialog");
+        Counting* button = Add<Counting>(*dialog, "button");
+        dialog->ApplyVisibility(true);
+        button->ApplyVisibility(true);
+        if (c.way == Way::MoveChild) {
+            ASSERT_EQ(to.MoveChild("moved", dialog), dialog);
+        } else {
+            std::unique_ptr<QCCandyWidget> taken = from.DetachChild(dialog);
+            ASSERT_EQ(taken.get(), dialog);
+            EXPECT_EQ(dialog->deactivated, c.fromShown ? 1 : 0);  // off screen while out of a tree
+            to.AddChild("moved", std::move(taken));
+        }
+        std::string name = std::string(c.fromShown ? "shown" : "hidden") + " to " +
+                           (c.toShown ? "shown" : "hidden") +
+                           (c.way == Way::MoveChild ? " by MoveChild" : " by DetachChild and AddChild");
+        EXPECT_EQ(dialog->activated, c.activated) << name;
+        EXPECT_EQ(dialog->deactivated, c.deactivated) << name;
+        EXPECT_EQ(button->activated, c.activated) << name;
+        EXPECT_EQ(button->deactivated, c.deactivated) << name;
+        EXPECT_EQ(dialog->activated - dialog->deactivated, c.toShown ? 1 : 0) << name;
+    }
+}
+
+TEST(CandyWidget, AVisibleChildAddedOnScreenIsActivatedAndOneTakenOutIsDeactivated) {
+    Counting screen;
+    screen.ApplyVisibility(true);
+    auto made = std::make_unique<Counting>(nullptr);
+    made->ApplyVisibility(true);  // a root of its own meanwhile
+    Counting* child = screen.AddChild("child", std::move(made));
+    EXPECT_EQ(child->activated - child->deactivated, 1);
+    std::unique_ptr<platform::Widget> removed = screen.RemoveWidget(child);
+    ASSERT_EQ(removed.get(), child);
+    EXPECT_EQ(child->activated - child->deactivated, 0);
+
+    QCCandyWidget hidden;
+    auto shown = std::make_unique<Counting>(nullptr);
+    shown->ApplyVisibility(true);
+    Counting* under = hidden.AddChild("under", std::move(shown));
+    EXPECT_EQ(under->activated - under->deactivated, 0);  // a root on screen moved under a hidden one
+}
+
 TEST(CandyWidget, WithoutAnOnShowActionShowAndHideAreAtOnce) {
     Counting widget;
     widget.Show();

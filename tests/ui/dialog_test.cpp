@@ -203,6 +203,25 @@ TEST_F(DialogTest, AModalDialogDestroyedOnScreenLeavesTheManager) {
     EXPECT_EQ(mManager.GetModal(), nullptr);
 }
 
+// As the application moves a shared dialog under the screen that needs it.
+TEST_F(DialogTest, AModalDialogMovedBetweenScreensIsModalOnlyUnderTheOneOnScreen) {
+    LoadMain();
+    mMain.ApplyVisibility(true);
+    QCDialog* confirm = Find("confirm");
+    confirm->Show();
+    ASSERT_EQ(mManager.GetModal(), confirm);
+    QCDialog other;
+    mManager.AddWidget(&other);
+    ASSERT_EQ(other.MoveChild("confirm", confirm), confirm);
+    EXPECT_EQ(mManager.GetModal(), nullptr);
+    EXPECT_FALSE(confirm->IsRegisteredModal());
+    other.ApplyVisibility(true);
+    EXPECT_EQ(mManager.GetModal(), confirm);
+    other.ApplyVisibility(false);
+    ASSERT_EQ(mMain.MoveChild("confirm", confirm), confirm);
+    EXPECT_EQ(mManager.GetModal(), confirm);
+}
+
 TEST_F(DialogTest, AnUnhandledClickClimbsToTheTopDialog) {
     LoadMain();
     QCDialog* inner = Find("inner");

@@ -117,6 +117,33 @@ TEST_F(InputWidgetTest, ASliderPlacesItsThumbAtTheValueAndClampsTheValue) {
     EXPECT_FALSE(slider->GetBar()->IsMouseVisible());
 }
 
+TEST_F(InputWidgetTest, ASliderTakesItsPartsByNameHoweverTheyJoinIt) {
+    QCSlider slider;
+    QCCandyWidget elsewhere;
+    QCBar* bar = elsewhere.AddChild("meter", std::make_unique<QCBar>(&elsewhere));
+    QCText* back = slider.AddChild("back", std::make_unique<QCText>(&slider));
+    QCText* thumb = slider.AddChild("thumb", std::make_unique<QCText>(&slider));
+    QCText* label = slider.AddChild("label", std::make_unique<QCText>(&slider));
+    ASSERT_EQ(slider.MoveChild("bar", bar), bar);
+    EXPECT_EQ(slider.GetBack(), back);
+    EXPECT_EQ(slider.GetThumb(), thumb);
+    EXPECT_EQ(slider.GetBar(), bar);
+    for (QCCandyWidget* part : std::vector<QCCandyWidget*>{back, thumb, bar, label})
+        EXPECT_FALSE(part->IsMouseVisible()) << part->GetName();
+    slider.SetMax(8);
+    slider.SetValue(3);
+    EXPECT_EQ(bar->GetCount(), 8);
+    EXPECT_EQ(bar->GetValue(), 3);
+
+    ASSERT_EQ(elsewhere.MoveChild("meter", bar), bar);  // a part that leaves is forgotten
+    std::unique_ptr<QCCandyWidget> taken = slider.DetachChild(thumb);
+    EXPECT_EQ(slider.GetBar(), nullptr);
+    EXPECT_EQ(slider.GetThumb(), nullptr);
+    EXPECT_EQ(slider.GetBack(), back);
+    slider.SetValue(5);
+    EXPECT_EQ(bar->GetValue(), 3);
+}
+
 TEST_F(InputWidgetTest, ASliderWhoseZoneHasNoWidthKeepsItsValue) {
     QCSlider slider;
     slider.Load(Root(R"(<root><element mz_x="10" mz_width="0" mz_height="20" mz_dz1="0" mz_dz2="0"
@@ -498,6 +525,22 @@ TEST_F(EditTest, SetTextSelectsTheWholeTextSoTheNextKeyReplacesIt) {
     EXPECT_EQ(mEdit->GetHighlight(), 0);
     Type(u"Z");
     EXPECT_EQ(mEdit->GetText(), u"Z");
+}
+
+// As the platform delivers a typed key: key down, its character, key up.
+TEST_F(EditTest, AKeyTypedAfterSetTextReplacesTheWholeText) {
+    const struct {
+        int code;
+        char16_t ch;
+    } keys[] = {{platform::kVkA, u'a'}, {platform::kVkA + 24, u'y'}, {platform::kVkZ, u'z'},
+                {platform::kVk0, u'0'}, {platform::kVk0 + 5, u'5'},  {platform::kVk9, u'9'}};
+    for (const auto& k : keys) {
+        mEdit->SetText(u"Player", true);
+        mManager.KeyDown(k.code);
+        mManager.KeyChar(k.ch);
+        mManager.KeyUp(k.code);
+        EXPECT_EQ(mEdit->GetText(), std::u16string(1, k.ch)) << k.code;
+    }
 }
 
 TEST_F(EditTest, ADoubleClickSelectsTheWordUnderTheMouse) {

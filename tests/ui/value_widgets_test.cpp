@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -93,7 +94,7 @@ TEST_F(ValueWidgetTest, AProgressTakesOnlyFillsFromZeroToOne) {
     QCProgress progress;
     progress.Load(Element("from_end"));
     progress.SetValue(0.25f);
-    for (float bad : {1.5f, -0.1f}) {
+    for (float bad : {1.5f, -0.1f, std::nanf(""), -std::nanf(""), INFINITY, -INFINITY}) {
         progress.SetValue(bad);
         EXPECT_FLOAT_EQ(progress.GetValue(), 0.25f) << bad;
     }

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "engine/textures/graphics_cache.h"
+#include "graphics/effect.h"
+#include "graphics/item_part.h"
 #include "support/data_folder_fixture.h"
 #include "support/log_capture.h"
+#include "support/xml_text.h"
 #include "world/item.h"
 
 namespace {
@@ -188,6 +191,33 @@ TEST_F(BoardGameTest, PressReachesTheGameOnceInTheNextPlayFrameAndOnlyWhilePlayi
     mBoard->MouseDown(50, 50, -1);
     RunFrames(1);
     EXPECT_EQ(mBoard->Take(), (std::vector<std::string>{"paused", "resumed"}));
+}
+
+TEST_F(BoardGameTest, APartsOncreateRunsInTheFirstPlayFrameAndLeavesNothingQueued) {
+    XmlText xml;
+    ScopedService<EffectLibrary> library;
+    XmlNode effects = xml.Root(R"(<root>
+      <command name="vanish" period="1"><range type="point" from="0"><function name="visible" visible="false"/></range></command>
+      <effect name="shy"><action name="oncreate" command="vanish"/></effect>
+    </root>)");
+    library->LoadEffectCommands(effects);
+    library->LoadEffects(effects);
+    WriteText("obj/shy.xml",
+              R"(<root><objects><object name="lamp" class="item"><part name="bulb" effect="shy"/>
+      </object></objects></root>)");
+    WriteText("levels/shy.xml", R"(<root><level doc="obj\shy.xml"><objects><object name="lamp"/></objects>
+      </level></root>)");
+    for (int load = 0; load < 3; ++load) {
+        ASSERT_TRUE(mBoard->PlayLevel("levels\\shy.xml"));
+        QCItem* lamp = FindItem("lamp");
+        ASSERT_NE(lamp, nullptr);
+        ASSERT_EQ(lamp->GetParts().size(), 1u);
+        EXPECT_TRUE(lamp->GetParts()[0]->IsShown());
+        RunFrames(1);
+        EXPECT_FALSE(lamp->GetParts()[0]->IsShown()) << load;
+        EXPECT_EQ(GetItemEffectRunner()->GetQueuedCount(), 0u) << load;
+    }
+    mBoard->UnloadLevel();
 }
 
 }  // namespace
