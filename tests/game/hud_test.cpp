@@ -214,22 +214,30 @@ TEST_F(HudTest, ExpiredIconsLeaveTheQueueAndAFullPoolTakesNoMore) {
     EXPECT_TRUE(mHud->CanAddIcon());
 }
 
+// An endless level has no goal: both bars stay empty whatever its goals read.
 TEST_F(HudTest, TheBarsFollowTheMoneyAndTheExpertBarGrowsPastItsWidth) {
     const struct {
+        bool endless;
         int32_t goal, expert, money;
         int goalWidth, expertWidth;
     } cases[] = {
-        {100, 200, 0, 0, 0},       {100, 200, 50, 100, 0},    {100, 200, 150, 200, 50},
-        {100, 200, 300, 200, 200}, {0, 200, 0, 200, 0},       {0, 0, 0, 200, 100},
-        {100, 100, 50, 100, 0},    {100, 100, 100, 200, 100}, {100, 80, 90, 180, 100},
+        {false, 100, 200, 0, 0, 0},      {false, 100, 200, 50, 100, 0},
+        {false, 100, 200, 150, 200, 50}, {false, 100, 200, 300, 200, 200},
+        {false, 0, 200, 0, 200, 0},      {false, 0, 0, 0, 200, 100},
+        {false, 100, 100, 50, 100, 0},   {false, 100, 100, 100, 200, 100},
+        {false, 100, 80, 90, 180, 100},  {true, 0, 0, 0, 0, 0},
+        {true, 0, 0, 500, 0, 0},         {true, 100, 200, 150, 0, 0},
     };
     for (const auto& c : cases) {
+        mRules.endless = c.endless;
         mRules.goal = c.goal;
         mRules.expert = c.expert;
         SetMoney(c.money);
         mHud->UpdateScore();
-        EXPECT_EQ(Width("fill_goal"), c.goalWidth) << c.goal << " " << c.expert << " " << c.money;
-        EXPECT_EQ(Width("fill_expert"), c.expertWidth) << c.goal << " " << c.expert << " " << c.money;
+        EXPECT_EQ(Width("fill_goal"), c.goalWidth)
+            << c.endless << " " << c.goal << " " << c.expert << " " << c.money;
+        EXPECT_EQ(Width("fill_expert"), c.expertWidth)
+            << c.endless << " " << c.goal << " " << c.expert << " " << c.money;
     }
 }
 
