@@ -386,9 +386,15 @@ void QCHud::ExitToMenu() {
         if (QCCandyWidget* widget = host->GetScreen(screen)) widget->Show();
 }
 
+// A level that does not load again leaves the board without a level: back to the menu, as when
+// leaving it.
 void QCHud::Restart() {
     QCBoard_Game* board = GetGameBoard();
     if (!board) return;
-    board->RestartLevel();
+    if (!board->RestartLevel()) {
+        QCEngine* engine = GetEngine();
+        if (!engine || !engine->IsShuttingDown()) ExitToMenu();
+        return;
+    }
     board->Resume();
 }

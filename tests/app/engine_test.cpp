@@ -78,6 +78,9 @@ class ProbeEngine : public QCEngine_BW {
     std::string inputNameFixture;              // an "input_name" dialog from this text
     bool realGameBoard = false;                // the game's own board, playing the levels it is given
 
+    // The level start on the game board, whatever the level table says of the level.
+    void PlayOnGameBoard(const std::string& levelId) { QCEngine_BW::PlayLevelOnGameBoard(levelId); }
+
     void LoadResources() override {
         QCEngine_BW::LoadResources();
         while (loadingGate && !loadingGate->load(std::memory_order_acquire)) std::this_thread::yield();
@@ -776,6 +779,31 @@ TEST_F(RunningEngine, CloseRequestDuringALevelLoadQuitsWithoutPlaying) {
     EXPECT_FALSE(board->IsPlaying());
     EXPECT_FALSE(board->IsVisible());
     EXPECT_EQ(FindItem("griddle"), nullptr);
+}
+
+// A level that does not load, started while another was playing: the load screen goes, the board
+// stays hidden without a level, and the main menu is back with its buttons.
+TEST_F(RunningEngine, ALevelThatDoesNotLoadGoesBackToTheMainMenu) {
+    engine.realGameBoard = true;
+    Run({QCEngine_BW::kLoadScreen});
+    QCBoard_Game* board = GameBoardOf(engine);
+    ASSERT_NE(board, nullptr);
+    engine.GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
+    engine.StartLevel("w01_l01");
+    ASSERT_TRUE(board->IsPlaying());
+    LogCapture log;
+    engine.PlayOnGameBoard("no_such_level");
+    EXPECT_FALSE(Visible(QCEngine_BW::kLoadScreen));
+    EXPECT_FALSE(board->IsVisible());
+    EXPECT_TRUE(board->GetLevelName().empty());
+    EXPECT_EQ(FindItem("griddle"), nullptr);
+    EXPECT_EQ(log.Count("no_such_level did not load"), 1) << log.Text();
+    ASSERT_TRUE(driver.Step(40));  // the menu's fade
+    EXPECT_TRUE(Visible(QCEngine_BW::kMenuBackground));
+    EXPECT_TRUE(Visible(QCEngine_BW::kMainMenu));
+    QCCandyWidget* exitButton = engine.GetScreen(QCEngine_BW::kMainMenu)->FindChild("exit_button", true);
+    ASSERT_NE(exitButton, nullptr);
+    EXPECT_TRUE(exitButton->IsVisibleInTree());
 }
 
 // The first demo level with its HUD: an order arrives and slides in, a drop on the board without a

@@ -14,6 +14,7 @@
 #include "graphics/effect.h"
 #include "graphics/effect_runner.h"
 #include "support/log_capture.h"
+#include "support/test_screens.h"
 #include "support/xml_text.h"
 #include "ui/button.h"
 #include "world/board_game.h"
@@ -375,6 +376,27 @@ TEST_F(HudTest, AYesToRestartRestartsTheLevelAndClosesThePauseMenu) {
     EXPECT_TRUE(mBoard.IsPaused());
     mBoard.Resume();
     EXPECT_FALSE(mBoard.IsPaused());
+}
+
+// The board has no level to load again: the restart leaves it hidden and goes back to the menu.
+TEST_F(HudTest, ARestartWhoseLevelDoesNotLoadGoesBackToTheMenu) {
+    TestScreens screens;
+    ServiceInstall<QIScreenHost> host{&screens};
+    QCDialog background, menu;
+    screens.screens[QIScreenHost::kMenuBackground] = &background;
+    screens.screens[QIScreenHost::kMainMenu] = &menu;
+    mBoard.ApplyVisibility(true);
+    LogCapture log;
+    mHud->OnButtonClick(Child("pause_button"));
+    BBoard_Pause* pause = mHud->GetPauseMenu();
+    pause->OnButtonClick(pause->FindChild("restart_button", false));
+    BBoard_Confirm* confirm = pause->GetRestartConfirm();
+    confirm->OnButtonClick(confirm->FindChild("ok_buton", false));
+    EXPECT_FALSE(pause->IsVisible());
+    EXPECT_FALSE(mBoard.IsVisible());
+    EXPECT_TRUE(mBoard.GetLevelName().empty());
+    EXPECT_TRUE(background.IsVisible());
+    EXPECT_TRUE(menu.IsVisible());
 }
 
 TEST_F(HudTest, AHudNeverShownFindsItsChildrenAtTheReset) {
