@@ -28,6 +28,9 @@ struct HelperEvent {
     std::string name;
     int param = 0;
     std::vector<QueuedHelperEvent> followUps;
+    // Names of the event's list that objects asked earlier took for themselves; the objects asked
+    // after them see the list without those.
+    std::vector<std::string> taken{};
 };
 
 // A level object as the helper sees it.

@@ -15,8 +15,11 @@ class BoardClientGame : public QIClientGame {
     void AddMoney(int32_t money) override {
         if (QCBoard_Game* board = GetGameBoard()) board->AddMoney(money);
     }
-    void CountServedItem(const std::string&, float, const std::string&) override {
+    void CountServedItem(const std::string& product, float multiplier,
+                         const std::string& clientType) override {
         count(QCGame_FrostelCasual::kSeatedServed);
+        if (QIAchievements* achievements = GetAchievements())
+            achievements->CountServedItem(product, multiplier, clientType);
     }
     void CountGroupOrder() override {
         if (QCGame_FrostelCasual* game = GetGame()) game->GetOrders().CountGroupOrder();

@@ -177,8 +177,10 @@ void QCClientSit::enterEat() {
 // The per-frame step.
 
 int32_t QCClientSit::Step(float seconds) {
+    int32_t next = mState;
     if (!mFighting) {
         if (mState == tceSitIdle || mState == tceEat) CheckGroupDone(mGroup);
+        next = mState;
         switch (mState) {
             case tceSitIdle:
                 mActionTimer -= seconds;
@@ -189,6 +191,7 @@ int32_t QCClientSit::Step(float seconds) {
             case tceEat:
                 mEatDone = false;
                 ChooseAnimation(seconds, false);
+                if (mEatDone) next = tceSitIdle;
                 break;
             case tceTry:
             case tceWaitForTake:
@@ -199,8 +202,6 @@ int32_t QCClientSit::Step(float seconds) {
                 break;
         }
     }
-    int32_t next = mState;
-    if (mState == tceEat && mEatDone) next = tceSitIdle;
     mAnimEnded = false;
     mLastEndedAnim.clear();
     return next;
@@ -442,6 +443,11 @@ void QCClientSit::SetHover(IntPoint mouse, bool on) {
 bool QCClientSit::CanAcceptDrop(QCItem* dragged, bool flag) {
     if (!mTable) return false;
     std::vector<QCItem*> held = heldObjects();
+    // A group already done goes home with its bike, which frees only its seated members' seats.
+    for (QCItem* object : held) {
+        auto* client = dynamic_cast<QCClientStand*>(object);
+        if (client && client->GetGroup() && client->GetGroup()->IsDone()) return false;
+    }
     return mTable->SeatGroup(int(held.size()), &held, this, true, false);
 }
 
@@ -482,7 +488,7 @@ void QCClientSit::ApplySit() {
     joinFight();
     if (!IsStinker() || !mTable) return;
     for (QCClientSit* seat : mTable->GetSeats())
-        if (!seat->IsFree()) seat->ShowOrderBubble(true);
+        if (seat->IsOccupied()) seat->ShowOrderBubble(true);
 }
 
 void QCClientSit::CancelTry() {

@@ -64,6 +64,8 @@ class QCClientSit : public QCPickItem, public QIClient, public QIItemHelper {
     void ChooseAnimation(float seconds, bool ignoreCurrent);
     void PlayAnimRecord(const AnimRecord& record);
     bool IsFree() const;
+    // A client sits here (a previewed one does not; an empty seat refused to drops is still empty).
+    bool IsOccupied() const { return mState != tceNone && mState != tceTry; }
     void TrySit(const ClientOrder* order, QCClientStand* client);
     bool IsTryFor(const ClientOrder& order, const QCClientStand* client) const;
     void ApplySit();

@@ -78,7 +78,6 @@ void QCClientStand::SetState(int32_t state) {
             break;
         case kAtDock:
             playIdle();
-            if (!GetClientGame()->PersSitOpenBox()) openBoxOrder();
             setGroupInLevel(true);
             break;
         case kPreviewed:
@@ -116,6 +115,8 @@ void QCClientStand::ReceiveOrder(const ClientOrder& order, int32_t colourStep) {
     SetKeyColor(platform::Color::FromArgb(order.color));
     SetVisible(true);
     SetState(kAtDock);
+    // Only on arrival: a member back from a seat's preview keeps the order its box shows.
+    if (!GetClientGame()->PersSitOpenBox()) openBoxOrder();
     if (mBox) mBox->SetColourStep(colourStep);
 }
 

@@ -118,12 +118,12 @@ void QCClientTable::StartShow(const std::string& showType) {
 
 bool QCClientTable::HasStinker() const {
     return std::any_of(mSeats.begin(), mSeats.end(),
-                       [](const QCClientSit* seat) { return !seat->IsFree() && seat->IsStinker(); });
+                       [](const QCClientSit* seat) { return seat->IsOccupied() && seat->IsStinker(); });
 }
 
 void QCClientTable::RefreshOrderBubbles(bool flag) {
     for (QCClientSit* seat : mSeats)
-        if (!seat->IsFree()) seat->ShowOrderBubble(flag);
+        if (seat->IsOccupied()) seat->ShowOrderBubble(flag);
 }
 
 void QCClientTable::StopFights() {

@@ -30,7 +30,9 @@ class QCClientTable : public QCPickItem {
     // No seat eats or watches a show.
     bool IsQuiet() const;
     void StartShow(const std::string& showType);
+    // A stinker sits at one of the seats.
     bool HasStinker() const;
+    // The order bubbles of the seats where clients sit.
     void RefreshOrderBubbles(bool flag);
     void StopFights();
 

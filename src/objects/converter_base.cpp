@@ -422,7 +422,8 @@ bool QCConverterBase::Interact(QCItem* other, bool testOnly, int& result) {
     }
     HeldThing swap;
     bool hasSwap = false;
-    if (!loadRan && hands && mPortionsLeft == 1) {
+    // While a batch cooks, the last portion left is taken without a swap: an input would replace it.
+    if (!loadRan && hands && mPortionsLeft == 1 && mState != kCooking) {
         for (const HeldThing& held : *hands) {
             if (!mPairs.count(held.GetName())) continue;
             swap = held;

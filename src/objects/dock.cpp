@@ -45,12 +45,15 @@ void QCDock::AcceptDrop(QCItem* dragged, bool flag) {
 }
 
 bool QCDock::Interact(QCItem* other, bool testOnly, int& result) {
-    // The boxes are asked without their refusal sound, so one refusal sounds once.
+    // The boxes are asked without their refusal sound, so one refusal sounds once; hidden boxes ask
+    // nothing and refuse nothing.
+    bool refused = false;
     for (QCBox* box : mBoxes) {
-        if (!box->IsVisible() || !box->Takes(other)) continue;
-        return testOnly || box->Interact(other, false, result);
+        if (!box->IsVisible()) continue;
+        if (box->Takes(other)) return testOnly || box->Interact(other, false, result);
+        refused = true;
     }
-    PlayGameSound("wrong");
+    if (refused) PlayGameSound("wrong");
     return false;
 }
 

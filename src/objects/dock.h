@@ -20,7 +20,7 @@ class QCDock : public QCPickItem, public QIItemHelper, public QIDock {
     void SetHover(IntPoint mouse, bool on) override;
     bool CanAcceptDrop(QCItem* dragged, bool flag) override;
     void AcceptDrop(QCItem* dragged, bool flag) override;
-    // The first shown box that takes what the visitor holds.
+    // The first shown box that takes what the visitor holds; "wrong" when a shown box refused.
     bool Interact(QCItem* other, bool testOnly, int& result) override;
     bool Click() override;
     bool GetHelperTargets(std::vector<std::string>& targets) override;

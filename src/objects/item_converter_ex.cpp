@@ -1,5 +1,7 @@
 #include "objects/item_converter_ex.h"
 
+#include <algorithm>
+
 #include "game/tutorial.h"
 #include "graphics/item_helper_manager.h"
 
@@ -8,6 +10,16 @@ namespace {
 constexpr int kEventChargeFactory = 9;
 const char* const kBikeHelp = "bike_help";
 const char* const kBikeHelpRedirected = "bike_help_redirected";
+
+// The event's names without the ones machines asked before have taken.
+std::vector<std::string> namesLeft(const HelperEvent& event, const std::vector<std::string>& names) {
+    std::vector<std::string> left = names;
+    for (const std::string& taken : event.taken) {
+        auto found = std::find(left.begin(), left.end(), taken);
+        if (found != left.end()) left.erase(found);
+    }
+    return left;
+}
 
 }  // namespace
 
@@ -60,19 +72,18 @@ bool QCItemConverterEx::MatchHelperEvent(HelperEvent& event, const std::vector<s
     if (event.kind != HelperEvent::kOn || (event.mode != 1 && event.mode != 2) || event.name != kBikeHelp)
         return false;
     ItemHelperManager* helper = GetItemHelperManager();
+    std::vector<std::string> wanted = namesLeft(event, names);
     int state = GetState();
     if (state == kCooking || state == kReady || state == kCorruption) {
         const std::string& to = GetCurrentPair().to;
-        for (const std::string& name : names) {
-            if (name != to) continue;
-            if (helper)
-                helper->RemoveQueuedEvent(event, HelperEvent::kOn, kBikeHelpRedirected,
-                                          GetCurrentPair().from);
-            return true;
-        }
-        return false;
+        if (std::find(wanted.begin(), wanted.end(), to) == wanted.end()) return false;
+        // One machine answers for one wanted product.
+        event.taken.push_back(to);
+        if (helper)
+            helper->RemoveQueuedEvent(event, HelperEvent::kOn, kBikeHelpRedirected, GetCurrentPair().from);
+        return true;
     }
-    for (const std::string& name : names) {
+    for (const std::string& name : wanted) {
         for (const auto& [from, pair] : GetPairs()) {
             if (pair.to != name) continue;
             if (helper)

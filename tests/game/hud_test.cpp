@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include "engine/files/pak_interface.h"
 #include "engine/game_timer.h"
 #include "engine/text/text_variables.h"
+#include "engine/textures/graphics_cache.h"
 #include "game/board_confirm.h"
 #include "game/board_pause.h"
 #include "game/ui_order.h"
@@ -14,6 +18,8 @@
 #include "graphics/effect.h"
 #include "graphics/effect_runner.h"
 #include "support/log_capture.h"
+#include "support/sound_recorder.h"
+#include "support/temp_folder.h"
 #include "support/test_screens.h"
 #include "support/xml_text.h"
 #include "ui/button.h"
@@ -24,7 +30,9 @@ namespace {
 class FinishingBoard : public QCBoard_Game {
   public:
     bool IsLevelFinished() override { return finished; }
+    void StartLevel() override { ++starts; }
     bool finished = false;
+    int starts = 0;
 };
 
 std::string Element(const char* type, const std::string& name, const char* rect,
@@ -364,8 +372,39 @@ TEST_F(HudTest, ThePauseMenuContinuesUndoingBothPausesAndANoToRestartKeepsItOpen
     EXPECT_FALSE(mBoard.IsPaused());
 }
 
-TEST_F(HudTest, AYesToRestartRestartsTheLevelAndClosesThePauseMenu) {
+// The HUD over a board playing a level of one object, read from a data folder.
+class HudLevelTest : public HudTest {
+  protected:
+    void SetUp() override {
+        GetPakInterface()->RemoveAllPakFiles();
+        GetPakInterface()->SetDiskRoot(mFolder.Path().string());
+        Write("obj/test.xml", R"(<root><objects><object name="counter" class="item"/></objects></root>)");
+        Write(
+            "levels/test.xml",
+            R"(<root><level doc="obj\test.xml"><objects><object name="counter"/></objects></level></root>)");
+        HudTest::SetUp();
+        ASSERT_TRUE(mBoard.PlayLevel("levels\\test.xml"));
+    }
+    void TearDown() override {
+        mBoard.UnloadLevel();
+        HudTest::TearDown();
+        GetPakInterface()->SetDiskRoot("");
+    }
+    void Write(const std::string& name, const std::string& text) {
+        std::filesystem::path path = mFolder.Path() / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    TempFolder mFolder;
+    ScopedService<GraphicsCache> mGraphics;
+};
+
+TEST_F(HudLevelTest, AYesToRestartRestartsTheLevelAndClosesThePauseMenu) {
     LogCapture log;
+    mBoard.AddMoney(40);
+    mBoard.UpdatePlay();
+    ASSERT_EQ(mBoard.starts, 1);
     mHud->OnButtonClick(Child("pause_button"));
     BBoard_Pause* pause = mHud->GetPauseMenu();
     pause->OnButtonClick(pause->FindChild("restart_button", false));
@@ -373,19 +412,28 @@ TEST_F(HudTest, AYesToRestartRestartsTheLevelAndClosesThePauseMenu) {
     confirm->OnButtonClick(confirm->FindChild("ok_buton", false));
     EXPECT_FALSE(pause->IsVisible());
     EXPECT_FALSE(confirm->IsVisible());
+    // The level is played again from its start.
+    EXPECT_EQ(mBoard.starts, 2);
+    EXPECT_EQ(mBoard.GetLevelName(), "levels\\test.xml");
+    EXPECT_EQ(mBoard.GetMoney(), 0);
+    EXPECT_EQ(mBoard.GetTotalTime(), 0.0f);
+    ASSERT_NE(FindItem("counter"), nullptr);
+    EXPECT_TRUE(FindItem("counter")->IsBound());
     EXPECT_TRUE(mBoard.IsPaused());
     mBoard.Resume();
     EXPECT_FALSE(mBoard.IsPaused());
 }
 
-// The board has no level to load again: the restart leaves it hidden and goes back to the menu.
-TEST_F(HudTest, ARestartWhoseLevelDoesNotLoadGoesBackToTheMenu) {
+// The level's object document is gone when it is played again: the restart leaves the board hidden
+// without a level and goes back to the menu.
+TEST_F(HudLevelTest, ARestartWhoseLevelDoesNotLoadGoesBackToTheMenu) {
     TestScreens screens;
     ServiceInstall<QIScreenHost> host{&screens};
     QCDialog background, menu;
     screens.screens[QIScreenHost::kMenuBackground] = &background;
     screens.screens[QIScreenHost::kMainMenu] = &menu;
-    mBoard.ApplyVisibility(true);
+    ASSERT_TRUE(mBoard.IsVisible());
+    std::filesystem::remove(mFolder.Path() / "obj/test.xml");
     LogCapture log;
     mHud->OnButtonClick(Child("pause_button"));
     BBoard_Pause* pause = mHud->GetPauseMenu();
@@ -395,6 +443,7 @@ TEST_F(HudTest, ARestartWhoseLevelDoesNotLoadGoesBackToTheMenu) {
     EXPECT_FALSE(pause->IsVisible());
     EXPECT_FALSE(mBoard.IsVisible());
     EXPECT_TRUE(mBoard.GetLevelName().empty());
+    EXPECT_EQ(FindItem("counter"), nullptr);
     EXPECT_TRUE(background.IsVisible());
     EXPECT_TRUE(menu.IsVisible());
 }
@@ -457,6 +506,78 @@ TEST_F(HudTest, ATutorialButtonTellsTheTutorial) {
     button.SetName("tutorial_button");
     mHud->OnButtonClick(&button);
     EXPECT_EQ(mTutorial.events, std::vector<int>{32});
+}
+
+class HudSoundTest : public HudTest {
+  protected:
+    // A new level, money given, the score updated for two frames, then the level finished.
+    void PlayLevel(int32_t money) {
+        mBoard.finished = false;
+        SetMoney(0);
+        mHud->ResetForLevel();
+        SetMoney(money);
+        mHud->UpdateScore();
+        mHud->UpdateScore();
+        mBoard.finished = true;
+        mHud->UpdateScore();
+    }
+
+    SoundRecorder mSounds;
+};
+
+TEST_F(HudSoundTest, TheScoreAndTheFinishSoundOncePerLevel) {
+    ExpectSoundSteps(
+        mSounds,
+        {
+            {"money short of the goal",
+             [&] {
+                 SetMoney(50);
+                 mHud->UpdateScore();
+             },
+             {}},
+            {"the goal reached",
+             [&] {
+                 SetMoney(120);
+                 mHud->UpdateScore();
+             },
+             {"done_goal"}},
+            {"the goal lost and reached again",
+             [&] {
+                 SetMoney(50);
+                 mHud->UpdateScore();
+                 SetMoney(130);
+                 mHud->UpdateScore();
+                 mHud->UpdateScore();
+             },
+             {}},
+            {"the expert score reached",
+             [&] {
+                 SetMoney(250);
+                 mHud->UpdateScore();
+             },
+             {"done_expert"}},
+            {"more money",
+             [&] {
+                 SetMoney(300);
+                 mHud->UpdateScore();
+             },
+             {}},
+            {"the level finished past the expert score",
+             [&] {
+                 mBoard.finished = true;
+                 mHud->UpdateScore();
+             },
+             {"applause", "victory"}},
+            {"the frames after the finish",
+             [&] {
+                 mHud->Tick();
+                 mHud->Tick();
+             },
+             {}},
+            {"a level finished past the goal only", [&] { PlayLevel(150); }, {"done_goal", "victory"}},
+            {"a level finished short of the goal", [&] { PlayLevel(20); }, {"fail"}},
+            {"the pause button", [&] { mHud->OnButtonClick(Child("pause_button")); }, {}},
+        });
 }
 
 }  // namespace

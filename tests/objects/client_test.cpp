@@ -3,6 +3,7 @@
 #include <map>
 
 #include "client_fixture.h"
+#include "game/achievement_interface.h"
 
 namespace {
 
@@ -46,6 +47,25 @@ TEST(ClientOrderTest, EqualsIgnoresTheOrderOfChancesOnly) {
         {&a, true},     {&swapped, true}, {&otherType, false}, {&otherColour, false}, {&otherChance, false},
         {&fewer, false}};
     for (const auto& c : cases) EXPECT_EQ(a.Equals(*c.other), c.equal);
+}
+
+// What the game around the clients hands on.
+
+TEST(ClientGameTest, AServedProductReachesTheAchievements) {
+    struct Served : QIAchievements {
+        void Unlock(int) override {}
+        void CountLostClient() override {}
+        void CountGroupOrder() override {}
+        void CountStage() override {}
+        void CountServedItem(const std::string& product, float multiplier,
+                             const std::string& clientType) override {
+            served.push_back(product + " " + std::to_string(int(multiplier)) + " " + clientType);
+        }
+        std::vector<std::string> served;
+    } achievements;
+    ServiceInstall<QIAchievements> install(&achievements);
+    GetClientGame()->CountServedItem("w2_coctail_juice03", 2.0f, "c2_hamburg_eater");
+    EXPECT_EQ(achievements.served, (std::vector<std::string>{"w2_coctail_juice03 2 c2_hamburg_eater"}));
 }
 
 // Standing clients at the dock.
@@ -140,6 +160,23 @@ TEST_F(SeatingTest, HoverPreviewsTheGroupAndLeavingTheSeatTakesItBack) {
     EXPECT_EQ(MemberStates(), (std::vector<int32_t>{Stand::kAtDock, Stand::kAtDock}));
     EXPECT_EQ(mMembers[0]->GetCurrentAnim(), "drag");
     EXPECT_TRUE(mGroup->GetSeatNames().empty());
+}
+
+TEST_F(SeatingTest, HoveringOverSeatsWithoutADropKeepsEveryBoxOrder) {
+    MakeCafe(4, 1);
+    Arrive({Client("regular", kCoffee, {"cake", "coffee", "tea"})});
+    PickUpGroup();
+    for (int seat = 0; seat < 3; ++seat) MouseTo(100 * seat + 25, 425);
+    MouseTo(400, 700);
+    mPicks.OnMouseUp(400, 700);
+    ASSERT_EQ(MemberStates(), (std::vector<int32_t>{Stand::kAtDock}));
+    EXPECT_EQ(mBoxes[0]->product, "cake");
+    int deliveries = 0;
+    while (!mMembers[0]->AreBoxOrdersDone() && deliveries < 5) {
+        mBoxes[0]->Deliver(10);
+        ++deliveries;
+    }
+    EXPECT_EQ(deliveries, 3);
 }
 
 TEST_F(SeatingTest, DropSeatsTheGroupWithItsOrders) {
@@ -318,6 +355,58 @@ TEST_F(ServingTest, StinkerSpoilsTheTableUntilItsSeatEmpties) {
     EXPECT_TRUE(Serve(mSeats[0], "coffee"));
 }
 
+TEST_F(ServingTest, AnEmptySeatSpoilsNothingWhateverItsLastClientWas) {
+    const struct {
+        const char* why;
+        bool brawl;
+    } cases[] = {{"the tutorial refuses the empty seat", false}, {"a brawl runs at the spot", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        SeatClients({Client("regular", kCoffee), Client("stinker", {{"cake", 1.0f}})});
+        mSeats[1]->SetState(Sit::tceNone);
+        ASSERT_EQ(mSeats[0]->FindPart("elf_order")->GetSkin(), "coffee");
+        if (c.brawl) {
+            mSpot->Join(mSeats[2], 10.0f, 15.0f, 0.0f);
+            Play(0.01f);
+            Play(mSpot->GetTimer() + 0.02f);
+            ASSERT_TRUE(mSpot->IsRunning());
+            ASSERT_FALSE(mSeats[1]->IsFree());
+            EXPECT_FALSE(mTable->HasStinker());
+            mSpot->Stop();
+        } else {
+            mTutorial.refused = {"s1"};
+            ASSERT_FALSE(mSeats[1]->IsFree());
+            EXPECT_FALSE(mTable->HasStinker());
+        }
+        EXPECT_TRUE(Serve(mSeats[0], "coffee"));
+        mTutorial.refused.clear();
+        Rebuild();
+    }
+}
+
+TEST_F(ServingTest, ABrawlStartingRightAfterAServeKeepsTheMeal) {
+    SeatClients({Client("regular", kCoffee), Client("calm", kCoffee)});
+    Play(0.01f);
+    ASSERT_TRUE(Serve(mSeats[0], "coffee"));
+    Play(1.0f);  // the first meal ends
+    ASSERT_EQ(mSeats[0]->GetState(), Sit::tceSitIdle);
+    Play(mSpot->GetTimer() - 0.05f);
+    ASSERT_FALSE(mSpot->IsRunning());
+    ASSERT_TRUE(Serve(mSeats[0], "coffee"));
+    // The spot steps after the serve in the same frame and the brawl starts.
+    gFrameTime = 1.0f;
+    mSpot->Update();
+    gFrameTime = 0.0f;
+    ASSERT_TRUE(mSeats[0]->IsFighting());
+    Play(0.01f);
+    EXPECT_EQ(mSeats[0]->GetState(), Sit::tceEat);
+    mSpot->Stop();
+    Play(0.01f);
+    EXPECT_EQ(mSeats[0]->GetState(), Sit::tceEat);
+    Play(1.0f);
+    EXPECT_EQ(mSeats[0]->GetState(), Sit::tceSitIdle);
+}
+
 TEST_F(ServingTest, TableIsQuietUnlessSomeoneEatsOrWatchesAShow) {
     SeatClients({Client("regular", kCoffee), Client("calm", kCoffee)});
     EXPECT_TRUE(mTable->IsQuiet());
@@ -411,6 +500,24 @@ TEST_F(VisitTest, TwoLastDeliveriesCountTheGroupOrderOnce) {
     DeliverAll(0, 10);
     mBoxes[0]->FinalOrderEnds();
     EXPECT_EQ(mGame.groupOrders, 2);
+}
+
+TEST_F(VisitTest, AGroupThatIsDoneCannotTakeASeatOnItsWayHome) {
+    MakeCafe(2, 1);
+    Arrive({Client("regular", kCoffee)});
+    DeliverAll(0, 10);
+    ASSERT_TRUE(mGroup->IsDone());
+    // The last box still plays "final_order" while the player drops the group on a seat.
+    PickUpGroup();
+    DropOn(0);
+    EXPECT_EQ(MemberStates(), (std::vector<int32_t>{Stand::kAtDock}));
+    EXPECT_EQ(mSeats[0]->GetState(), Sit::tceNone);
+    mBoxes[0]->FinalOrderEnds();
+    Play(0.5f);
+    EXPECT_TRUE(mGroup->AllGone());
+    EXPECT_EQ(SeatStates(), (std::vector<int32_t>(2, Sit::tceNone)));
+    EXPECT_TRUE(mSeats[0]->IsFree());
+    EXPECT_TRUE(mGroup->GetSeatNames().empty());
 }
 
 TEST_F(VisitTest, EveryVisitCountsOneGroupOrderPastTheTenth) {

@@ -262,6 +262,25 @@ TEST_F(ConverterTest, ANewInputBesideLeftPortionsKeepsThemWhatTheyWere) {
     EXPECT_EQ(stove->GetPortionsLeft(), 3);
 }
 
+TEST_F(ConverterTest, TheLastLeftPortionIsNotSwappedWhileANewBatchCooks) {
+    mFlags.set = {"more"};
+    QCItemConverter* stove = Stove();
+    Load(stove, "grain");
+    Play(2.05f, {stove});
+    Hold({});
+    ASSERT_TRUE(Visit(stove));
+    Hold({"beans"});
+    ASSERT_TRUE(Visit(stove));  // beans go in beside two portions of rice, one comes out
+    ASSERT_EQ(stove->GetPortionsLeft(), 1);
+    Hold({"milk"});
+    EXPECT_TRUE(Visit(stove));
+    EXPECT_EQ(Held(), (std::vector<std::string>{"milk", "rice"}));
+    EXPECT_EQ(stove->GetState(), QCConverterBase::kCooking);
+    EXPECT_EQ(stove->GetCurrentPair().from, "beans");
+    Play(10.05f, {stove});
+    EXPECT_EQ(stove->GetThing().GetName(), "soup");
+}
+
 TEST_F(ConverterTest, ACookTimeOfZeroEndsTheBatchOnTheNextStep) {
     mFlags.set = {"more"};
     QCItemConverter* ice = Stove();
@@ -410,6 +429,22 @@ TEST_F(ConverterTest, ABikesHintLightsTheCookingStoveOrSendsItOnToTheInputsSourc
     EXPECT_FALSE(cooking->MatchHelperEvent(off, {}));
     std::vector<std::string> targets;
     EXPECT_FALSE(idle->GetHelperTargets(targets));
+}
+
+TEST_F(ConverterTest, OneWantedProductLightsOneOfTwoStovesCookingIt) {
+    const struct {
+        std::vector<std::string> wanted;
+        bool second;
+    } cases[] = {{{"rice"}, false}, {{"rice", "tea", "rice"}, true}};
+    for (const auto& c : cases) {
+        auto* first = Stove<QCItemConverterEx>();
+        auto* second = Stove<QCItemConverterEx>();
+        Load(first, "grain");
+        Load(second, "grain");
+        HelperEvent event{HelperEvent::kOn, 1, "bike_help", 0, {}};
+        EXPECT_TRUE(first->MatchHelperEvent(event, c.wanted)) << c.wanted.size();
+        EXPECT_EQ(second->MatchHelperEvent(event, c.wanted), c.second) << c.wanted.size();
+    }
 }
 
 TEST_F(ConverterTest, DeactivationAndIdleReturnToIdleWithoutTurboOrPortions) {

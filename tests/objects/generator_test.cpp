@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 #include "machine_fixture.h"
 #include "objects/generator.h"
@@ -181,14 +183,14 @@ TEST_F(GeneratorTest, TheStationsIdlePartPlaysEveryFewSecondsButNotWhileClicked)
     QCItemPart* cat = station->GetIdleParts()[0];
     QCItemPart* tail = station->GetHidePart();
     ASSERT_NE(tail, nullptr);
-    std::set<int> gaps;
+    std::vector<int> gaps;  // whole seconds from one play to the next, the first from activation
     float since = 0.0f;
     for (int i = 0; i < 3000; ++i) {
         bool before = cat->GetCurrentAnim() == "idle";
         Play(0.01f, {station});
         since += 0.01f;
         if (!before && cat->GetCurrentAnim() == "idle") {
-            gaps.insert(int(since + 0.5f));
+            gaps.push_back(int(since + 0.5f));
             since = 0.0f;
             EXPECT_FALSE(tail->IsVisible());
             Play(0.25f, {station});  // its two frames end: the hidden part comes back
@@ -197,10 +199,10 @@ TEST_F(GeneratorTest, TheStationsIdlePartPlaysEveryFewSecondsButNotWhileClicked)
             since = 0.25f;
         }
     }
-    gaps.erase(gaps.begin());  // the first gap runs from activation
-    EXPECT_TRUE(std::includes(std::set<int>{3, 4, 5}.begin(), std::set<int>{3, 4, 5}.end(), gaps.begin(),
-                              gaps.end()));
-    EXPECT_FALSE(gaps.empty());
+    ASSERT_GE(gaps.size(), 6u);
+    for (int gap : gaps) EXPECT_TRUE(gap >= 3 && gap <= 5) << gap;
+    // A delay is drawn for each play.
+    EXPECT_GT(std::set<int>(gaps.begin(), gaps.end()).size(), 1u);
 }
 
 TEST_F(GeneratorTest, WhileTheStationsClickPlaysNoIdlePartStarts) {
