@@ -325,7 +325,15 @@ void QCEngine_BW::StartLevel(const std::string& levelId) {
 }
 
 void QCEngine_BW::PlayLevelOnGameBoard(const std::string& levelId) {
-    if (auto* board = dynamic_cast<QCBoard_Game*>(GetScreen(kGameBoard))) board->PlayLevel(levelId);
+    auto* board = dynamic_cast<QCBoard_Game*>(GetScreen(kGameBoard));
+    if (!board || board->PlayLevel(levelId) || IsShuttingDown()) return;
+    platform::LogLine("engine: level " + levelId + " did not load; back to the main menu");
+    ShowMainMenu();
+}
+
+void QCEngine_BW::ShowMainMenu() {
+    ShowScreen(kMenuBackground);
+    ShowScreen(kMainMenu);
 }
 
 void QCEngine_BW::PlayLevelOnHexagonBoard(const std::string& levelId) {

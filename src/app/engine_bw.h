@@ -56,7 +56,8 @@ class QCEngine_BW : public QCEngine, public QIScreenHost {
     // The game board and the hexagon board, each that does not exist yet; on the main thread when
     // the editor switch is on.
     virtual void BuildBoards(XmlNode uiRoot);
-    // Level start on the board of the level's type; called only when that board exists.
+    // Level start on the board of the level's type; called only when that board exists. A level
+    // that does not load goes back to the main menu.
     virtual void PlayLevelOnGameBoard(const std::string& levelId);
     virtual void PlayLevelOnHexagonBoard(const std::string& levelId);
 
@@ -72,6 +73,7 @@ class QCEngine_BW : public QCEngine, public QIScreenHost {
     // A widget taken out of a screen: held again when it is one of the screens, else dropped.
     void KeepScreen(std::unique_ptr<QCCandyWidget> widget);
     void ShowScreen(Screen screen);
+    void ShowMainMenu();
     // A top-level screen shown in front of the others, with the keyboard focus.
     void ShowInFront(Screen screen);
     void HandleRequest(int32_t code);

@@ -4,6 +4,7 @@
 #include "engine/settings/pref.h"
 #include "game/board_confirm.h"
 #include "game/screen_host.h"
+#include "game/screen_interfaces.h"
 #include "ui/text.h"
 
 QCBoard_MainMenu::QCBoard_MainMenu(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
@@ -23,25 +24,38 @@ void QCBoard_MainMenu::OnChildAdded(const std::string& name, QCCandyWidget* chil
         if (name == button.name) *button.slot = child;
 }
 
-void QCBoard_MainMenu::refreshUserName() {
+namespace {
+
+// The name input's close hook: the menu shows the name of the player it made.
+void refreshMainMenuUserName(QCCandyWidget* dialog) {
+    QIScreenHost* host = GetScreenHost();
+    auto* menu = host ? dynamic_cast<QCBoard_MainMenu*>(host->GetScreen(QIScreenHost::kMainMenu)) : nullptr;
+    if (menu) menu->RefreshUserName();
+}
+
+}  // namespace
+
+void QCBoard_MainMenu::RefreshUserName() {
     mUserName = dynamic_cast<QCText*>(FindChild("user_name", true));
     QIScreenHost* host = GetScreenHost();
     if (mUserName && host) mUserName->SetLabel(host->GetPref().GetPlayerName());
 }
 
 void QCBoard_MainMenu::OnBeforeShow() {
-    refreshUserName();
+    RefreshUserName();
     QIScreenHost* host = GetScreenHost();
     if (host && host->GetPref().GetProfileCount() == 0) CheckProfile();
 }
 
 bool QCBoard_MainMenu::CheckProfile() {
-    refreshUserName();
+    RefreshUserName();
     QIScreenHost* host = GetScreenHost();
     if (!host || host->GetPref().GetProfileCount() > 0) return true;
     QCCandyWidget* input = host->MoveScreenUnder(this, "input_name", QIScreenHost::kInputName);
     if (input) {
-        if (QCCandyWidget* cancel = input->FindChild("cancel_button", true)) cancel->SetDisabled(true);
+        if (QCCandyWidget* cancel = input->FindChild("btn_cancel", true)) cancel->SetDisabled(true);
+        if (auto* nameInput = dynamic_cast<QINameInput*>(input))
+            nameInput->SetCloseHook(refreshMainMenuUserName);
     }
     return false;
 }

@@ -17,12 +17,13 @@ class QCBoard_MainMenu : public QCDialog {
     // The plain widget step: the menu's own background frames stay.
     void Tick() override { QCCandyWidget::Tick(); }
 
-    // With no player yet, opens the name input and fails.
+    // With no player yet, opens the name input, which cannot be cancelled and shows the new
+    // player's name here when it closes, and fails.
     bool CheckProfile();
+    // "user_name" shows the current player's name.
+    void RefreshUserName();
 
   private:
-    void refreshUserName();
-
     QCCandyWidget* mCareer = nullptr;
     QCCandyWidget* mEndless = nullptr;
     QCCandyWidget* mExit = nullptr;

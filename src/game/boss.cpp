@@ -21,7 +21,7 @@ bool gInAnimEnd = false;
 constexpr size_t kAnimNameLimit = 127;
 
 // Objects whose own Interact moves the products; the character only agrees to the visit.
-const std::array<const char*, 25> kWorkClasses = {"item_converter",
+const std::array<const char*, 23> kWorkClasses = {"item_converter",
                                                   "item_converter_ex",
                                                   "item_holder",
                                                   "product_generator",
@@ -43,9 +43,7 @@ const std::array<const char*, 25> kWorkClasses = {"item_converter",
                                                   "dock",
                                                   "transporter_item",
                                                   "item_assembly",
-                                                  "pers_button",
-                                                  "charge_picker",
-                                                  "rechargable"};
+                                                  "pers_button"};
 
 bool isWorkObject(const QCItem& other) {
     if (other.NameStartsWith("salad")) return true;

@@ -212,8 +212,13 @@ void QCHud::UpdateScore() {
 }
 
 // A goal of 0 or less is reached at once; an expert score not above the goal fills its bar once the
-// money reaches it.
+// money reaches it. An endless level has no goal: both bars stay empty.
 void QCHud::updateBars(int32_t money, int32_t goal, int32_t expert) {
+    if (isEndless()) {
+        setWidth(mFillGoal, 0);
+        setWidth(mFillExpert, 0);
+        return;
+    }
     double goalPart = goal > 0 ? std::min(double(money) / double(goal), 1.0) : 1.0;
     setWidth(mFillGoal, int32_t(mGoalFullWidth * goalPart));
     double expertPart = expert > goal ? double(std::max(money - goal, 0)) / double(expert - goal)
@@ -381,9 +386,15 @@ void QCHud::ExitToMenu() {
         if (QCCandyWidget* widget = host->GetScreen(screen)) widget->Show();
 }
 
+// A level that does not load again leaves the board without a level: back to the menu, as when
+// leaving it.
 void QCHud::Restart() {
     QCBoard_Game* board = GetGameBoard();
     if (!board) return;
-    board->RestartLevel();
+    if (!board->RestartLevel()) {
+        QCEngine* engine = GetEngine();
+        if (!engine || !engine->IsShuttingDown()) ExitToMenu();
+        return;
+    }
     board->Resume();
 }

@@ -96,8 +96,26 @@ void OrderQueue::SetEndlessStages(const std::vector<StageSettings>& stages, cons
     mTotal = 0;
     mEndless = true;
     mStages = stages;
+    holdClientCounts();
     mProductPrefix = "w";
     if (levelId.size() > 2) mProductPrefix += levelId[2];
+}
+
+// An order's clients ride one bike: each stage asks for 1 to kMaxClients of them, the smaller count
+// first.
+void OrderQueue::holdClientCounts() {
+    int held = 0;
+    for (StageSettings& stage : mStages) {
+        int32_t minElf = std::clamp(stage.minElf, int32_t(1), kMaxClients);
+        int32_t maxElf = std::clamp(stage.maxElf, int32_t(1), kMaxClients);
+        if (minElf != stage.minElf || maxElf != stage.maxElf) ++held;
+        stage.minElf = std::min(minElf, maxElf);
+        stage.maxElf = std::max(minElf, maxElf);
+    }
+    if (held > 0)
+        LogMessage(
+            "order queue: %d endless stage(s) ask for clients outside 1 to %d an order; held to that range",
+            held, int(kMaxClients));
 }
 
 void OrderQueue::LoadStageSkins(XmlNode level) {

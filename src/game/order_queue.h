@@ -73,14 +73,16 @@ inline QILevelRules* GetLevelRules() {
 class OrderQueue {
   public:
     static constexpr int32_t kGroupsPerStage = 10;
+    // The rider slots of a bike: the most clients one order holds.
+    static constexpr int32_t kMaxClients = 3;
 
     // Set once; without a controller the queue reads no orders and hands out nothing.
     void SetIconController(QIHudIconController* controller);
 
     // A career level's orders child: sorted by time point, invalid ones dropped with a log line.
     void LoadOrders(XmlNode level);
-    // Switches to endless mode with a copy of the board's stages; the level id makes the products'
-    // prefix ("w01" asks for "w1" products).
+    // Switches to endless mode with a copy of the board's stages, each held to 1 to kMaxClients
+    // clients an order; the level id makes the products' prefix ("w01" asks for "w1" products).
     void SetEndlessStages(const std::vector<StageSettings>& stages, const std::string& levelId);
     // The biker and elf skins of each stages/stage, one to one with the stages.
     void LoadStageSkins(XmlNode level);
@@ -113,6 +115,7 @@ class OrderQueue {
     bool GenerateOrder();
 
   private:
+    void holdClientCounts();
     void updateEndless(float orderFactor, float staminaFactor);
     void advanceStage();
     const StageSettings* currentStage() const;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class QCCandyWidget;
+
 // One face of a conversation: its picture, its name and its text ids in order.
 struct ConversationFace {
     std::string img;
@@ -33,4 +35,13 @@ class QIDebriefing {
     virtual ~QIDebriefing() = default;
     // The level played and its status text; both empty for an endless level.
     virtual void SetLevel(const std::string& levelId, const std::string& status) = 0;
+};
+
+// The name input for a new player: calls its close hook, when one is set, as it hides.
+class QINameInput {
+  public:
+    using CloseHook = void (*)(QCCandyWidget* dialog);
+    virtual ~QINameInput() = default;
+    // Null for none.
+    virtual void SetCloseHook(CloseHook hook) = 0;
 };

@@ -84,6 +84,7 @@ bool QCBoard_Game::PlayLevel(const std::string& levelId) {
         loader.Start([this, id](const std::atomic<bool>& stop) { ReadLevelFiles(id, stop); });
     if (!startedWorker) {
         platform::LogLine("board: a level load is still running; " + id + " is not loaded");
+        if (engine) engine->HideLoadScreen();
         return false;
     }
     // The blocking single step keeps the load screen animating, at least one frame; a close request
@@ -104,8 +105,9 @@ bool QCBoard_Game::PlayLevel(const std::string& levelId) {
         return false;
     }
     LoadLevel(id);
-    if (mLoadFailed) return false;
     if (engine) engine->HideLoadScreen();
+    // The board stays hidden with nothing loaded; the caller goes back to a screen of its own.
+    if (mLoadFailed) return false;
     // Through OnBeforeShow, which the game uses to show what it lays over the board.
     Show();
     BeginPlay();

@@ -86,7 +86,8 @@ class QCBoard_Game : public QCCandyWidget, public QIItemBoard, public QIPickBoar
     void Deactivate() override {}
 
     // Loads the level behind the load screen and starts play; false when the load failed or was
-    // cancelled by the program closing.
+    // cancelled by the program closing. A failed load takes the load screen down and leaves the board
+    // hidden without a level.
     bool PlayLevel(const std::string& levelId);
     bool RestartLevel();
     void UnloadLevel();

@@ -130,9 +130,10 @@ void LevelObjects::DeactivateLevelObjects() {
         if (gItemList[i]->IsInLevel()) gItemList[i]->SetActive(false);
 }
 
+// Every bound object, also one placed out of the level: what it entered when bound leaves with it.
 void LevelObjects::UnbindLevelObjects() {
     for (size_t i = 0; i < gItemList.size(); ++i)
-        if (gItemList[i]->IsInLevel()) gItemList[i]->UnbindLevel();
+        if (gItemList[i]->IsBound()) gItemList[i]->UnbindLevel();
 }
 
 void LevelObjects::DestroyLevelObjects() {

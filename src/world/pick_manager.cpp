@@ -38,16 +38,18 @@ PickManager::PickManager() = default;
 PickManager::~PickManager() = default;
 
 void PickManager::OnMouseDown(int x, int y) {
+    // The grab, now or in the next frame, takes the click back from an object that refuses it.
+    mClicked = mHovered;
+    mDragCancelled = false;
     if (IntPoint(x, y) == mMouse)
-        grab();
+        grab(true);
     else
         mGrabPending = true;
-    mClicked = mHovered;
 }
 
 void PickManager::OnMouseUp(int x, int y) {
-    // A press whose grab has not run yet picks nothing up.
-    mGrabPending = false;
+    // A press whose grab has not run yet still clicks, but picks nothing up.
+    if (mGrabPending) mDragCancelled = true;
     if (!anyHeld()) return;
     setCursor(kNormalCursor);
     QCItem* first = mHeld[0];
@@ -69,7 +71,8 @@ void PickManager::Update() {
     updateHover();
     if (!mGrabPending) return;
     mGrabPending = false;
-    grab();
+    grab(!mDragCancelled);
+    mDragCancelled = false;
 }
 
 void PickManager::updateHover() {
@@ -83,16 +86,17 @@ void PickManager::updateHover() {
     if (!anyHeld()) setCursor(mHovered->GetCursorName());
 }
 
-void PickManager::grab() {
+void PickManager::grab(bool drag) {
     auto* pick = dynamic_cast<QIPickObject*>(mHovered);
     if (!pick) return;
     if (!pick->IsDraggable()) {
         if (pick->Click()) return;
+        if (mClicked == mHovered) mClicked = nullptr;
         mHovered->SetHover(mMouse, false);
         mHovered = nullptr;
         return;
     }
-    if (!pick->Click()) return;
+    if (!pick->Click() || !drag) return;
     int count = pick->GetGrabCount();
     if (count > 0) pick->OnBeforeGrab();
     for (int i = 0; i < count; ++i) {
@@ -136,7 +140,7 @@ void PickManager::Reset() {
     bool held = anyHeld();
     if (mHovered) mHovered->SetHover(mMouse, false);
     mPicked = mHovered = mClicked = nullptr;
-    mGrabPending = false;
+    mGrabPending = mDragCancelled = false;
     mDrawnImages.clear();
     if (QIIcon* icon = mIcon) {
         mIcon = nullptr;

@@ -75,9 +75,11 @@ class PickManager {
     // Mouse events of the board while it plays (presses of the left button only).
     void OnMouseMove(int x, int y) { mMouse = {x, y}; }
     void OnMouseDrag(int x, int y) { mMouse = {x, y}; }
-    // Grabs at once when the mouse has not moved since the last move, else in the next Update.
+    // Grabs at once when the mouse has not moved since the last move, else in the next Update. The
+    // hovered object is clicked unless it is not draggable and refuses the click.
     void OnMouseDown(int x, int y);
-    // Drops the held objects on the hovered object when it accepts them; cancels a pending grab.
+    // Drops the held objects on the hovered object when it accepts them. A pending grab still
+    // clicks in the next Update but picks nothing up.
     void OnMouseUp(int x, int y);
 
     // Once per play frame, before the objects update: capture check, hover, cursor, pending grab.
@@ -129,7 +131,8 @@ class PickManager {
   private:
     // Steps 2 and 3 of Update: the hover follows the picked object, and the cursor with it.
     void updateHover();
-    void grab();
+    // The click on the hovered object; a draggable one that accepts it is picked up when drag is on.
+    void grab(bool drag);
     void hold(QCItem* object);
     bool anyHeld() const { return GetHeldCount() > 0; }
     QCItem* pickByPolygon() const;
@@ -145,6 +148,7 @@ class PickManager {
     std::vector<DrawnImage> mDrawnImages;
     QIIcon* mIcon = nullptr;
     bool mGrabPending = false;
+    bool mDragCancelled = false;  // released before the pending grab ran
     std::string mCursorMode;
     std::array<QCItem*, kMaxHeld> mHeld{};
     ServiceInstall<PickManager> mInstall{this};

@@ -28,6 +28,7 @@
 #include "game/board_splash.h"
 #include "game/game.h"
 #include "game/hud.h"
+#include "game/screen_interfaces.h"
 #include "game/ui_order.h"
 #include "graphics/effect.h"
 #include "graphics/effect_item.h"
@@ -43,12 +44,26 @@
 #include "support/user_folders.h"
 #include "support/xml_text.h"
 #include "ui/dialog.h"
+#include "ui/text.h"
 #include "world/board_game.h"
 #include "world/item.h"
 
 namespace {
 
 using Screen = QCEngine_BW::Screen;
+
+// The name input as the screens see it: a dialog that calls its close hook when it hides.
+class TestNameInput : public QCDialog, public QINameInput {
+  public:
+    void SetCloseHook(CloseHook hook) override { mHook = hook; }
+    void OnBeforeHide() override {
+        if (mHook) mHook(this);
+    }
+    CloseHook GetCloseHook() const { return mHook; }
+
+  private:
+    CloseHook mHook = nullptr;
+};
 
 // The real application object with plain dialogs standing in for the screens a test asks for, and
 // the level starts of both boards recorded.
@@ -63,6 +78,9 @@ class ProbeEngine : public QCEngine_BW {
     std::string inputNameFixture;              // an "input_name" dialog from this text
     bool realGameBoard = false;                // the game's own board, playing the levels it is given
 
+    // The level start on the game board, whatever the level table says of the level.
+    void PlayOnGameBoard(const std::string& levelId) { QCEngine_BW::PlayLevelOnGameBoard(levelId); }
+
     void LoadResources() override {
         QCEngine_BW::LoadResources();
         while (loadingGate && !loadingGate->load(std::memory_order_acquire)) std::this_thread::yield();
@@ -73,7 +91,7 @@ class ProbeEngine : public QCEngine_BW {
         QCEngine_BW::BuildScreens(uiRoot);
         if (!keepSplash) InstallScreen(kSplash, nullptr);
         if (!inputNameFixture.empty()) {
-            auto input = std::make_unique<QCDialog>();
+            auto input = std::make_unique<TestNameInput>();
             input->LoadByName(mFixtures.Root(inputNameFixture), "input_name");
             InstallScreen(kInputName, std::move(input));
         }
@@ -557,7 +575,7 @@ class FirstScreens : public RunningEngine {
         engine.keepSplash = splash;
         engine.inputNameFixture =
             R"(<root><element type="dialog" name="input_name" x="300" y="300" width="400"
-            height="200"><element type="dialog" name="cancel_button" x="10" y="10" width="50" height="20"
+            height="200"><element type="dialog" name="btn_cancel" x="10" y="10" width="50" height="20"
             visible="true"/></element></root>)";
         ASSERT_TRUE(driver.Init());
         ASSERT_TRUE(driver.WaitForLoading());
@@ -626,17 +644,24 @@ TEST_F(FirstScreens, AClickAfterTheFirstSecondSkipsTheRestOfTheSplash) {
     EXPECT_TRUE(Visible(QCEngine_BW::kMainMenu));
 }
 
+// The first player cannot cancel the name input, and the name typed shows on the menu once the
+// input closes.
 TEST_F(FirstScreens, WithoutAPlayerTheMenuAsksForAName) {
     Start(false);
     ASSERT_TRUE(driver.Step(40));
-    QCCandyWidget* input = engine.GetScreen(QCEngine_BW::kInputName);
+    auto* input = dynamic_cast<TestNameInput*>(engine.GetScreen(QCEngine_BW::kInputName));
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(MainMenuChild("input_name"), input);
     EXPECT_TRUE(input->IsVisible());
-    EXPECT_TRUE(input->FindChild("cancel_button", false)->IsDisabled());
+    EXPECT_TRUE(input->FindChild("btn_cancel", false)->IsDisabled());
+    EXPECT_NE(input->GetCloseHook(), nullptr);
     auto* menu = dynamic_cast<QCBoard_MainMenu*>(engine.GetScreen(QCEngine_BW::kMainMenu));
     EXPECT_FALSE(menu->CheckProfile());
     ASSERT_TRUE(engine.GetPref().CreateProfile(u"Anna"));
+    input->Hide();
+    auto* userName = dynamic_cast<QCText*>(MainMenuChild("user_name"));
+    ASSERT_NE(userName, nullptr);
+    EXPECT_EQ(userName->GetLabel(), u"Anna");
     EXPECT_TRUE(menu->CheckProfile());
 }
 
@@ -754,6 +779,31 @@ TEST_F(RunningEngine, CloseRequestDuringALevelLoadQuitsWithoutPlaying) {
     EXPECT_FALSE(board->IsPlaying());
     EXPECT_FALSE(board->IsVisible());
     EXPECT_EQ(FindItem("griddle"), nullptr);
+}
+
+// A level that does not load, started while another was playing: the load screen goes, the board
+// stays hidden without a level, and the main menu is back with its buttons.
+TEST_F(RunningEngine, ALevelThatDoesNotLoadGoesBackToTheMainMenu) {
+    engine.realGameBoard = true;
+    Run({QCEngine_BW::kLoadScreen});
+    QCBoard_Game* board = GameBoardOf(engine);
+    ASSERT_NE(board, nullptr);
+    engine.GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
+    engine.StartLevel("w01_l01");
+    ASSERT_TRUE(board->IsPlaying());
+    LogCapture log;
+    engine.PlayOnGameBoard("no_such_level");
+    EXPECT_FALSE(Visible(QCEngine_BW::kLoadScreen));
+    EXPECT_FALSE(board->IsVisible());
+    EXPECT_TRUE(board->GetLevelName().empty());
+    EXPECT_EQ(FindItem("griddle"), nullptr);
+    EXPECT_EQ(log.Count("no_such_level did not load"), 1) << log.Text();
+    ASSERT_TRUE(driver.Step(40));  // the menu's fade
+    EXPECT_TRUE(Visible(QCEngine_BW::kMenuBackground));
+    EXPECT_TRUE(Visible(QCEngine_BW::kMainMenu));
+    QCCandyWidget* exitButton = engine.GetScreen(QCEngine_BW::kMainMenu)->FindChild("exit_button", true);
+    ASSERT_NE(exitButton, nullptr);
+    EXPECT_TRUE(exitButton->IsVisibleInTree());
 }
 
 // The first demo level with its HUD: an order arrives and slides in, a drop on the board without a

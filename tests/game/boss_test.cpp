@@ -153,6 +153,33 @@ TEST_F(BossTest, StartsIdleWithEmptyHandsFacingTheFront) {
         EXPECT_FALSE(Part(part)->IsShown()) << part;
 }
 
+// The character agrees to visit the objects it works with, and to no other: the charging station is
+// clicked, and the rechargeable object refuses every visit itself.
+TEST_F(BossTest, AgreesToVisitOnlyTheObjectsItWorksWith) {
+    const struct {
+        const char* className;
+        const char* name;
+        bool agrees;
+    } cases[] = {
+        {"item_converter", "grill", true},
+        {"pers_button", "button", true},
+        {"dock", "dock", true},
+        {"item", "salad_bowl", true},
+        {"item", "bowl", false},
+        {"charge_picker", "station", false},
+        {"rechargable", "lamp", false},
+        {"bike", "bike", false},
+    };
+    for (const auto& c : cases) {
+        QCItem other;
+        other.SetClassName(c.className);
+        other.SetName(c.name);
+        int result = 0;
+        EXPECT_EQ(mBoss->Interact(&other, true, result), c.agrees) << c.className << " " << c.name;
+        EXPECT_FALSE(mBoss->Interact(&other, false, result)) << c.className << " " << c.name;
+    }
+}
+
 TEST_F(BossTest, CorrectorsReadEachDirectionAndSkipUnknownOnes) {
     const QCBoss::Corrector& right = mBoss->GetRightCorrector();
     EXPECT_EQ(right[1].offsX, 12);

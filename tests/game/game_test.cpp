@@ -17,6 +17,7 @@
 #include "game/hud_interfaces.h"
 #include "game/screen_host.h"
 #include "support/data_folder_fixture.h"
+#include "support/test_screens.h"
 #include "support/test_tutorial.h"
 #include "ui/dialog.h"
 #include "world/object_type_registry.h"
@@ -71,22 +72,6 @@ class TestConversation : public QCDialog, public QIConversationDialog {
     void StartConversation(const Conversation& faces, bool opening) override {
         started.emplace_back(faces.size(), opening);
     }
-};
-
-class TestScreens : public QIScreenHost {
-  public:
-    std::map<Screen, QCCandyWidget*> screens;
-    QCPref pref;
-    DifficultyTable difficulty = MakeDefaultDifficultyTable();
-
-    QCCandyWidget* GetScreen(Screen screen) const override {
-        auto found = screens.find(screen);
-        return found == screens.end() ? nullptr : found->second;
-    }
-    QCPref& GetPref() override { return pref; }
-    const DifficultyTable& GetDifficultyTable() const override { return difficulty; }
-    void StartAfterSplash() override {}
-    QCCandyWidget* MoveScreenUnder(QCCandyWidget*, const std::string&, Screen) override { return nullptr; }
 };
 
 // The game with the endless flag of its level set by the test.

@@ -20,6 +20,7 @@
 #include "support/log_capture.h"
 #include "support/sound_recorder.h"
 #include "support/temp_folder.h"
+#include "support/test_screens.h"
 #include "support/xml_text.h"
 #include "ui/button.h"
 #include "world/board_game.h"
@@ -222,22 +223,30 @@ TEST_F(HudTest, ExpiredIconsLeaveTheQueueAndAFullPoolTakesNoMore) {
     EXPECT_TRUE(mHud->CanAddIcon());
 }
 
+// An endless level has no goal: both bars stay empty whatever its goals read.
 TEST_F(HudTest, TheBarsFollowTheMoneyAndTheExpertBarGrowsPastItsWidth) {
     const struct {
+        bool endless;
         int32_t goal, expert, money;
         int goalWidth, expertWidth;
     } cases[] = {
-        {100, 200, 0, 0, 0},       {100, 200, 50, 100, 0},    {100, 200, 150, 200, 50},
-        {100, 200, 300, 200, 200}, {0, 200, 0, 200, 0},       {0, 0, 0, 200, 100},
-        {100, 100, 50, 100, 0},    {100, 100, 100, 200, 100}, {100, 80, 90, 180, 100},
+        {false, 100, 200, 0, 0, 0},      {false, 100, 200, 50, 100, 0},
+        {false, 100, 200, 150, 200, 50}, {false, 100, 200, 300, 200, 200},
+        {false, 0, 200, 0, 200, 0},      {false, 0, 0, 0, 200, 100},
+        {false, 100, 100, 50, 100, 0},   {false, 100, 100, 100, 200, 100},
+        {false, 100, 80, 90, 180, 100},  {true, 0, 0, 0, 0, 0},
+        {true, 0, 0, 500, 0, 0},         {true, 100, 200, 150, 0, 0},
     };
     for (const auto& c : cases) {
+        mRules.endless = c.endless;
         mRules.goal = c.goal;
         mRules.expert = c.expert;
         SetMoney(c.money);
         mHud->UpdateScore();
-        EXPECT_EQ(Width("fill_goal"), c.goalWidth) << c.goal << " " << c.expert << " " << c.money;
-        EXPECT_EQ(Width("fill_expert"), c.expertWidth) << c.goal << " " << c.expert << " " << c.money;
+        EXPECT_EQ(Width("fill_goal"), c.goalWidth)
+            << c.endless << " " << c.goal << " " << c.expert << " " << c.money;
+        EXPECT_EQ(Width("fill_expert"), c.expertWidth)
+            << c.endless << " " << c.goal << " " << c.expert << " " << c.money;
     }
 }
 
@@ -413,6 +422,30 @@ TEST_F(HudLevelTest, AYesToRestartRestartsTheLevelAndClosesThePauseMenu) {
     EXPECT_TRUE(mBoard.IsPaused());
     mBoard.Resume();
     EXPECT_FALSE(mBoard.IsPaused());
+}
+
+// The level's object document is gone when it is played again: the restart leaves the board hidden
+// without a level and goes back to the menu.
+TEST_F(HudLevelTest, ARestartWhoseLevelDoesNotLoadGoesBackToTheMenu) {
+    TestScreens screens;
+    ServiceInstall<QIScreenHost> host{&screens};
+    QCDialog background, menu;
+    screens.screens[QIScreenHost::kMenuBackground] = &background;
+    screens.screens[QIScreenHost::kMainMenu] = &menu;
+    ASSERT_TRUE(mBoard.IsVisible());
+    std::filesystem::remove(mFolder.Path() / "obj/test.xml");
+    LogCapture log;
+    mHud->OnButtonClick(Child("pause_button"));
+    BBoard_Pause* pause = mHud->GetPauseMenu();
+    pause->OnButtonClick(pause->FindChild("restart_button", false));
+    BBoard_Confirm* confirm = pause->GetRestartConfirm();
+    confirm->OnButtonClick(confirm->FindChild("ok_buton", false));
+    EXPECT_FALSE(pause->IsVisible());
+    EXPECT_FALSE(mBoard.IsVisible());
+    EXPECT_TRUE(mBoard.GetLevelName().empty());
+    EXPECT_EQ(FindItem("counter"), nullptr);
+    EXPECT_TRUE(background.IsVisible());
+    EXPECT_TRUE(menu.IsVisible());
 }
 
 TEST_F(HudTest, AHudNeverShownFindsItsChildrenAtTheReset) {

@@ -209,6 +209,41 @@ TEST_F(OrderQueueTest, EndlessOrdersAreGeneratedFromTheStageSkinsAndProducts) {
     }
 }
 
+// A bike carries at most three riders: a stage asks for one to three clients an order, with one log
+// line for the stages that asked for others, and its smaller count first.
+TEST_F(OrderQueueTest, AnEndlessOrderHoldsOneToThreeClientsWhateverItsStageAsks) {
+    const struct {
+        int32_t minElf, maxElf, heldMin, heldMax;
+    } cases[] = {
+        {2000000000, 2000000000, 3, 3},
+        {100000, 100000, 3, 3},
+        {-5, 0, 1, 1},
+        {2, 3, 2, 3},
+        {3, 1, 1, 3},
+        {5, 2, 2, 3},
+    };
+    std::vector<StageSettings> stages;
+    for (const auto& c : cases) stages.push_back(Stage(c.minElf, c.maxElf, 1.0f));
+    SeedRandom(4);
+    LogCapture log;
+    LoadEndless(stages, "");
+    EXPECT_EQ(log.Count("clients"), 1) << log.Text();
+    ASSERT_EQ(mQueue.GetStages().size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(mQueue.GetStages()[i].minElf, cases[i].heldMin)
+            << cases[i].minElf << " " << cases[i].maxElf;
+        EXPECT_EQ(mQueue.GetStages()[i].maxElf, cases[i].heldMax)
+            << cases[i].minElf << " " << cases[i].maxElf;
+    }
+    Frames(4);
+    ASSERT_EQ(mIcons.taken.size(), 1u);
+    EXPECT_EQ(mIcons.taken[0].clients.size(), 3u);
+
+    log.Clear();
+    LoadEndless({Stage(1, 3, 1.0f)}, "");
+    EXPECT_EQ(log.Count("clients"), 0) << log.Text();
+}
+
 TEST_F(OrderQueueTest, AnEndlessOrderTheHudCannotTakeIsLostAndTheNextCountdownStarts) {
     SeedRandom(3);
     LoadEndless({Stage(1, 1, 1.0f)}, "<stage><biker skin=\"moped\"/><elf skin=\"elf_a\"/></stage>");

@@ -149,7 +149,7 @@ TEST_F(LevelObjectsTest, PlacementsBindObjectsByName) {
     EXPECT_FALSE(FindItem("stopped")->IsVisible());
 }
 
-TEST_F(LevelObjectsTest, LevelStepsReachInLevelObjectsInCreationOrder) {
+TEST_F(LevelObjectsTest, LevelStepsReachInLevelObjectsInCreationOrderAndUnbindingEveryBoundOne) {
     mObjects.LoadLevelObjects(Root(R"(<root><objects>
         <object name="b" class="informer"/><object name="a" class="informer"/><object name="out" class="informer"/>
         </objects></root>)"));
@@ -164,12 +164,12 @@ TEST_F(LevelObjectsTest, LevelStepsReachInLevelObjectsInCreationOrder) {
     mObjects.DestroyLevelObjects();
     EXPECT_EQ(gSteps,
               (std::vector<std::string>{
-                  "load b",          "hook on b",  "load a",          "hook on a",         "load out",
-                  "hook on out",     "bind b",     "bind a",          "bind out",          "activate b",
-                  "activate a",      "update b",   "update a",        "deactivate b",      "deactivate a",
-                  "unbind b",        "unbind a",   "destroy parts b", "hook off b",        "delete b",
-                  "destroy parts a", "hook off a", "delete a",        "destroy parts out", "hook off out",
-                  "delete out",
+                  "load b",       "hook on b",       "load a",     "hook on a",       "load out",
+                  "hook on out",  "bind b",          "bind a",     "bind out",        "activate b",
+                  "activate a",   "update b",        "update a",   "deactivate b",    "deactivate a",
+                  "unbind b",     "unbind a",        "unbind out", "destroy parts b", "hook off b",
+                  "delete b",     "destroy parts a", "hook off a", "delete a",        "destroy parts out",
+                  "hook off out", "delete out",
               }));
     EXPECT_TRUE(gItemList.empty());
     EXPECT_TRUE(gItemsByName.empty());

@@ -102,6 +102,36 @@ class MoveItemTest : public PickTest {
     TestTarget *mBench = nullptr, *mTill = nullptr;
 };
 
+// A walker bound but kept out of the level, by "stop" or by a start flag that is not set, leaves
+// the registry of moving objects with its level.
+TEST_F(MoveItemTest, AWalkerOutOfTheLevelLeavesTheRegistryWithTheLevel) {
+    const struct {
+        const char* name;
+        const char* templateChild;
+        const char* placement;
+    } cases[] = {
+        {"stopped", "", R"(stop="1")"},
+        {"start flag not set", R"(<nominal_start flag="never_bought"/>)", ""},
+    };
+    for (const auto& c : cases) {
+        std::string objects =
+            std::regex_replace(std::string(kObjects), std::regex("test_target"), "informer");
+        objects = std::regex_replace(objects, std::regex("<part name=\"body\"/>"),
+                                     std::string("<part name=\"body\"/>") + c.templateChild);
+        WriteText("obj/out.xml", objects);
+        WriteText("levels/out.xml",
+                  std::string(R"(<root><level doc="obj\out.xml"><objects><object name="boss" )") +
+                      c.placement + "/></objects></level></root>");
+        ASSERT_TRUE(mBoard->PlayLevel("levels\\out.xml")) << c.name;
+        QCItem* boss = FindItem("boss");
+        ASSERT_NE(boss, nullptr) << c.name;
+        EXPECT_TRUE(boss->IsBound()) << c.name;
+        EXPECT_FALSE(boss->IsInLevel()) << c.name;
+        mBoard->UnloadLevel();
+        EXPECT_FALSE(gMoveItemsByName.contains("boss")) << c.name;
+    }
+}
+
 TEST_F(MoveItemTest, FacesOneOfFourWaysByTheMoveVector) {
     const struct {
         IntPoint move;

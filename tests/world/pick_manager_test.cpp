@@ -195,6 +195,37 @@ TEST_F(PickManagerTest, ARefusedClickLosesTheHoverUntilTheNextPick) {
     EXPECT_EQ(mPicks.GetHovered(), sign);
 }
 
+// A press on an object that is not draggable clicks it by one rule, whether the grab runs at once or
+// in the next frame, and whether the button is let go before that frame: the object's Click is asked
+// once, and only an object that takes the click stays clicked.
+TEST_F(PickManagerTest, APressClicksByOneRuleWhereverTheMouseRestedAndAReleaseCancelsOnlyTheDrag) {
+    const struct {
+        const char* name;
+        bool atRest, releasedFirst, accepts;
+    } cases[] = {
+        {"at rest, taken", true, false, true},
+        {"at rest, refused", true, false, false},
+        {"elsewhere, taken", false, false, true},
+        {"elsewhere, refused", false, false, false},
+        {"elsewhere, let go in the same frame, taken", false, true, true},
+        {"elsewhere, let go in the same frame, refused", false, true, false},
+    };
+    for (const auto& c : cases) {
+        Dragger* sign = Own<Dragger>("<object " + Region(0, 0, 10, 10) + "/>", "sign");
+        sign->draggable = false;
+        sign->accepts = c.accepts;
+        MoveTo(5, 5);
+        int pressAt = c.atRest ? 5 : 6;
+        mPicks.OnMouseDown(pressAt, pressAt);
+        if (c.releasedFirst) mPicks.OnMouseUp(pressAt, pressAt);
+        if (!c.atRest) mPicks.Update();  // the grab that waited
+        EXPECT_EQ(sign->GetClickCount(), 1) << c.name;
+        EXPECT_EQ(mPicks.GetClicked(), c.accepts ? sign : nullptr) << c.name;
+        EXPECT_EQ(mPicks.GetHovered(), c.accepts ? sign : nullptr) << c.name;
+        ClearOwned();
+    }
+}
+
 TEST_F(PickManagerTest, DragsOneToThreeObjectsLaidOutAtTheMouse) {
     const struct {
         int offered, held;
