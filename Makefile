@@ -1,4 +1,4 @@
-# make run: install what is missing, build, start the game.
+# make run: install what is missing, build the game, its tools and its data (not the tests), start it.
 # make test: install what is missing, build and run every test, then the same under ASan and UBSan.
 # make fuzz: install clang, build the fuzz targets with libFuzzer and run each for FUZZ_SECONDS.
 JOBS ?= $(shell nproc)
@@ -19,7 +19,8 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target game
 	./$(BUILD)/bustlework
 
 test: deps

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config clang-format
-    libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
+    libsdl2-dev libsdl2-ttf-dev libx11-dev fonts-dejavu-core
     libspng-dev libturbojpeg0-dev
     libpugixml-dev liblua5.1-0-dev
     libtheora-dev libogg-dev libvorbis-dev

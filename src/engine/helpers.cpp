@@ -85,10 +85,9 @@ int32_t VolumeCurve(int32_t volume) {
     return static_cast<int32_t>(curve);
 }
 
-void LogMessage(const char* format, ...) {
-    if (format == nullptr) return;
-    va_list args;
-    va_start(args, format);
+namespace {
+
+std::string formatLine(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     int length = std::vsnprintf(nullptr, 0, format, copy);
@@ -99,6 +98,25 @@ void LogMessage(const char* format, ...) {
         std::vsnprintf(line.data(), line.size(), format, args);
         line.resize(static_cast<size_t>(length));
     }
+    return line;
+}
+
+}  // namespace
+
+void LogMessage(const char* format, ...) {
+    if (format == nullptr) return;
+    va_list args;
+    va_start(args, format);
+    std::string line = formatLine(format, args);
+    va_end(args);
+    platform::LogDetail(line);
+}
+
+void LogError(const char* format, ...) {
+    if (format == nullptr) return;
+    va_list args;
+    va_start(args, format);
+    std::string line = formatLine(format, args);
     va_end(args);
     platform::LogLine(line);
 }

@@ -26,15 +26,19 @@ int32_t RandomInt(int32_t a, int32_t b);
 // a + (b - a) * (value / 32767), so b itself can come out.
 float RandomFloat(float a, float b);
 
-bool IntersectLines(int32_t x1, int32_t y1, float angle1, int32_t x2, int32_t y2, float angle2, IntPoint& point);
+bool IntersectLines(int32_t x1, int32_t y1, float angle1, int32_t x2, int32_t y2, float angle2,
+                    IntPoint& point);
 bool PointInPolygon(int count, const IntPoint* vertices, const IntPoint& point);
 // sin(v / 100 * pi/2) * 100, truncated: 0 -> 0, 50 -> 70, 100 -> 100.
 int32_t VolumeCurve(int32_t volume);
 
+// The game's diagnostics: shown only when BUSTLEWORK_LOG is set (platform::LogDetail).
 void LogMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The program's own line about a file or device that failed: always shown (platform::LogLine).
+void LogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Placed around loading steps; measures nothing.
 class TimingScope {
-public:
+  public:
     explicit TimingScope(const char*) {}
 };

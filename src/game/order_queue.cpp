@@ -126,8 +126,8 @@ void OrderQueue::LoadStageSkins(XmlNode level) {
     size_t index = 0;
     for (XmlNode node : level.child("stages").children("stage")) {
         if (index >= mStages.size()) {
-            LogMessage("order queue: stage element %zu has no stage of the board; its skins are ignored",
-                       index);
+            LogError("order queue: stage element %zu has no stage of the board; its skins are ignored",
+                     index);
             ++index;
             continue;
         }
@@ -153,7 +153,7 @@ void OrderQueue::Restart() {
     mGroupCounter = 0;
     mAdvancePending = false;
     if (mStages.empty()) {
-        LogMessage("order queue: the endless level has no stages; no orders come");
+        LogError("order queue: the endless level has no stages; no orders come");
         return;
     }
     drawCountdown();

@@ -46,9 +46,9 @@ void QCBike::Load(XmlNode node) {
     ReadAttributeBool(node, "simple_mode", mSimpleMode);
     ReadAttributeText(node, "link_to_group", mGroupName, kGroupNameSize);
     if (!ReadAttributeFloat(node, "docking_path", mDockingPath))
-        platform::LogLine("не определен параметр <docking_path> в объекте QCBike");
+        platform::LogDetail("не определен параметр <docking_path> в объекте QCBike");
     if (!ReadAttributeFloat(node, "head_rotation", mHeadRotation))
-        platform::LogLine("не определен параметр <head_rotation> в объекте QCBike");
+        platform::LogDetail("не определен параметр <head_rotation> в объекте QCBike");
     mRiderPartNames.clear();
     mRiderParts.clear();
     for (XmlNode slot : node.children("elf_parts")) {
@@ -66,7 +66,7 @@ void QCBike::Load(XmlNode node) {
             names.push_back(partName);
             QCItemPart* part = num >= 0 ? FindPart(partName, num) : nullptr;
             if (!part) {
-                platform::LogLine("can't load part of elf: " + partName + ", num: " + std::to_string(num));
+                platform::LogDetail("can't load part of elf: " + partName + ", num: " + std::to_string(num));
                 continue;
             }
             parts.push_back(part);

@@ -4,8 +4,12 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -184,6 +188,37 @@ struct AudioDevice::Impl {
     }
 };
 
+namespace {
+
+// Standard error goes to /dev/null while it lives, unless the developer asked for every log line. The
+// device opens at start-up on the main thread, before any other thread of the game writes.
+class QuietStandardError {
+  public:
+    explicit QuietStandardError(bool on) {
+        if (!on || IsDetailLogOn()) return;
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+        std::fflush(stderr);
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0) return;
+        mSaved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (mSaved >= 0) dup2(null, STDERR_FILENO);
+        close(null);
+    }
+    ~QuietStandardError() {
+        if (mSaved < 0) return;
+        std::fflush(stderr);
+        dup2(mSaved, STDERR_FILENO);
+        close(mSaved);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+  private:
+    int mSaved = -1;
+};
+
+}  // namespace
+
 AudioDevice::AudioDevice() : mImpl(std::make_unique<Impl>()) {}
 
 AudioDevice::~AudioDevice() {
@@ -196,6 +231,8 @@ bool AudioDevice::Open(Output output, const char* deviceName, std::string& error
     const char* headless = std::getenv("BUSTLEWORK_HEADLESS");
     if (headless && std::strcmp(headless, "1") == 0) setenv("ALSOFT_DRIVERS", "null", 0);
     Impl& d = *mImpl;
+    // The audio libraries write their own lines about a missing device; the game says it in one.
+    QuietStandardError quiet(output == Output::Default);
     std::vector<ALCint> attributes = {ALC_FREQUENCY, kRate, ALC_MONO_SOURCES, 0, ALC_STEREO_SOURCES, kVoices};
     if (output == Output::Loopback) {
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {

@@ -1,6 +1,8 @@
 #include "platform/log.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace platform {
@@ -8,15 +10,29 @@ namespace platform {
 namespace {
 std::mutex gLogMutex;
 std::function<void(const std::string&)> gCapture;
-}  // namespace
 
-void LogLine(const std::string& line) {
+void write(const std::string& line, bool detail) {
     std::lock_guard<std::mutex> lock(gLogMutex);
     if (gCapture) {
         gCapture(line);
         return;
     }
+    if (detail && !IsDetailLogOn()) return;
     std::fprintf(stderr, "%s\n", line.c_str());
+}
+}  // namespace
+
+bool IsDetailLogOn() {
+    const char* value = std::getenv("BUSTLEWORK_LOG");
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
+void LogLine(const std::string& line) {
+    write(line, false);
+}
+
+void LogDetail(const std::string& line) {
+    write(line, true);
 }
 
 void SetLogCapture(std::function<void(const std::string&)> capture) {

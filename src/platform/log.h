@@ -1,4 +1,8 @@
-// The one diagnostic sink: a line to standard error, and to a test's capture when one is set.
+// The diagnostic sinks: a test's capture when one is set, else standard error.
+//
+// LogLine is the program's own line about a file or a device that failed; it is always written.
+// LogDetail is the game's running commentary (what the original build wrote to a log it then threw
+// away); it is written only when the developer sets BUSTLEWORK_LOG to anything but "" or "0".
 #pragma once
 
 #include <functional>
@@ -7,8 +11,13 @@
 namespace platform {
 
 void LogLine(const std::string& line);
+void LogDetail(const std::string& line);
 
-// Tests capture log lines to check that bad data was reported; pass an empty function to stop.
+// True when BUSTLEWORK_LOG asks for the detail lines.
+bool IsDetailLogOn();
+
+// Tests capture log lines (both kinds) to check that bad data was reported; pass an empty function to
+// stop.
 void SetLogCapture(std::function<void(const std::string&)> capture);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/renderer.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -26,14 +27,47 @@ void LogFullScreenChoice(SDL_Window* window, int width, int height) {
     DisplayMode mode{desktop.w, desktop.h, DesktopBitsPerPixel(desktop.format)};
     DisplayModeChoice choice = ChooseFullScreenMode(mode, width, height);
     if (!choice.change) {
-        LogLine("Full screen: the desktop mode " + std::to_string(mode.width) + "x" +
-                std::to_string(mode.height) + " stays");
+        LogDetail("Full screen: the desktop mode " + std::to_string(mode.width) + "x" +
+                  std::to_string(mode.height) + " stays");
         return;
     }
-    LogLine("Full screen: display mode " + std::to_string(choice.mode.width) + "x" +
-            std::to_string(choice.mode.height) + "x" + std::to_string(choice.mode.bitsPerPixel) +
-            " wanted, shown letterboxed on the desktop mode " + std::to_string(mode.width) + "x" +
-            std::to_string(mode.height));
+    LogDetail("Full screen: display mode " + std::to_string(choice.mode.width) + "x" +
+              std::to_string(choice.mode.height) + "x" + std::to_string(choice.mode.bitsPerPixel) +
+              " wanted, shown letterboxed on the desktop mode " + std::to_string(mode.width) + "x" +
+              std::to_string(mode.height));
+}
+
+// Without a window manager nobody answers the full-screen request: the X window keeps its old size
+// while SDL draws and maps the mouse for the desktop's, so the picture is cropped and clicks miss. The
+// X server is asked for the window's real size; when it differs and no window manager runs, the window
+// is given the desktop's place and size itself.
+void FitFullScreenWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    ::Window xWindow = info.info.x11.window;
+    XSync(display, False);
+    XWindowAttributes real;
+    if (!XGetWindowAttributes(display, xWindow, &real)) return;
+    int index = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) != 0) return;
+    if (real.x == bounds.x && real.y == bounds.y && real.width == bounds.w && real.height == bounds.h) return;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    bool managed = check != None &&
+                   XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                      AnyPropertyType, &type, &format, &items, &left, &data) == Success &&
+                   items > 0;
+    if (data) XFree(data);
+    if (managed) return;
+    XMoveResizeWindow(display, xWindow, bounds.x, bounds.y, unsigned(bounds.w), unsigned(bounds.h));
+    XRaiseWindow(display, xWindow);
+    XSync(display, False);
 }
 
 }  // namespace
@@ -66,11 +100,24 @@ Renderer::~Renderer() {
     if (mVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 bool Renderer::Create(const std::string& title, int width, int height, bool windowed, bool headless) {
     if (mRenderer) return true;
     mThread = std::this_thread::get_id();
     mHeadless = headless;
     if (headless) ApplyHeadlessEnvironment();
+    // Without a display SDL falls back on a driver that shows nothing, and the game would run unseen.
+    if (!headless && !HasDisplay()) {
+        LogLine("no display: set DISPLAY, or BUSTLEWORK_HEADLESS=1 to run without one");
+        return false;
+    }
     // The application handles SIGTERM and SIGINT itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -103,7 +150,10 @@ bool Renderer::Create(const std::string& title, int width, int height, bool wind
     }
     SDL_RenderSetLogicalSize(mRenderer.get(), width, height);
     SDL_SetRenderDrawBlendMode(mRenderer.get(), SDL_BLENDMODE_BLEND);
-    if (!mWindowed) LogFullScreenChoice(mWindow.get(), width, height);
+    if (!mWindowed) {
+        LogFullScreenChoice(mWindow.get(), width, height);
+        FitFullScreenWindow(mWindow.get());
+    }
     return true;
 }
 
@@ -118,6 +168,7 @@ void Renderer::SetWindowed(bool windowed) {
         LogLine(std::string("The screen mode could not change: ") + SDL_GetError());
         return;
     }
+    if (!windowed) FitFullScreenWindow(mWindow.get());
     mWindowed = windowed;
 }
 

@@ -14,7 +14,7 @@ bool ReadAttributeColor(XmlNode node, const char* name, platform::Color& color) 
     char* end = nullptr;
     unsigned long long value = std::strtoull(begin, &end, 16);
     if (end == begin || *end != '\0') {
-        LogMessage("Error! colour <%s> of <%s> is not hexadecimal", text.c_str(), name);
+        LogError("Error! colour <%s> of <%s> is not hexadecimal", text.c_str(), name);
         return false;
     }
     color = platform::Color::FromArgb(uint32_t(value));

@@ -99,7 +99,7 @@ bool QCBoard_Game::PlayLevel(const std::string& levelId) {
     }
     bool cancelled = loader.IsStopRequested() || (engine && engine->IsShuttingDown());
     loader.Join();
-    platform::LogLine("Level Loading Time: " + std::to_string(SDL_GetTicks64() - started));
+    platform::LogDetail("Level Loading Time: " + std::to_string(SDL_GetTicks64() - started));
     if (cancelled) {
         closeDocuments();
         return false;

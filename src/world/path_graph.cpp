@@ -104,8 +104,8 @@ bool PathGraph::FindPath(const std::string& start, const std::string& target, In
         auto a = index.find(edge.p1), b = index.find(edge.p2);
         if (a == index.end() || b == index.end()) {
             bool firstMissing = a == index.end();
-            platform::LogLine("edge refer to undefine point: " + (firstMissing ? edge.p2 : edge.p1) +
-                              "->(!)" + (firstMissing ? edge.p1 : edge.p2));
+            platform::LogDetail("edge refer to undefine point: " + (firstMissing ? edge.p2 : edge.p1) +
+                                "->(!)" + (firstMissing ? edge.p1 : edge.p2));
             return false;
         }
         float length = PointDistance(byIndex[a->second]->position, byIndex[b->second]->position);

@@ -145,8 +145,8 @@ bool QCPickItem::HitTest(IntPoint point) {
     if (!IsInLevel() || mPolygon.empty() || !PointInPolygon(mPolygon, point) || !mPickable) return false;
     if (sPickDepth >= kMaxPickDepth) {
         if (!mLoggedDeepPicks)
-            LogMessage("object <%s>: the objects in front of it go deeper than %d; the rest are not asked",
-                       GetName().c_str(), kMaxPickDepth);
+            LogError("object <%s>: the objects in front of it go deeper than %d; the rest are not asked",
+                     GetName().c_str(), kMaxPickDepth);
         mLoggedDeepPicks = true;
         return true;
     }

@@ -37,6 +37,7 @@
 #include "platform/image_loader.h"
 #include "platform/options_store.h"
 #include "platform/test_driver.h"
+#include "platform/utf.h"
 #include "platform/widget_manager.h"
 #include "support/log_capture.h"
 #include "support/scoped_env.h"
@@ -927,6 +928,12 @@ TEST_F(RunningEngine, DemoLevelIsLeftFromThePauseMenuAfterTheConfirmation) {
     ASSERT_NE(confirm, nullptr);
     EXPECT_EQ(pause->FindChild("confirm", false), confirm);
     ASSERT_TRUE(confirm->IsVisible());
+    // One question for both uses: leaving a level does not end the game.
+    auto* question = dynamic_cast<QCText*>(confirm->FindChild("question", false));
+    ASSERT_NE(question, nullptr);
+    std::string asked = platform::Utf16ToUtf8(question->GetShownText());
+    EXPECT_NE(asked.find("leave"), std::string::npos) << asked;
+    EXPECT_EQ(asked.find("game"), std::string::npos) << asked;
     clickOn(confirm->FindChild("cancel_buton", false));
     EXPECT_FALSE(confirm->IsVisible());
     EXPECT_TRUE(pause->IsVisible());
@@ -940,6 +947,63 @@ TEST_F(RunningEngine, DemoLevelIsLeftFromThePauseMenuAfterTheConfirmation) {
     EXPECT_FALSE(game->IsPaused() && game->IsPlaying());
     EXPECT_TRUE(Visible(QCEngine_BW::kMenuBackground));
     EXPECT_TRUE(Visible(QCEngine_BW::kMainMenu));
+}
+
+// The HUD's strip as drawn at 59, 100 and 137 money in the first level (goal 60, expert 100): the star
+// display shows none, then both stars; the expert bar grows past its frame to the right, clear of the
+// money, the stars and the pause button.
+TEST_F(RunningEngine, TheHudShowsBothStarsAndKeepsTheExpertBarClearOfTheMoney) {
+    QCHud* hud = StartDemoLevel("w01_l01");
+    ASSERT_NE(hud, nullptr);
+    QCGame_FrostelCasual* game = GetGame();
+    ASSERT_TRUE(game->IsPlaying());
+    ASSERT_TRUE(driver.Step(60));
+    platform::Widget* score = hud->FindChild("current_score_field", false);
+    platform::Widget* master = hud->FindChild("carrer_progress_master_current_value", false);
+    platform::Widget* bar = hud->FindChild("fill_expert", false);
+    platform::Widget* pause = hud->FindChild("pause_button", false);
+    ASSERT_TRUE(score && master && bar && pause);
+    std::vector<platform::Widget*> stars;
+    for (const auto& star : master->GetChildren()) stars.push_back(star.get());
+    ASSERT_EQ(stars.size(), 2u);
+
+    TempFolder folder;
+    std::string path = (folder.Path() / "hud.png").string();
+    auto isGold = [](uint32_t p) {
+        int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+        return r > 200 && g > 140 && b < 110;
+    };
+    const int row = bar->GetAbsY() + bar->GetHeight() / 2;
+    for (int32_t money : {59, 100, 137}) {
+        game->AddMoney(money - game->GetMoney());
+        ASSERT_TRUE(driver.Step(60));
+        ASSERT_TRUE(engine.SaveFramePng(path));
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::unique_ptr<platform::Image> frame = platform::DecodeImage(bytes.data(), bytes.size(), path);
+        ASSERT_NE(frame, nullptr);
+        for (platform::Widget* star : stars) {
+            bool gold = isGold(frame->GetPixel(star->GetAbsX() + star->GetWidth() / 2,
+                                               star->GetAbsY() + star->GetHeight() / 2));
+            EXPECT_EQ(gold, money >= 100) << money << " money, star at " << star->GetAbsX();
+        }
+        // The expert bar's gold from where it starts; its right edge.
+        int edge = -1;
+        for (int x = bar->GetAbsX(); x < 1024; ++x)
+            if (isGold(frame->GetPixel(x, row))) edge = x;
+        if (money < 60) {
+            EXPECT_EQ(edge, -1) << money;
+            continue;
+        }
+        int expected = bar->GetAbsX() + 100 * (money - 60) / 40;
+        EXPECT_NEAR(edge, expected, 4) << money;
+        EXPECT_LT(edge, pause->GetAbsX()) << money;
+        for (platform::Widget* clear : {score, master}) {
+            bool apart = edge < clear->GetAbsX() || bar->GetAbsX() >= clear->GetAbsX() + clear->GetWidth();
+            EXPECT_TRUE(apart) << money << " money: the bar reaches " << edge << " over the widget at "
+                               << clear->GetAbsX();
+        }
+    }
 }
 
 }  // namespace

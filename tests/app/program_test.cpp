@@ -126,4 +126,31 @@ TEST(Program, TerminationSignalEndsTheGameWithExitCodeZero) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(log);
 }
 
+// Without a display and not headless the program says so in one line and ends with exit code 1, in
+// place of running unseen on a driver that has no window.
+TEST(Program, WithoutADisplayItSaysSoAndEndsWithExitCodeOne) {
+    TempFolder folder;
+    ScopedEnv headless("BUSTLEWORK_HEADLESS", nullptr);
+    ScopedEnv display("DISPLAY", nullptr);
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+    ScopedEnv detail("BUSTLEWORK_LOG", nullptr);
+    ScopedUserFolders userFolders;
+    std::filesystem::path log = folder.Path() / "stderr.txt";
+    std::string program = BUSTLEWORK_BUILD_DIR "/bustlework";
+    int logFile = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(logFile, 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) ExecGame(program.c_str(), logFile);
+    ChildGuard child(pid);
+    close(logFile);
+    int status = 0;
+    if (!WaitForExit(pid, status, std::chrono::seconds(20))) FAIL() << "still running: " << ReadFile(log);
+    child.Reaped();
+    ASSERT_TRUE(WIFEXITED(status)) << ReadFile(log);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadFile(log), "no display: set DISPLAY, or BUSTLEWORK_HEADLESS=1 to run without one\n");
+}
+
 }  // namespace

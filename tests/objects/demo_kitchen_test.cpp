@@ -1,5 +1,7 @@
 // The kitchen of the demo café as the board loads it from data.pak: every machine made, bound and
-// played by the title character through a round of cooking, a breakdown and its repair, with no log line.
+// played by the title character through a round of cooking, a breakdown and its repair, with no log line;
+// each machine still drawn after its one-shot animations, the bowl's refill bar only while it refills,
+// and nothing left ready that could go bad where there is no bin to throw it in.
 #include <gtest/gtest.h>
 
 #include "demo_level_objects.h"
@@ -11,6 +13,7 @@
 #include "objects/item_converter_ex.h"
 #include "objects/self_charger.h"
 #include "objects/simple_generator.h"
+#include "support/part_rect.h"
 
 namespace {
 
@@ -105,6 +108,59 @@ TEST_F(DemoKitchen, EveryMachineServesWithItsOwnArt) {
     Kitchen(5.1f);
     EXPECT_EQ(jar->GetPieces(), 1);
     EXPECT_EQ(mLog.Size(), 0u) << mLog.Text();
+}
+
+// The bowl whisks as a ladle is taken and the press comes down as its ball is ready; each goes on
+// showing its own picture afterwards, and the press's ball appears when its pressing ends.
+TEST_F(DemoKitchen, MachinesStayDrawnAfterTheirOneShotAnimations) {
+    auto* press = Find<QCGenerator>("dough_press");
+    auto* bowl = Find<QCSimpleGenerator>("batter_bowl");
+    ASSERT_TRUE(press && bowl);
+    QCItemPart* bowlBody = bowl->FindPart("batter_bowl");
+    QCItemPart* bar = bowl->FindPart("batter_bowl_bar");
+    QCItemPart* pressBody = press->FindPart("dough_press");
+    QCItemPart* ball = press->FindPart("dough_press_dough");
+    ASSERT_TRUE(bowlBody && bar && pressBody && ball);
+    EXPECT_EQ(DrawnRect(*bar).w, 0) << "a full bowl shows no refill bar";
+
+    EXPECT_TRUE(Visit(bowl));
+    EXPECT_TRUE(Visit(press));
+    for (int tenth = 1; tenth <= 45; ++tenth) {
+        Kitchen(0.1f);
+        EXPECT_GT(DrawnRect(*bowlBody).w, 0) << "bowl at " << tenth;
+        EXPECT_GT(DrawnRect(*pressBody).w, 0) << "press at " << tenth;
+        // The refill bar shows while the bowl refills (3 s), on the bowl's own picture.
+        platform::Rect shown = DrawnRect(*bar), body = DrawnRect(*bowlBody);
+        if (tenth < 30) {
+            EXPECT_GT(shown.w, 1) << tenth;
+            EXPECT_TRUE(shown.y >= body.y && shown.y + shown.h <= body.y + body.h) << tenth;
+        }
+        if (tenth > 31) {
+            EXPECT_EQ(shown.w, 0) << tenth;
+        }
+    }
+    Kitchen(0.5f);
+    EXPECT_EQ(press->FindPart("dough_press")->GetCurrentAnim(), "done");
+    EXPECT_GT(DrawnRect(*pressBody).w, 0);
+    EXPECT_TRUE(ball->IsVisible());
+    EXPECT_GT(DrawnRect(*ball).w, 0);
+    EXPECT_EQ(mLog.Size(), 0u) << mLog.Text();
+}
+
+// The café has no bin: a pancake or a pie left on its machine waits there as it is, however long.
+TEST_F(DemoKitchen, ReadyProductsNeverSpoilWithoutABin) {
+    auto* griddle = Find<QCItemConverter>("griddle");
+    auto* oven = Find<QCItemConverterEx>("oven");
+    ASSERT_TRUE(griddle && oven);
+    Hold({"batter", "dough"});
+    ASSERT_TRUE(Visit(griddle));
+    ASSERT_TRUE(Visit(oven));
+    Kitchen(120.0f);
+    EXPECT_EQ(griddle->GetState(), QCConverterBase::kReady);
+    EXPECT_EQ(oven->GetState(), QCConverterBase::kReady);
+    EXPECT_TRUE(Visit(griddle));
+    EXPECT_TRUE(Visit(oven));
+    EXPECT_EQ(Held(), (std::vector<std::string>{"pancake", "pie"}));
 }
 
 }  // namespace

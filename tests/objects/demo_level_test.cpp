@@ -8,6 +8,7 @@
 #include "engine/files/xml.h"
 #include "engine/flag_interface.h"
 #include "game/boss.h"
+#include "game/config_tables.h"
 #include "graphics/item_part.h"
 #include "graphics/z_order_manager.h"
 #include "objects/bike.h"
@@ -18,6 +19,8 @@
 #include "objects/item_converter_ex.h"
 #include "objects/parking_place.h"
 #include "objects/self_charger.h"
+#include "support/part_rect.h"
+#include "world/held_thing.h"
 
 namespace {
 
@@ -88,7 +91,7 @@ TEST_F(DemoLevel, ObjectsAreMadeBoundAndDrawnInOrder) {
         EXPECT_EQ(markers + over, 0u) << part->GetName() << " after the parts drawn over";
         drawn.push_back(part->GetOwner()->GetOwnerName() + ":" + part->GetName());
     }
-    EXPECT_EQ(markers, 12u);
+    EXPECT_EQ(markers, 32u);  // two ticks and numbers on each machine, the dock and the seats
     EXPECT_EQ(over, 37u);
     EXPECT_EQ(drawn, (std::vector<std::string>{"room:floor",
                                                "griddle:griddle",
@@ -122,6 +125,7 @@ TEST_F(DemoLevel, ObjectsAreMadeBoundAndDrawnInOrder) {
                                                "dough_press:dough_press",
                                                "dough_press:dough_press_dough",
                                                "dough_press:dough_press_bar",
+                                               "dough_press:dough_press_puff",
                                                "batter_bowl:batter_bowl",
                                                "batter_bowl:batter_bowl_bar",
                                                "boss:boss_two_product",
@@ -206,7 +210,7 @@ TEST_F(DemoLevel, EveryAnimationProductAndSoundTheCafeUsesIsThere) {
         }
     }
     for (const char* held :
-         {"pancake", "pie", "candy", "candy02", "batter", "dough", "burnt_pancake", "burnt_pie"}) {
+         {"pancake", "pie", "candy01", "candy02", "batter", "dough", "burnt_pancake", "burnt_pie"}) {
         hand->SetSkin(held, false);
         EXPECT_GT(hand->GetAnimFrameCount("idle"), 0) << held;
     }
@@ -248,6 +252,72 @@ TEST_F(DemoLevel, UpgradesSpeedUpTheMachinesAndGiveTheOvenTwoPortions) {
     mUpgrades.set = {"fast_oven", "big_oven"};
     EXPECT_FLOAT_EQ(oven->GetCookTime(), 5.0f);
     EXPECT_EQ(oven->GetPortionsPerBatch(), 2);
+}
+
+// Whatever the title character carries, and however many of a stacking product, the hand that holds it
+// has its picture in each facing, standing and walking: the right and left hands for one-hand
+// products, the two-hand part for a product that takes both.
+TEST_F(DemoLevel, EveryProductOfTheTablesHasItsPictureInTheHands) {
+    ASSERT_NE(Start(), nullptr);
+    QCBoss* boss = GetBoss();
+    ASSERT_NE(boss, nullptr);
+    QCItemPart* right = boss->FindPart("boss_right_product");
+    QCItemPart* left = boss->FindPart("boss_left_product");
+    QCItemPart* both = boss->FindPart("boss_two_product");
+    ASSERT_TRUE(right && left && both);
+    ASSERT_GE(gProductPrices.size(), 10u);
+    ASSERT_FALSE(gCollectedProducts.empty());
+    for (const auto& [product, prices] : gProductPrices) {
+        HeldThing thing(product);
+        for (int32_t count = 1; count <= GetCollectedMaxCount(thing); ++count) {
+            thing.SetCount(count);
+            std::vector<QCItemPart*> hands = {right, left};
+            if (IsDoubleSlotProduct(thing)) hands = {both};
+            for (QCItemPart* hand : hands) {
+                hand->SetSkin(thing.GetAnimName(), true);
+                for (const char* facing : {"t", "r", "b", "l"}) {
+                    hand->SetOrient(facing, false);
+                    for (const char* anim : {"idle", "move"})
+                        EXPECT_GT(hand->GetAnimFrameCount(anim), 0)
+                            << hand->GetName() << " " << thing.GetAnimName() << " " << facing << anim;
+                }
+            }
+        }
+    }
+}
+
+// The seats' and the boxes' order bubbles leave what they would hide in view: the lower seats' bubbles
+// the clients of the seats behind them, the boxes' bubbles the bike's patience bar and the parking
+// place's lamp.
+TEST_F(DemoLevel, OrderBubblesHideNoClientBarOrLamp) {
+    ASSERT_NE(Start(), nullptr);
+    auto shown = [](const char* object, const char* partName, const char* skin, const char* anim) {
+        QCItemPart* part = FindItem(object)->FindPart(partName);
+        EXPECT_NE(part, nullptr) << object << " " << partName;
+        if (!part) return platform::Rect{};
+        FindItem(object)->SetVisible(true);
+        part->SetVisible(true);
+        part->SetSkin(skin, true);
+        EXPECT_TRUE(part->PlayAnim(anim, true, false)) << object << " " << partName;
+        return DrawnRect(*part);
+    };
+    std::vector<platform::Rect> upperClients = {shown("seat_1a", "elf_sit", "regular", "idle"),
+                                                shown("seat_1b", "elf_sit", "regular", "idle")};
+    for (const char* lower : {"seat_1c", "seat_1d"}) {
+        platform::Rect bubble = shown(lower, "elf_bubble", "", "idle");
+        EXPECT_GT(bubble.w, 0) << lower;
+        for (const platform::Rect& client : upperClients) EXPECT_FALSE(Overlap(bubble, client)) << lower;
+    }
+    platform::Rect bar = shown("bike_1", "bike_progress_back", "", "work");
+    platform::Rect lamp = shown("parking_1", "parking_indicator", "", "idle");
+    EXPECT_GT(bar.w, 0);
+    EXPECT_GT(lamp.w, 0);
+    for (const char* box : {"box_1a", "box_1b", "box_1c"}) {
+        platform::Rect bubble = shown(box, "box_bubble", "", "idle");
+        EXPECT_GT(bubble.w, 0) << box;
+        EXPECT_FALSE(Overlap(bubble, bar)) << box;
+        EXPECT_FALSE(Overlap(bubble, lamp)) << box;
+    }
 }
 
 }  // namespace

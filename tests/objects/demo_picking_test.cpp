@@ -1,6 +1,7 @@
 // Picking in the demo café as the game draws it from data.pak: the machines and the dock by their
-// polygons, the seats round the table apart, the candy jar by the opaque pixels of its picture,
-// nothing where nobody stands yet; a hovered machine lights up and has a place for the title character.
+// polygons, the dock also by its boxes and their bubbles, the seats round the table apart, the candy
+// jar by the opaque pixels of its picture, nothing where nobody stands yet; a hovered machine lights up
+// and has a place for the title character; a clicked machine shows its place in the queue.
 #include <string>
 
 #include "cafe_fixture.h"
@@ -34,6 +35,8 @@ TEST_F(DemoPicking, PolygonsFrontSeatsAndPixelsPickTheCafesObjects) {
         {240, 540, "seat_1a"},                    // an empty seat is picked too
         {240, 590, "seat_1d"},                    // the seat in front where the two overlap
         {360, 590, "seat_1c"},   {870, 470, ""},  // the group's place, nobody there yet
+        {826, 530, "dock_1"},                     // a box: its order is delivered at the dock
+        {790, 360, "dock_1"},                     // a box's order bubble
         {600, 200, ""},                           // the floor is not pickable
     };
     for (const auto& c : cases) EXPECT_EQ(PickAt(c.x, c.y), c.picked) << c.x << "," << c.y;
@@ -53,6 +56,31 @@ TEST_F(DemoPicking, AHoveredMachineLightsUpAndHasAPlaceForTheCharacter) {
     ASSERT_NE(griddle, nullptr);
     EXPECT_TRUE(griddle->FindPoint("boss", point));
     EXPECT_EQ(point.offset, IntPoint(150, 480));
+}
+
+// Each machine the player clicks shows a numbered tick, like the seats and the dock, until the title
+// character has been there.
+TEST_F(DemoPicking, AClickedMachineShowsItsPlaceInTheQueue) {
+    ASSERT_NE(Start(), nullptr);
+    const struct {
+        const char* machine;
+        int x, y;
+    } machines[] = {{"griddle", 150, 300},
+                    {"oven", 330, 300},
+                    {"dough_press", 510, 300},
+                    {"batter_bowl", 670, 300},
+                    {"candy_jar", 560, 560}};
+    for (const auto& m : machines) {
+        auto* machine = Find<QCPickItem>(m.machine);
+        ASSERT_NE(machine, nullptr);
+        ASSERT_FALSE(machine->GetCheckmarks().empty()) << m.machine;
+        ASSERT_EQ(machine->GetCheckmarkNumbers().size(), machine->GetCheckmarks().size()) << m.machine;
+        Click(m.x, m.y);
+        Frame();
+        EXPECT_TRUE(machine->GetCheckmarks()[0]->IsVisible()) << m.machine;
+        EXPECT_TRUE(machine->GetCheckmarkNumbers()[0]->IsVisible()) << m.machine;
+    }
+    EXPECT_FALSE(mLog.Contains("over clicked")) << mLog.Text();
 }
 
 }  // namespace

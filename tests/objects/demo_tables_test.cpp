@@ -1,5 +1,6 @@
 // The dining room of the demo café as the board loads it from data.pak: the riders of a docked bike stand at
-// the dock, are dragged onto the table, sit down and one of them is served, with no log line.
+// the dock, are dragged onto the table, sit down and one of them is served, with no log line; a seat in the
+// title character's queue keeps its number while its client moves.
 #include <gtest/gtest.h>
 
 #include "client_fixture.h"
@@ -72,6 +73,41 @@ TEST_F(DemoTables, RidersAreDraggedOntoTheTableAndServed) {
     Play(4.0f);
     EXPECT_EQ(seat->GetState(), QCClientSit::tceSitIdle);
     EXPECT_EQ(mLog.Size(), 0u) << mLog.Text();
+}
+
+// A seated client is queued as the walker does it: its tick pops in and rests, its number stays the
+// first place, however the client moves meanwhile.
+TEST_F(DemoTables, AQueuedSeatKeepsItsNumberWhileItsClientMoves) {
+    auto* group = Find<QCClientStandGroup>("group_1");
+    auto* seat = Find<QCClientSit>("seat_1a");
+    ASSERT_TRUE(group && seat);
+    LevelOrder order;
+    order.clients = {Client("guest", {{"coffee", 1.0f}})};
+    group->SetBike(&mBike);
+    group->ReceiveOrder(&order, 1);
+    Play(0.5f);
+    MouseTo(870, 400);
+    mPicks.OnMouseDown(870, 400);
+    mPicks.Update();
+    MouseTo(240, 540);
+    mPicks.OnMouseUp(240, 540);
+    ASSERT_EQ(seat->GetState(), QCClientSit::tceSitIdle);
+    ASSERT_FALSE(seat->GetCheckmarks().empty());
+    QCItemPart* tick = seat->GetCheckmarks()[0];
+    QCItemPart* number = seat->GetCheckmarkNumbers()[0];
+
+    seat->ShowNextCheckmark();
+    seat->ResetCheckmarkNumbers();
+    seat->SetNextCheckmarkNumber(0);
+    Play(0.5f);  // the tick has popped in
+    int32_t rest = tick->GetAnimation().GetFrameIndex();
+    for (int tenth = 0; tenth < 100; ++tenth) {
+        Play(0.1f);
+        ASSERT_TRUE(tick->IsVisible() && number->IsVisible()) << tenth;
+        EXPECT_EQ(number->GetAnimation().GetFrameIndex(), 0)
+            << "at " << tenth << " playing " << seat->GetCurrentAnim();
+        EXPECT_EQ(tick->GetAnimation().GetFrameIndex(), rest) << "at " << tenth;
+    }
 }
 
 }  // namespace

@@ -79,8 +79,8 @@ bool LoadXmlDocument(const std::string& path, pugi::xml_document& document) {
     pugi::xml_parse_result result;
     if (IsUtf16Bom(bytes)) {
         if (bytes.size() % 2 != 0)
-            LogMessage("XML file %s has an odd size (%zu bytes) for UTF-16; its last byte is ignored",
-                       path.c_str(), bytes.size());
+            LogError("XML file %s has an odd size (%zu bytes) for UTF-16; its last byte is ignored",
+                     path.c_str(), bytes.size());
         std::string text = Utf16FileToUtf8(bytes);
         result = document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
     } else {
@@ -88,8 +88,8 @@ bool LoadXmlDocument(const std::string& path, pugi::xml_document& document) {
         result = document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_auto);
     }
     if (!result) {
-        LogMessage("Error! Can't parse XML file %s: %s (offset %td)", path.c_str(), result.description(),
-                   result.offset);
+        LogError("Error! Can't parse XML file %s: %s (offset %td)", path.c_str(), result.description(),
+                 result.offset);
         document.reset();
         return false;
     }
@@ -109,7 +109,7 @@ bool ForEachXmlNode(XmlNode node, const char* xpath, const std::function<bool(Xm
     try {
         selected = node.select_nodes(xpath);
     } catch (const pugi::xpath_exception& error) {
-        LogMessage("Error! Bad XPath query \"%s\": %s", xpath, error.what());
+        LogError("Error! Bad XPath query \"%s\": %s", xpath, error.what());
         return false;
     }
     selected.sort();

@@ -356,7 +356,7 @@ bool LuaScript::Open() {
     mUsage = {};
     mState.reset(lua_newstate(Allocate, &mUsage));
     if (!mState) {
-        LogMessage("Error! Can't create a Lua state");
+        LogError("Error! Can't create a Lua state");
         return false;
     }
     lua_State* state = mState.get();
@@ -364,7 +364,7 @@ bool LuaScript::Open() {
     lua_atpanic(state, Panic);
     lua_sethook(state, CountInstructions, LUA_MASKCOUNT, kHookStep);  // coroutines inherit it
     if (lua_cpcall(state, OpenLibraries, nullptr) != 0) {
-        LogMessage("Error! Can't open the Lua libraries: %s", ErrorText(state).c_str());
+        LogError("Error! Can't open the Lua libraries: %s", ErrorText(state).c_str());
         mState.reset();
         return false;
     }

@@ -49,7 +49,7 @@ bool TheoraVideo::Open(const std::string& diskPath, bool loop) {
         return false;
     }
     if (!ReadHeaders()) {
-        LogMessage("Error! %s is not a playable Theora video", diskPath.c_str());
+        LogError("Error! %s is not a playable Theora video", diskPath.c_str());
         ClearDecoder();
         mFile.reset();
         return false;
@@ -136,8 +136,8 @@ bool TheoraVideo::ReadHeaders() {
     }
     // The decoder allocates its frames from the header's size: bounded as any picture from data.
     if (!platform::Image::IsUsableSize(mInfo.frame_width, mInfo.frame_height)) {
-        LogMessage("Error! A video frame of %ux%u is too large", unsigned(mInfo.frame_width),
-                   unsigned(mInfo.frame_height));
+        LogError("Error! A video frame of %ux%u is too large", unsigned(mInfo.frame_width),
+                 unsigned(mInfo.frame_height));
         return false;
     }
     mDecoder.reset(th_decode_alloc(&mInfo, setup));

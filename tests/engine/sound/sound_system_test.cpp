@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/files/pak_interface.h"
 #include "engine/files/pak_test_files.h"
@@ -10,9 +11,34 @@
 #include "engine/sound/sound_manager.h"
 #include "support/log_capture.h"
 #include "support/sound_fixture.h"
+#include "support/temp_folder.h"
 #include "support/xml_text.h"
 
 namespace {
+
+// A start where the audio libraries find no device, as on a machine without a sound card: their own
+// complaints stay off the terminal, and the game's notice is the one line written. A fresh process, so
+// that OpenAL Soft reads its driver list for this start.
+TEST(SoundSystemDeathTest, WithoutADeviceOneLineAboutSoundIsWritten) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder folder;
+    std::string noCards = (folder.Path() / "asound.conf").string();
+    std::FILE* conf = std::fopen(noCards.c_str(), "w");
+    ASSERT_NE(conf, nullptr);
+    std::fclose(conf);
+    auto start = [&] {
+        setenv("ALSOFT_DRIVERS", "alsa", 1);
+        setenv("ALSA_CONFIG_PATH", noCards.c_str(), 1);
+        unsetenv("ALSOFT_LOGLEVEL");
+        unsetenv("BUSTLEWORK_LOG");
+        unsetenv("BUSTLEWORK_HEADLESS");
+        bool started = StartSoundSystem();
+        std::fflush(stderr);
+        std::_Exit(started ? 2 : 0);
+    };
+    EXPECT_EXIT(start(), testing::ExitedWithCode(0),
+                testing::Eq("sound: cannot open a sound device; the game runs without sound\n"));
+}
 
 TEST(SoundSystem, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
     LogCapture log;
