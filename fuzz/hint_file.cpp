@@ -34,16 +34,16 @@ class Room : public QIPartDirectory {
     Room() {
         pugi::xml_document document;
         document.load_string(R"(<root>
-          <object name="room"><part name="floor" order0_x="0" order0_y="700" order1_x="1023" order1_y="700"/>
-            <part name="wall" order0_x="0" order0_y="200" order1_x="1023" order1_y="200"/>
-            <part name="rug" order0_x="100" order0_y="500" order1_x="400" order1_y="520"
+          <object name="room"><part name="floor" order0_x="0" order0_y="760" order1_x="200" order1_y="760"/>
+            <part name="wall" order0_x="0" order0_y="700" order1_x="200" order1_y="700"/>
+            <part name="rug" order0_x="10" order0_y="740" order1_x="60" order1_y="745"
               parent_z="room:floor"/></object>
-          <object name="deco"><part name="vase" order0_x="300" order0_y="400" order1_x="340" order1_y="400"/>
-            <part name="lamp" order0_x="600" order0_y="300" order1_x="640" order1_y="310"
+          <object name="deco"><part name="vase" order0_x="50" order0_y="720" order1_x="70" order1_y="720"/>
+            <part name="lamp" order0_x="120" order0_y="710" order1_x="140" order1_y="712"
               parent_z="deco:vase"/>
-            <part name="shade" order0_x="600" order0_y="300" order1_x="640" order1_y="310"
+            <part name="shade" order0_x="120" order0_y="710" order1_x="140" order1_y="712"
               parent_z="deco:lamp"/></object>
-          <object name="walker"><part name="body" order0_x="500" order0_y="450" order1_x="530" order1_y="450"/>
+          <object name="walker"><part name="body" order0_x="90" order0_y="730" order1_x="100" order1_y="730"/>
             <part name="tray"/></object>
         </root>)");
         for (XmlNode object : document.child("root").children("object")) {
@@ -85,7 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Scratch().Write("z/levelsfuzzxml.xml", data, size);
     auto room = std::make_unique<Room>();
     ServiceInstall<QIPartDirectory> directory{room.get()};
-    ZOrderManager order;
+    // Its raster is large: made once, cleared for each input.
+    static ZOrderManager& order = *new ZOrderManager();
+    order.Clear();
     for (const char* object : {"room", "deco"})
         for (QCItemPart* part : room->mObjects[object]) order.RegisterPart(part, false);
     QCItemPart* body = room->mObjects["walker"][0];
@@ -95,5 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     order.AttachOver(body, tray);
     order.GetDrawList(true);
     order.GetDrawList(true);
+    order.Clear();  // before its parts go
     return 0;
 }
