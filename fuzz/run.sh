@@ -27,6 +27,7 @@ for name in "${names[@]}"; do
     dict=()
     case $name in
         *_manager | localization_table | level_table | image_font | effect_library) dict=(-dict="$here/dicts/xml.dict") ;;
+        frame_animation | particle_system | ui_dialog | hint_file) dict=(-dict="$here/dicts/xml.dict") ;;
         lua_script) dict=(-dict="$here/dicts/lua.dict") ;;
     esac
     BUSTLEWORK_HEADLESS=1 LSAN_OPTIONS="suppressions=$here/lsan.supp" "$build/fuzz/fuzz_$name" "$work" "${seeds[@]}" "${dict[@]}" \

@@ -59,13 +59,12 @@ int directionIndex(const std::string& text) {
     return -1;
 }
 
-// The state animation a carried product follows, from the body's animation.
+// The state animation a carried product follows, from the body's animation; empty for any other.
 std::string stateAnimOf(const std::string& bodyAnim) {
     for (const char* name : {"idle", "idle01", "idle_hard", "idle_lr", "idle_r"})
         if (bodyAnim == name) return "idle";
     for (const char* name : {"move", "move_hard", "move_lr", "move_r"})
         if (bodyAnim == name) return "move";
-    platform::LogLine("Error: undefined anim (QCBoss::UpdateHeldItems)");
     return {};
 }
 
@@ -311,7 +310,12 @@ void QCBoss::UpdateHands() {
 }
 
 void QCBoss::updateHeldItems(QCItemPart* productPart, const HeldThing& thing, int kind) {
-    std::string stateAnim = stateAnimOf(mMain ? mMain->GetCurrentAnim() : std::string());
+    std::string bodyAnim = mMain ? mMain->GetCurrentAnim() : std::string();
+    std::string stateAnim = stateAnimOf(bodyAnim);
+    if (stateAnim.empty() && mUnknownBodyAnims.insert(bodyAnim).second)
+        platform::LogLine(platform::Printable(
+            "Error: undefined anim (QCBoss::UpdateHeldItems): \"" + GetName() + "\" plays \"" + bodyAnim +
+            "\", not an idle or move animation; carried products keep theirs"));
     CorrectorEntry entry;
     std::string letter;
     int index = 0;

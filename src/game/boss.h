@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "world/held_thing.h"
@@ -66,6 +67,8 @@ class QCBoss : public QCMoveItem, public QBossThingOwner {
     float mIdleCountdown = 0.0f;
     float mTrashTime = 0.0f;
     const PersIdle* mIdle = nullptr;
+    // Body animations that carried products cannot follow, each logged once.
+    std::set<std::string> mUnknownBodyAnims;
 };
 
 // The title character of the loaded level, or null.

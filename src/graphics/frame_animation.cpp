@@ -10,6 +10,12 @@
 #include "graphics/anm_file.h"
 #include "platform/log.h"
 
+namespace {
+
+constexpr float kShortestFrameMs = 1.0f;
+
+}  // namespace
+
 FrameAnimation::FrameAnimation() : mSet(std::make_shared<AnimSet>()) {}
 FrameAnimation::~FrameAnimation() = default;
 
@@ -47,13 +53,24 @@ void FrameAnimation::SetFromFile(const std::string& name, const AnmFile& file) {
     set->name = name;
     std::map<std::string, const AnmFrameRecord*> frames;
     for (const AnmFrameRecord& record : file.frames) frames[record.id] = &record;
+    size_t missing = 0, shortened = 0;
+    std::string firstMissing;
     for (const AnmStateRecord& record : file.states) {
         AnimState state;
         state.id = record.id;
         state.flag = record.flag;
         for (const AnmSourceFrame& source : record.frames) {
             auto found = frames.find(source.id);
-            if (found == frames.end()) continue;
+            if (found == frames.end()) {
+                if (missing++ == 0) firstMissing = "\"" + source.id + "\" in state \"" + record.id + "\"";
+                continue;
+            }
+            // The binary form holds whole milliseconds; a shorter frame would never let the time move on.
+            float ms = source.timeMs;
+            if (ms > 0.0f && ms < kShortestFrameMs) {
+                ms = kShortestFrameMs;
+                ++shortened;
+            }
             const AnmFrameRecord& f = *found->second;
             AnimFrame frame;
             frame.x = f.x;
@@ -63,7 +80,7 @@ void FrameAnimation::SetFromFile(const std::string& name, const AnmFile& file) {
             frame.x_original = f.x_original;
             frame.y_original = f.y_original;
             frame.atlas = f.atlas;
-            frame.duration = source.timeMs / 1000.0f;
+            frame.duration = ms / 1000.0f;
             frame.file = "gfx\\game\\" + name + std::to_string(f.atlas);
             frame.reference = frame.file;
             state.total += frame.duration;
@@ -71,6 +88,13 @@ void FrameAnimation::SetFromFile(const std::string& name, const AnmFile& file) {
         }
         set->states.emplace(name + record.id, std::move(state));
     }
+    if (missing > 0)
+        platform::LogLine(platform::Printable("animation \"" + name + "\": " + std::to_string(missing) +
+                                              " source frames name no frame and are left out, the first " +
+                                              firstMissing));
+    if (shortened > 0)
+        platform::LogLine(platform::Printable("animation \"" + name + "\": " + std::to_string(shortened) +
+                                              " frames last under 1 ms and are played for 1 ms"));
     mState = nullptr;
     mStatus = kNone;
     mSet = std::move(set);

@@ -10,12 +10,15 @@
 #include "graphics/effect_item.h"
 #include "platform/graphics.h"
 #include "platform/image.h"
+#include "platform/log.h"
 
 namespace {
 
 constexpr float kDegrees = 57.295776f;
 constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr size_t kParticleTextSize = 259;
+// The largest max_number taken: the pool is never larger.
+constexpr float kMaxParticles = 65535.0f;
 
 std::string readText(XmlNode node, const char* name) {
     std::string text;
@@ -73,6 +76,13 @@ void ParticleSystemDef::Load(XmlNode node) {
     emission = readFloat(node, "emission");
     lifeTime = readFloat(node, "life_time");
     maxNumber = readFloat(node, "max_number");
+    if (maxNumber > kMaxParticles) {
+        char text[64];
+        std::snprintf(text, sizeof(text), "%g is above %g", double(maxNumber), double(kMaxParticles));
+        platform::LogLine("particle system \"" + readText(node, "ps_name") + "\": max_number " + text +
+                          ", the most it holds is taken");
+        maxNumber = kMaxParticles;
+    }
     std::string gravity = readText(node, "g_force");
     if (!gravity.empty() && std::sscanf(gravity.c_str(), "%f,%f", &gravityX, &gravityY) != 2)
         gravityX = gravityY = 0;

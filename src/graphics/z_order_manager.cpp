@@ -142,6 +142,9 @@ bool ZOrderManager::readHintFile(const std::string& documentPath) {
         ReadAttributeInt(node, "part", index);
         return directory && index >= 0 ? directory->GetPartAt(item, index) : nullptr;
     };
+    // A part chains once: a repeated entry would draw it again.
+    std::unordered_set<QCItemPart*> chained;
+    size_t repeated = 0;
     for (XmlNode parent : root.children("parent")) {
         QCItemPart* part = find(parent);
         bool valid = part != nullptr;
@@ -149,7 +152,11 @@ bool ZOrderManager::readHintFile(const std::string& documentPath) {
             if (!valid) break;
             QCItemPart* child = find(chain);
             valid = child != nullptr;
-            if (valid) childrenOf(part).push_back(child);
+            if (!valid) break;
+            if (chained.insert(child).second)
+                childrenOf(part).push_back(child);
+            else
+                ++repeated;
         }
         if (!valid) {
             platform::LogLine("drawing order hints " + HintFilePath(documentPath) +
@@ -159,6 +166,10 @@ bool ZOrderManager::readHintFile(const std::string& documentPath) {
             return false;
         }
     }
+    if (repeated > 0)
+        platform::LogLine("drawing order hints " + HintFilePath(documentPath) + " repeat " +
+                          std::to_string(repeated) +
+                          " chain entries; a part is drawn once, where it first chains");
     return true;
 }
 

@@ -12,6 +12,8 @@ namespace platform {
 
 void LogLine(const std::string& line);
 void LogDetail(const std::string& line);
+// The text with its control bytes written as \xNN, for a line that quotes outside data.
+std::string Printable(const std::string& text);
 
 // True when BUSTLEWORK_LOG asks for the detail lines.
 bool IsDetailLogOn();

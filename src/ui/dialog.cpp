@@ -4,10 +4,33 @@
 #include <memory>
 
 #include "platform/app_base.h"
+#include "platform/log.h"
 #include "platform/widget_manager.h"
 #include "ui/widget_type_registry.h"
 
 QCDialog* gRootDialog = nullptr;
+
+namespace {
+
+// Real layouts nest a few dialogs; a description nested deeper would overflow the loading
+// thread's stack and make every tick walk a long chain of parents.
+constexpr int kMaxDialogDepth = 32;
+// Dialogs of the loading in progress on this thread, the outermost being 1.
+thread_local int gLoadDepth = 0;
+thread_local bool gDepthLogged = false;
+
+// Counts one dialog in for as long as its Load runs.
+class NestedLoad {
+  public:
+    NestedLoad() {
+        if (gLoadDepth++ == 0) gDepthLogged = false;
+    }
+    ~NestedLoad() { --gLoadDepth; }
+    NestedLoad(const NestedLoad&) = delete;
+    NestedLoad& operator=(const NestedLoad&) = delete;
+};
+
+}  // namespace
 
 QCDialog::QCDialog(QCCandyWidget* parent, QCEngine* app) : QCCandyWidget(parent), mApp(app) {}
 
@@ -26,11 +49,20 @@ void QCDialog::LoadByName(XmlNode node, const std::string& name) {
 }
 
 void QCDialog::Load(XmlNode node) {
+    NestedLoad nested;
     QCCandyWidget::Load(node);
     mBackground.Clear();
     mBackground.Load(node, "normal", GetLogicalRect().w, GetLogicalRect().h);
     if (IsVisibleInTree()) mBackground.AcquireTextures();
     ReadAttributeBool(node, "modal", mModal);
+    if (gLoadDepth >= kMaxDialogDepth && node.child("element")) {
+        if (!gDepthLogged)
+            platform::LogLine(platform::Printable("ui dialog \"" + GetName() + "\" lies " +
+                                                  std::to_string(kMaxDialogDepth) +
+                                                  " dialogs deep; the elements inside it are skipped"));
+        gDepthLogged = true;
+        return;
+    }
     for (XmlNode element : node.children("element")) LoadElement(element);
 }
 

@@ -15,7 +15,13 @@ namespace {
 
 // generate_event chains an object's signals; one that leads back to itself stops at this depth.
 constexpr int kMaxSignalDepth = 16;
+// And the signals one outermost signal raises, however wide the chains fan out.
+constexpr int kMaxRaisedSignals = 1024;
 thread_local int gSignalDepth = 0;
+thread_local int gRaisedSignals = 0;
+// Each limit is logged once per outermost signal.
+thread_local bool gDepthLogged = false;
+thread_local bool gBudgetLogged = false;
 
 // A flag interface installed as a service (tests, tools) comes before the application's.
 QCFlagInterface* flagInterface() {
@@ -218,9 +224,16 @@ void QCItem::Update() {
 }
 
 void QCItem::OnSignal(const std::string& signal) {
+    if (gSignalDepth == 0) {
+        gRaisedSignals = 0;
+        gDepthLogged = gBudgetLogged = false;
+    }
     if (gSignalDepth >= kMaxSignalDepth) {
-        platform::LogLine("object \"" + mName + "\": signal \"" + signal + "\" raised " +
-                          std::to_string(kMaxSignalDepth) + " signals deep; the chain stops here");
+        if (!gDepthLogged)
+            platform::LogLine(platform::Printable("object \"" + mName + "\": signal \"" + signal +
+                                                  "\" raised " + std::to_string(kMaxSignalDepth) +
+                                                  " signals deep; the chain stops here"));
+        gDepthLogged = true;
         return;
     }
     ++gSignalDepth;
@@ -238,11 +251,24 @@ void QCItem::OnSignal(const std::string& signal) {
                 part->PlayAnim(choices[size_t(k - 1)], event.loop, false);
             }
         }
-        if (!event.generate_event.empty()) OnSignal(event.generate_event);
+        if (!event.generate_event.empty()) raiseSignal(event.generate_event);
         if (!event.sound.empty())
             if (SoundManager* sounds = GetSoundManager()) sounds->PlaySound(event.sound);
     }
     --gSignalDepth;
+}
+
+void QCItem::raiseSignal(const std::string& signal) {
+    if (gRaisedSignals < kMaxRaisedSignals) {
+        ++gRaisedSignals;
+        OnSignal(signal);
+        return;
+    }
+    if (!gBudgetLogged)
+        platform::LogLine(platform::Printable("object \"" + mName + "\": one signal raised " +
+                                              std::to_string(kMaxRaisedSignals) + " signals; \"" + signal +
+                                              "\" and the rest are not raised"));
+    gBudgetLogged = true;
 }
 
 bool QCItem::PlayAnim(const std::string& anim, bool loop, bool applyOrient) {

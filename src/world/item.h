@@ -159,6 +159,8 @@ class QCItem : public QEffectItem, public QIPartOwner, public QIHelperTarget {
   private:
     void loadParts(XmlNode node);
     void loadSignals(XmlNode node);
+    // A generate_event, within what one outermost signal may raise.
+    void raiseSignal(const std::string& signal);
 
     std::string mName, mClassName;
     bool mVisible = false, mInLevel = false, mHover = false;

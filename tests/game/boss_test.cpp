@@ -292,8 +292,9 @@ TEST_F(BossTest, UnknownBodyAnimationIsLoggedAndTheProductStillPlaced) {
     LogCapture log;
     Hold({"coffee"});
     mBoss->PlayAnim("wave", true, true);
-    mBoss->UpdateHands();
+    for (int frame = 0; frame < 4; ++frame) mBoss->UpdateHands();
     EXPECT_EQ(log.Count("Error: undefined anim (QCBoss::UpdateHeldItems)"), 1);
+    EXPECT_EQ(log.Count("plays \"wave\""), 1) << log.Text();
     EXPECT_TRUE(Part("boss_right_product")->IsShown());
     EXPECT_EQ(Part("boss_right_product")->GetPartOffset(), IntPoint(-14, -28));
 }

@@ -98,6 +98,32 @@ TEST_F(FrameAnimationTest, BinaryAndXmlGiveTheSameSet) {
     EXPECT_EQ(binary.GetSet().states.at("samplegaps").frames.size(), 2u);  // "nothing" is skipped
 }
 
+TEST_F(FrameAnimationTest, MissingAndTooShortSourceFramesAreReportedOncePerFile) {
+    WriteBinary("sample", WriteAnmBinary(SampleFile()));
+    Loaded("sample");
+    EXPECT_EQ(mLog.Size(), 1u) << mLog.Text();
+    EXPECT_EQ(LogCount("animation \"sample\": 1 source frames name no frame"), 1) << mLog.Text();
+    EXPECT_EQ(LogCount("\"nothing\" in state \"gaps\""), 1) << mLog.Text();
+
+    // Frames of a ten-thousandth of a microsecond; the time would never move on.
+    mLog.Clear();
+    WriteText("anm/blink.xml",
+              R"(<root><object id="blink"><frame id="a" w="4" h="4"/><frame id="b" w="4" h="4"/>
+      <state id="on"><source_frame source_id="a" time="0.0000001"/><source_frame source_id="b" time="0.0000001"/>
+      <source_frame source_id="a" time="0"/></state>
+      <state id="off"><source_frame source_id="b" time="0.0000001"/><source_frame source_id="a" time="1"/></state>
+    </object></root>)");
+    FrameAnimation& blink = Loaded("blink");
+    EXPECT_EQ(mLog.Size(), 1u) << mLog.Text();
+    EXPECT_EQ(LogCount("animation \"blink\": 3 frames last under 1 ms"), 1) << mLog.Text();
+    const AnimState& on = blink.GetSet().states.at("blinkon");
+    EXPECT_FLOAT_EQ(on.frames[0].duration, 0.001f);
+    EXPECT_FLOAT_EQ(on.frames[2].duration, 0.0f);  // a rest stays a rest
+    ASSERT_TRUE(blink.Play("blinkoff", true, false));
+    EXPECT_FALSE(Step(0.0165f));  // sixteen frames of 1 ms on, back at the first
+    EXPECT_EQ(blink.GetCurrentFrame(), &blink.GetCurrentState()->frames[0]);
+}
+
 TEST_F(FrameAnimationTest, BinaryFormRoundTripsByteForByte) {
     std::vector<uint8_t> bytes = WriteAnmBinary(SampleFile());
     ASSERT_EQ(bytes.size(), kAnmHeaderSize + 6 * kAnmFrameRecordSize + 5 * kAnmStateRecordSize +

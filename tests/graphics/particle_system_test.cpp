@@ -122,6 +122,25 @@ TEST_F(ParticleTest, AMaximumAboveThePoolSpawnsNoMoreThanThePoolHolds) {
     EXPECT_EQ(flood.GetPool().GetExtraCount(), 0u);
 }
 
+TEST_F(ParticleTest, AHugeMaximumIsTakenAsThePoolsSizeWithOneLine) {
+    mLog.Clear();
+    ParticleDefs defs;
+    LoadParticleSystems(Root(R"(<root>
+      <particles ps_name="flood" texture="dot" emission="10000000" life_time="100" max_number="2000000000"/>
+      <particles ps_name="full" texture="dot" emission="10" life_time="100" max_number="65535"/>
+    </root>)"),
+                        defs);
+    EXPECT_EQ(defs.at("flood").maxNumber, 65535.0f);
+    EXPECT_EQ(defs.at("full").maxNumber, 65535.0f);
+    EXPECT_EQ(mLog.Size(), 1u) << mLog.Text();
+    EXPECT_EQ(LogCount("\"flood\": max_number 2e+09"), 1) << mLog.Text();
+    ParticleSystem system(defs.at("flood"));
+    system.Start();
+    Run(system, 2, 0.02f);
+    EXPECT_EQ(system.GetParticleCount(), 65536u);
+    EXPECT_EQ(system.GetPool().GetExtraCount(), 0u);
+}
+
 TEST_F(ParticleTest, StoppedSystemsLetTheirParticlesLiveOutAndRestartAnIntervalLater) {
     ParticleSystem system = Make("sized");
     system.Start();

@@ -206,6 +206,22 @@ TEST_F(ZOrderTest, AValidHintFileReplacesTheZParents) {
     }
 }
 
+TEST_F(ZOrderTest, AHintFileChainsEachPartOnce) {
+    QCItemPart* floor = Line("floor", 300, "", "room");
+    QCItemPart* rug = Line("rug", 300, "parent_z=\"room:floor\"", "deco");
+    QCItemPart* vase = Line("vase", 300, "parent_z=\"room:floor\"", "deco");
+    std::string chains;
+    for (int i = 0; i < 2000; ++i)
+        chains += "<chain item=\"deco\" part=\"1\"/><chain item=\"deco\" part=\"0\"/>";
+    WriteText("z/levelsparkxml.xml", "<root><parent item=\"room\" part=\"0\">" + chains +
+                                         "</parent><parent item=\"deco\" part=\"1\">" + chains +
+                                         "</parent></root>");
+    for (QCItemPart* part : {floor, rug, vase}) mOrder->RegisterPart(part, false);
+    EXPECT_EQ(Sorted(), "floor vase rug");
+    EXPECT_EQ(Drawn(), "floor vase rug");
+    EXPECT_EQ(LogCount("repeat 7998 chain entries"), 1) << mLog.Text();
+}
+
 TEST_F(ZOrderTest, MovingPartsSlotInByTheirBaseLine) {
     QCItemPart* table = Line("table", 300);
     QCItemPart* cloth = Line("cloth", 300, "parent_z=\"o:table\"");

@@ -150,6 +150,31 @@ TEST_F(DialogTest, AnUnbuiltTypeIsRefusedWithOneLineNamingIt) {
     EXPECT_NE(dialog.FindChild("d", false), nullptr);
 }
 
+TEST_F(DialogTest, DialogsNestedDeeperThanThirtyTwoAreSkippedWithOneLine) {
+    // Two chains of 30,000 dialogs each, with a button at the bottom.
+    auto chain = [](const std::string& name) {
+        std::string text;
+        for (int i = 0; i < 30000; ++i) text += "<element type=\"dialog\" name=\"" + name + "\">";
+        text += "<element type=\"button\" name=\"b\"/>";
+        for (int i = 0; i < 30000; ++i) text += "</element>";
+        return text;
+    };
+    XmlNode root =
+        Root("<root><element type=\"dialog\" name=\"top\">" + chain("d") + chain("e") + "</element></root>");
+    QCDialog dialog;
+    // On a thread, as the screens load.
+    std::thread([&] { dialog.LoadByName(root, "top"); }).join();
+    ASSERT_EQ(dialog.GetChildren().size(), 2u);
+    for (const auto& first : dialog.GetChildren()) {
+        int depth = 1;
+        for (auto* w = dynamic_cast<QCCandyWidget*>(first.get()); w; ++depth)
+            w = w->GetChildren().empty() ? nullptr : dynamic_cast<QCCandyWidget*>(w->GetChildren()[0].get());
+        EXPECT_EQ(depth, 32);  // the first 31 of the chain, under the outermost
+    }
+    EXPECT_EQ(mLog.Size(), 1u) << mLog.Text();
+    EXPECT_EQ(LogCount("ui dialog \"d\" lies 32 dialogs deep"), 1);
+}
+
 TEST_F(DialogTest, OnCreateStartsOnTheMainThreadAfterALoadingThread) {
     std::thread([this] { mMain.LoadByName(UiRoot(), "main"); }).join();
     EXPECT_EQ(Runner().GetInstanceCount(), 0u);  // nothing started on the loading thread

@@ -110,6 +110,22 @@ TEST_F(ItemTest, ASignalThatRaisesItselfStopsSixteenDeep) {
     EXPECT_EQ(object.raised.size(), 17u);
 }
 
+TEST_F(ItemTest, ASignalThatFansOutRaisesAThousandAndTwentyFourAtMost) {
+    Chained object;
+    object.SetName("fan");
+    object.Load(Root(R"(<root><part name="lamp"/><event signal="a" generate_event="a"/>
+      <event signal="a" generate_event="a"/><event signal="a" part="lamp" anim="on" generate_event="a"/></root>)"));
+    object.OnSignal("a");
+    EXPECT_EQ(object.raised.size(), 1025u);
+    EXPECT_EQ(mLog.Size(), 2u) << mLog.Text();
+    EXPECT_EQ(mLog.Count("16 signals deep"), 1) << mLog.Text();
+    EXPECT_EQ(mLog.Count("\"fan\": one signal raised 1024 signals"), 1) << mLog.Text();
+    object.raised.clear();
+    object.OnSignal("a");  // a new outermost signal has the whole budget again
+    EXPECT_EQ(object.raised.size(), 1025u);
+    EXPECT_EQ(mLog.Size(), 4u) << mLog.Text();
+}
+
 TEST_F(ItemTest, WeightedAnimsShareZeroChancesAndLayRangesEndToEnd) {
     const struct {
         const char* children;

@@ -82,21 +82,6 @@ std::string Upper(std::string text) {
     return text;
 }
 
-// The name with control bytes written as \xNN, for log lines.
-std::string Printable(const std::string& name) {
-    std::string out;
-    for (unsigned char c : name) {
-        if (c >= 0x20) {
-            out += char(c);
-            continue;
-        }
-        char code[8];
-        std::snprintf(code, sizeof(code), "\\x%02X", c);
-        out += code;
-    }
-    return out;
-}
-
 bool IsSeparator(char c) {
     return c == '/' || c == '\\';
 }
@@ -306,7 +291,7 @@ PakMountResult PakInterface::AddPakFile(const std::string& path) {
     if (!table.dropped.empty()) {
         platform::LogLine("pak: " + path + ": " + std::to_string(table.dropped.size()) +
                           " entries lie past the end of the archive and were left out (first: \"" +
-                          Printable(table.dropped.front()) + "\")");
+                          platform::Printable(table.dropped.front()) + "\")");
     }
 
     const MappedArchive* mounted = archive.get();
@@ -314,13 +299,13 @@ PakMountResult PakInterface::AddPakFile(const std::string& path) {
     for (PakTableEntry& item : table.entries) {
         std::string key = PakEntryKey(item.name);
         if (key.empty()) {
-            platform::LogLine("pak: " + path + ": \"" + Printable(item.name) +
+            platform::LogLine("pak: " + path + ": \"" + platform::Printable(item.name) +
                               "\" is not mounted: the name leaves the archive or holds a NUL");
             continue;
         }
         auto [slot, added] = mImpl->entries.try_emplace(std::move(key));
         if (!added && slot->second.archive == mounted) {
-            platform::LogLine("pak: " + path + ": \"" + Printable(item.name) +
+            platform::LogLine("pak: " + path + ": \"" + platform::Printable(item.name) +
                               "\" names the same file as an earlier entry and replaces it");
         }
         slot->second = PakEntry{mounted, std::move(item.name), item.start, item.size, item.fileTime};

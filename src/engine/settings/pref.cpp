@@ -21,12 +21,21 @@ std::string Narrow(const std::u16string& text) {
     return platform::Utf16ToUtf8(text);
 }
 
+// A name or path from the disk as a log line quotes it.
+std::string Shown(const std::string& text) {
+    return platform::Printable(text);
+}
+
+std::string Shown(const std::u16string& text) {
+    return platform::Printable(Narrow(text));
+}
+
 // The names of the profile files in the profile folder; false when the folder cannot be read.
 bool ListProfileFiles(std::set<std::u16string>& names) {
     std::error_code error;
     std::filesystem::directory_iterator it(gProfileFolder, error);
     if (gProfileFolder.empty() || error) {
-        platform::LogLine("Profiles: cannot read the folder \"" + gProfileFolder + "\"");
+        platform::LogLine("Profiles: cannot read the folder \"" + Shown(gProfileFolder) + "\"");
         return false;
     }
     for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
@@ -36,7 +45,8 @@ bool ListProfileFiles(std::set<std::u16string>& names) {
         if (file.size() < 4 || file.compare(file.size() - 4, 4, ".prf") != 0) continue;
         std::u16string name = platform::Utf8ToUtf16(file.substr(0, file.size() - 4));
         if (!IsProfileNameAllowed(name)) {
-            platform::LogLine("Profiles: skipping the file \"" + file + "\", its name is not a profile name");
+            platform::LogLine("Profiles: skipping the file \"" + Shown(file) +
+                              "\", its name is not a profile name");
             continue;
         }
         names.insert(name);
@@ -104,7 +114,7 @@ bool QCPref::Load() {
     std::string error;
     bool read = !gSettingsPath.empty() && ReadSaveFile(gSettingsPath, kSettingsSize, bytes);
     if (read && !ReadSettingsImage(bytes, mSettings, error)) {
-        platform::LogLine("Settings: \"" + gSettingsPath + "\": " + error + ", using the defaults");
+        platform::LogLine("Settings: \"" + Shown(gSettingsPath) + "\": " + error + ", using the defaults");
         read = false;
     }
     if (!read) SetDefaults();
@@ -112,7 +122,7 @@ bool QCPref::Load() {
     mLoaded = true;
     if (read) {
         if (!error.empty())
-            platform::LogLine("Settings: \"" + gSettingsPath + "\": " + error + ", none taken");
+            platform::LogLine("Settings: \"" + Shown(gSettingsPath) + "\": " + error + ", none taken");
         loaded = LoadProfile(mSettings.current);
     }
     if (!loaded) ResetProfile(u"unknown");
@@ -154,18 +164,18 @@ bool QCPref::ReadProfileFile(int index, ProfileImage& image) const {
     if (index < 0 || index >= mSettings.count) return false;
     const std::u16string& name = mSettings.names[index];
     if (!IsProfileNameAllowed(name)) {
-        platform::LogLine("Profiles: skipping the profile \"" + Narrow(name) +
+        platform::LogLine("Profiles: skipping the profile \"" + Shown(name) +
                           "\", its name is not a file name");
         return false;
     }
     std::string path = GetProfilePath(name);
     std::vector<uint8_t> bytes;
     if (!ReadSaveFile(path, kProfileSize, bytes)) {
-        platform::LogLine("Profiles: cannot read \"" + path + "\"");
+        platform::LogLine("Profiles: cannot read \"" + Shown(path) + "\"");
         return false;
     }
     if (!ReadProfileImage(bytes, image)) {
-        platform::LogLine("Profiles: \"" + path + "\" has " + std::to_string(bytes.size()) +
+        platform::LogLine("Profiles: \"" + Shown(path) + "\" has " + std::to_string(bytes.size()) +
                           " bytes instead of " + std::to_string(kProfileSize));
         return false;
     }
@@ -194,7 +204,7 @@ bool QCPref::SaveProfile() {
     if (!mProfileLoaded || current < 0 || current >= mSettings.count) return false;
     const std::u16string& name = mSettings.names[current];
     if (!IsProfileNameAllowed(name)) {
-        platform::LogLine("Profiles: not saving \"" + Narrow(name) + "\", its name is not a file name");
+        platform::LogLine("Profiles: not saving \"" + Shown(name) + "\", its name is not a file name");
         return false;
     }
     return WriteSaveFile(GetProfilePath(name), WriteProfileImage(mProfile));
@@ -202,11 +212,11 @@ bool QCPref::SaveProfile() {
 
 bool QCPref::CreateProfile(const std::u16string& name) {
     if (mSettings.count >= kNameSlots) {
-        platform::LogLine("Profiles: cannot create \"" + Narrow(name) + "\", all slots are taken");
+        platform::LogLine("Profiles: cannot create \"" + Shown(name) + "\", all slots are taken");
         return false;
     }
     if (!IsProfileNameAllowed(name) || FindSlot(name) >= 0) {
-        platform::LogLine("Profiles: cannot create \"" + Narrow(name) +
+        platform::LogLine("Profiles: cannot create \"" + Shown(name) +
                           "\", the name is not allowed or taken");
         return false;
     }
@@ -227,7 +237,7 @@ bool QCPref::CreateProfile(const std::u16string& name) {
     }
     Save();
     if (mSettings.current < 0 || GetProfileName(mSettings.current) != name) {
-        platform::LogLine("Profiles: the new profile \"" + Narrow(name) + "\" could not be stored");
+        platform::LogLine("Profiles: the new profile \"" + Shown(name) + "\" could not be stored");
         return false;
     }
     return true;
@@ -240,7 +250,8 @@ bool QCPref::DeleteProfile(int index) {
         std::error_code error;
         std::filesystem::remove(GetProfilePath(name), error);
         if (error)
-            platform::LogLine("Profiles: cannot delete \"" + GetProfilePath(name) + "\": " + error.message());
+            platform::LogLine("Profiles: cannot delete \"" + Shown(GetProfilePath(name)) +
+                              "\": " + error.message());
     }
     bool wasCurrent = mSettings.current == index;
     RemoveSlot(index);
@@ -322,7 +333,7 @@ std::u16string QCPref::GetProfileName(int index) const {
 bool QCPref::StoreLevelRecord(const std::string& levelId, const LevelRecord* record) {
     if (levelId.empty() || !record) return false;
     if (levelId.size() >= static_cast<size_t>(kLevelIdSize)) {
-        platform::LogLine("Profiles: the level id \"" + levelId + "\" is too long to be stored");
+        platform::LogLine("Profiles: the level id \"" + Shown(levelId) + "\" is too long to be stored");
         return false;
     }
     for (auto& slot : mProfile.levels) {

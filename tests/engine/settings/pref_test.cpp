@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <cstdlib>
@@ -450,6 +451,28 @@ TEST_F(PrefTest, CreatingRefusesAFullListAndNamesThatAreNoFileNames) {
     EXPECT_EQ(pref->GetHiscoreName(0, 0), u"text:predef_name_1_1");
     EXPECT_EQ(CurrentName(*pref), u"p14");
     EXPECT_FALSE(fs::exists(GetProfilePath(u"extra")));
+}
+
+TEST_F(PrefTest, RefusedNamesAreLoggedWithTheirControlCharactersEscaped) {
+    auto pref = Start();
+    const struct {
+        std::u16string name;
+        const char* shown;
+    } cases[] = {
+        {u"a\nb", "\"a\\x0Ab\""},
+        {std::u16string(u"x\0y", 3), "\"x\\x00y\""},
+        {u"\x1b[31mred", "\"\\x1B[31mred\""},
+        {u"del\x7f", "\"del\\x7F\""},
+    };
+    for (const auto& c : cases) {
+        mLog.Clear();
+        EXPECT_FALSE(pref->CreateProfile(c.name)) << c.shown;
+        ASSERT_EQ(mLog.Size(), 1u) << mLog.Text();
+        EXPECT_TRUE(mLog.Contains(c.shown)) << mLog.Text();
+        const std::string& line = mLog.Lines()[0];
+        EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char ch) { return ch >= 0 && ch < 0x20; }))
+            << c.shown;
+    }
 }
 
 TEST_F(PrefTest, AProfileCreatedWithoutANameIsPlayedAsUnknown) {
