@@ -39,6 +39,7 @@ void QEffectItem::BindEffect(const EffectTable* table, EffectRunner* runner) {
         for (EffectInstance* instance : mRunning) mRunner->Remove(instance);
         mRunning.clear();
         mRunner->DropQueuedActions(this);
+        mRunner->RemoveParticlesOf(this);  // no other runner could draw them
         mRunner->RemoveBound(this);
     }
     if (next && next != mRunner) next->AddBound(this);

@@ -38,7 +38,8 @@ class QEffectItem {
 
     // "overparticled" and "effect" of the node; the runner is bound only when the effect exists.
     void LoadEffect(XmlNode node, EffectRunner* runner);
-    // Binds a table and a runner directly; null for either unbinds both.
+    // Binds a table and a runner directly; null for either unbinds both. Leaving a runner ends the
+    // runs and the particle systems this item had there, without reports.
     void BindEffect(const EffectTable* table, EffectRunner* runner);
     // Starts the command bound to action; null when there is none, and the caller then does the
     // plain thing at once. With stopOthers, every run of this item ends first, each reported.

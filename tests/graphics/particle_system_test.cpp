@@ -300,4 +300,33 @@ TEST_F(ParticleTest, EffectFunctionsDriveTheSystemsOfTheirTarget) {
     EXPECT_EQ(runner.GetParticles().GetCount(), 0u);
 }
 
+// The systems live in the runner that made them: an item bound elsewhere, or unbound, leaves none
+// behind, so nothing is kept running for an owner that can no longer draw them.
+TEST_F(ParticleTest, AnItemBoundElsewhereLeavesNoSystemsInItsOldRunner) {
+    XmlNode root = Root(R"(<root>
+      <command name="burst" period="1">
+        <range type="point" from="0"><function name="create_particle" ps_name="plain" id="1"/></range>
+      </command>
+      <effect name="fx"><action name="go" command="burst"/></effect>
+    </root>)");
+    mLibrary->LoadEffectCommands(root);
+    mLibrary->LoadEffects(root);
+    for (bool toOther : {true, false}) {
+        SCOPED_TRACE(toOther ? "bound to another runner" : "unbound");
+        EffectRunner first, second;
+        {
+            Owner owner;
+            owner.BindEffect(FindEffect("fx"), &first);
+            owner.RunAction("go", false);
+            first.Update(0.1f);
+            ASSERT_EQ(first.GetParticles().GetCount(), 1u);
+            owner.BindEffect(toOther ? FindEffect("fx") : nullptr, toOther ? &second : nullptr);
+            EXPECT_EQ(first.GetParticles().GetCount(), 0u);
+            EXPECT_FALSE(owner.HasParticles());
+        }
+        first.Update(0.1f);
+        EXPECT_EQ(first.GetParticles().GetCount(), 0u);
+    }
+}
+
 }  // namespace
