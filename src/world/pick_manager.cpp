@@ -99,9 +99,10 @@ void PickManager::grab(bool drag) {
     if (!pick->Click() || !drag) return;
     int count = pick->GetGrabCount();
     if (count > 0) pick->OnBeforeGrab();
+    // Objects still held from a press whose release was lost are not taken a second time.
     for (int i = 0; i < count; ++i) {
         QCItem* object = pick->GetDNDItem(i);
-        if (!object) continue;
+        if (!object || IsHeldObject(object)) continue;
         setCursor(kGrabCursor);
         object->OnGrab();
         hold(object);

@@ -316,6 +316,25 @@ TEST_F(PickManagerTest, AClientThatStopsHoldingEndsTheWholeDragInTheNextFrame) {
     EXPECT_EQ(mPicks.GetCursorMode(), "active");
 }
 
+// A release lost outside the window leaves the objects held; a second press on where they came
+// from, at once or in the next frame, does not hold any of them twice.
+TEST_F(PickManagerTest, APressWhileObjectsAreStillHeldHoldsNoneOfThemTwice) {
+    for (bool atRest : {true, false}) {
+        Shelf(2);
+        TakeFromShelf();
+        ASSERT_EQ(mPicks.GetHeldCount(), 2);
+        int pressAt = atRest ? 50 : 51;
+        mPicks.OnMouseDown(pressAt, pressAt);
+        if (!atRest) Frame();
+        EXPECT_EQ(mPicks.GetHeldCount(), 2) << atRest;
+        for (Client* client : mClients) EXPECT_EQ(client->grabbed, 1) << atRest;
+        mPicks.OnMouseUp(pressAt, pressAt);
+        for (Client* client : mClients) EXPECT_EQ(client->released, std::vector<bool>{false}) << atRest;
+        ClearOwned();
+        mClients.clear();
+    }
+}
+
 TEST_F(PickManagerTest, AReleaseBeforeADeferredGrabPicksNothingUp) {
     Shelf(1);
     MoveTo(50, 50);
