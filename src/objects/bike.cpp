@@ -60,8 +60,8 @@ void QCBike::Load(XmlNode node) {
             IntPoint offset;
             ReadAttributeString(elf, "part", partName);
             ReadAttributeInt(elf, "num", num);
-            ReadAttributeInt(elf, "offs_x", offset.x);
-            ReadAttributeInt(elf, "offs_y", offset.y);
+            ReadAttributeCoordinate(elf, "offs_x", offset.x);
+            ReadAttributeCoordinate(elf, "offs_y", offset.y);
             if (num >= 0 && num < kRiderSlots) mRiderOffsets[size_t(num)] = offset;
             names.push_back(partName);
             QCItemPart* part = num >= 0 ? FindPart(partName, num) : nullptr;

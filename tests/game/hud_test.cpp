@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -222,6 +223,25 @@ TEST_F(HudTest, TheBarsFollowTheMoneyAndTheExpertBarGrowsPastItsWidth) {
         {100, 200, 0, 0, 0},       {100, 200, 50, 100, 0},    {100, 200, 150, 200, 50},
         {100, 200, 300, 200, 200}, {0, 200, 0, 200, 0},       {0, 0, 0, 200, 100},
         {100, 100, 50, 100, 0},    {100, 100, 100, 200, 100}, {100, 80, 90, 180, 100},
+    };
+    for (const auto& c : cases) {
+        mRules.goal = c.goal;
+        mRules.expert = c.expert;
+        SetMoney(c.money);
+        mHud->UpdateScore();
+        EXPECT_EQ(Width("fill_goal"), c.goalWidth) << c.goal << " " << c.expert << " " << c.money;
+        EXPECT_EQ(Width("fill_expert"), c.expertWidth) << c.goal << " " << c.expert << " " << c.money;
+    }
+}
+
+TEST_F(HudTest, TheBarsHoldAtTheEndsOfTheScoreRange) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    const struct {
+        int32_t goal, expert, money;
+        int goalWidth, expertWidth;
+    } cases[] = {
+        {kMin, kMax, kMax, 200, 100}, {kMin, 0, kMax, 200, 199},    {kMin, kMin + 1, kMax, 200, kMax},
+        {0, kMax, kMax, 200, 100},    {kMax, kMax, kMax, 200, 100}, {kMax - 1, kMax, 5, 0, 0},
     };
     for (const auto& c : cases) {
         mRules.goal = c.goal;
