@@ -287,8 +287,8 @@ void QCBoard_Game::ProcessLevelEvents() {
 }
 
 int32_t QCBoard_Game::AddMoney(int32_t delta) {
-    mMoney = std::max(0, mMoney + delta);
-    if (delta > 0) mResults[0] += delta;
+    mMoney = std::max(0, SaturatingAdd(mMoney, delta));
+    if (delta > 0) mResults[0] = SaturatingAdd(mResults[0], delta);
     OnMoneyChanged(delta);
     if (TextVariables* variables = GetTextVariables()) variables->SetInt("money", mMoney);
     return mMoney;

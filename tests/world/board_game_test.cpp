@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,19 @@ TEST_F(BoardGameTest, MoneyNeverGoesBelowZeroAndOnlyGainsCountAsEarned) {
     const struct {
         int32_t delta, money, earned;
     } steps[] = {{30, 30, 30}, {-50, 0, 30}, {0, 0, 30}, {12, 12, 42}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(mBoard->AddMoney(step.delta), step.money) << step.delta;
+        EXPECT_EQ(mBoard->GetResults()[0], step.earned) << step.delta;
+    }
+}
+
+TEST_F(BoardGameTest, MoneyAndTheEarnedTotalHoldAtTheTopInsteadOfWrapping) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    ASSERT_TRUE(mBoard->PlayLevel("levels\\test.xml"));
+    const struct {
+        int32_t delta, money, earned;
+    } steps[] = {{kMax, kMax, kMax}, {10, kMax, kMax}, {kMax, kMax, kMax}, {-20, kMax - 20, kMax},
+                 {kMin, 0, kMax},    {kMin, 0, kMax},  {5, 5, kMax}};
     for (const auto& step : steps) {
         EXPECT_EQ(mBoard->AddMoney(step.delta), step.money) << step.delta;
         EXPECT_EQ(mBoard->GetResults()[0], step.earned) << step.delta;
