@@ -140,6 +140,20 @@ void QCBoard_Game::LoadLevel(const std::string& levelId) {
         mLevelName.clear();
         return;
     }
+    bool hasObjects = false;
+    ForEachXmlNode(root, "objects/object", [&](XmlNode) {
+        hasObjects = true;
+        return false;
+    });
+    if (!hasObjects) {
+        // Nothing to serve or to finish: play would stand still.
+        platform::LogLine("board: level " + levelId + " is refused: its object document (" +
+                          mObjectDocumentPath + ") has no objects");
+        mLoadFailed = true;
+        closeDocuments();
+        mLevelName.clear();
+        return;
+    }
     LoadLevelUpgrades(root, level);
     mObjects.LoadLevelObjects(root);
     mObjects.BindLevelObjects(level);

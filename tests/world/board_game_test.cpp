@@ -172,6 +172,24 @@ TEST_F(BoardGameTest, LevelWithoutItsObjectDocumentFailsAndKeepsNothing) {
     EXPECT_FALSE(mBoard->PlayLevel("levels\\absent.xml"));
 }
 
+TEST_F(BoardGameTest, ObjectDocumentWithoutObjectsIsRefusedWithALogLine) {
+    for (const char* document :
+         {"<root/>", "<root><objects/><templates><template name=\"t\"/></templates></root>",
+          "<root><object name=\"stray\" class=\"item\"/></root>"}) {
+        SCOPED_TRACE(document);
+        ASSERT_TRUE(mBoard->PlayLevel("levels\\test.xml"));
+        WriteText("obj/empty.xml", document);
+        WriteText("levels/empty.xml", R"(<root><level doc="obj\empty.xml"><objects/></level></root>)");
+        LogCapture log;
+        EXPECT_FALSE(mBoard->PlayLevel("levels\\empty.xml"));
+        EXPECT_EQ(log.Count("obj\\empty.xml"), 1) << log.Text();
+        EXPECT_EQ(mBoard->GetLevelName(), "");
+        EXPECT_FALSE(mBoard->IsPlaying());
+        EXPECT_EQ(FindItem("counter"), nullptr);
+        EXPECT_EQ(FindItem("stray"), nullptr);
+    }
+}
+
 TEST_F(BoardGameTest, RestartReloadsTheLevelWithMoneyBackToZero) {
     ASSERT_TRUE(mBoard->PlayLevel("levels\\test.xml"));
     mBoard->AddMoney(40);
