@@ -128,7 +128,8 @@ void QCBoard_Game::ReadLevelFiles(const std::string& levelId, const std::atomic<
 void QCBoard_Game::LoadLevel(const std::string& levelId) {
     mLevelName = levelId;
     QCEngine* engine = GetEngine();
-    mEndless = engine && engine->IsInfinityLevel(levelId);
+    // Without an engine there is no level table: the flag the game set stays.
+    if (engine) mEndless = engine->IsInfinityLevel(levelId);
     XmlNode level = levelNode();
     XmlNode root = mObjectDocument ? mObjectDocument->child("root") : XmlNode();
     mLoadFailed = !level || !root;

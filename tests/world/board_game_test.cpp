@@ -40,6 +40,7 @@ class RecordingGame : public QCBoard_Game {
 
     // Calls since the last look.
     std::vector<std::string> Take() { return std::exchange(calls, {}); }
+    using QCBoard_Game::SetEndless;
 };
 
 constexpr const char* kObjects = R"(<root><objects>
@@ -188,6 +189,21 @@ TEST_F(BoardGameTest, ObjectDocumentWithoutObjectsIsRefusedWithALogLine) {
         EXPECT_EQ(FindItem("counter"), nullptr);
         EXPECT_EQ(FindItem("stray"), nullptr);
     }
+}
+
+TEST_F(BoardGameTest, WithoutAnEngineTheLevelLoadsAsEndlessAsTheGameSays) {
+    WriteText("levels/stages.xml", R"(<root><level doc="obj\test.xml"><objects/>
+      <stages><stage minElf="1" maxElf="2" clientTimeMin="3" clientTimeMax="4" clientHate="0.5"/><stage/></stages>
+    </level></root>)");
+    ASSERT_TRUE(mBoard->PlayLevel("levels\\stages.xml"));
+    EXPECT_FALSE(mBoard->IsEndless());
+    EXPECT_TRUE(mBoard->GetStages().empty());
+    mBoard->SetEndless(true);
+    ASSERT_TRUE(mBoard->PlayLevel("levels\\stages.xml"));
+    EXPECT_TRUE(mBoard->IsEndless());
+    ASSERT_EQ(mBoard->GetStages().size(), 2u);
+    EXPECT_EQ(mBoard->GetStages()[0].maxElf, 2);
+    EXPECT_EQ(mBoard->GetEventQueue().GetMode(), LevelEventQueue::kRandom);
 }
 
 TEST_F(BoardGameTest, RestartReloadsTheLevelWithMoneyBackToZero) {
