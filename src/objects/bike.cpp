@@ -259,7 +259,7 @@ int QCBike::Step(float seconds) {
                 mPathPosition = 0.0f;
                 next = kBraking;
             }
-            SetPosition({0, int32_t(mPathPosition)});
+            SetPosition({0, SaturateToInt32(mPathPosition)});
             break;
         }
         case kUnloading:
@@ -277,7 +277,7 @@ int QCBike::Step(float seconds) {
                 mPathPosition = 0.0f;
                 next = kIdle;
             }
-            SetPosition({0, int32_t(mPathPosition)});
+            SetPosition({0, SaturateToInt32(mPathPosition)});
             break;
         case kWaiting:
             if (mUndockRequest) next = kUndocking;
