@@ -426,7 +426,7 @@ void QCBike::PlayReaction() {
 
 void QCBike::PayTip() {
     PlayGameSound("client_happy");
-    int32_t tip = int32_t(float(mCollectedMoney) * 0.3f);
+    int32_t tip = SaturateToInt32(float(mCollectedMoney) * 0.3f);
     if (QCBoard_Game* board = GetGameBoard()) board->AddMoney(tip);
     UnlockAchievement(kTipAchievement);
     if (mPenaltyTextPart) {
