@@ -29,6 +29,7 @@ for name in "${names[@]}"; do
         *_manager | localization_table | level_table | image_font | effect_library) dict=(-dict="$here/dicts/xml.dict") ;;
         frame_animation | particle_system | ui_dialog | hint_file) dict=(-dict="$here/dicts/xml.dict") ;;
         lua_script) dict=(-dict="$here/dicts/lua.dict") ;;
+        level_file | level_event_queue | level_orders | game_tables) dict=(-dict="$here/dicts/xml.dict") ;;
     esac
     BUSTLEWORK_HEADLESS=1 LSAN_OPTIONS="suppressions=$here/lsan.supp" "$build/fuzz/fuzz_$name" "$work" "${seeds[@]}" "${dict[@]}" \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \

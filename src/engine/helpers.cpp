@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -24,6 +25,13 @@ bool TruncateToInt(float value, int32_t& out) {
 }
 
 }  // namespace
+
+int32_t SaturateToInt32(double value) {
+    if (std::isnan(value)) return 0;
+    if (value <= double(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    if (value >= double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
+}
 
 void SeedRandom(uint32_t seed) {
     gRandomState.store(seed, std::memory_order_relaxed);
@@ -70,12 +78,13 @@ bool PointInPolygon(int count, const IntPoint* vertices, const IntPoint& point) 
     if (count <= 0 || vertices == nullptr) return false;
     bool inside = false;
     for (int i = 0, j = count - 1; i < count; j = i++) {
-        int64_t xi = vertices[i].x, yi = vertices[i].y;
-        int64_t xj = vertices[j].x, yj = vertices[j].y;
-        int64_t y = point.y;
+        // In double: the product of two coordinate differences can pass 64 bits.
+        double xi = vertices[i].x, yi = vertices[i].y;
+        double xj = vertices[j].x, yj = vertices[j].y;
+        double y = point.y;
         bool spans = (yi <= y && y < yj) || (yj <= y && y < yi);
         if (!spans || yj == yi) continue;
-        if (point.x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+        if (point.x < std::trunc((xj - xi) * (y - yi) / (yj - yi)) + xi) inside = !inside;
     }
     return inside;
 }

@@ -1,7 +1,25 @@
 // Small shared helpers: integer points, the game's random generator, geometry, the volume curve, logging.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+
+// a + b, held at the ends of the int32 range instead of wrapping.
+inline int32_t SaturatingAdd(int32_t a, int32_t b) {
+    return int32_t(std::clamp<int64_t>(int64_t(a) + b, std::numeric_limits<int32_t>::min(),
+                                       std::numeric_limits<int32_t>::max()));
+}
+// Truncates toward zero into the int32 range: a value beyond it gives the nearer end, NaN gives 0.
+// Money, sizes and positions computed in floating point become whole numbers through this.
+int32_t SaturateToInt32(double value);
+
+// Positions, offsets and sizes that the data gives are kept within this, far beyond any screen, so
+// that sums of a few of them stay inside int32.
+constexpr int32_t kCoordinateLimit = 1 << 20;
+inline int32_t ClampCoordinate(int64_t value) {
+    return int32_t(std::clamp<int64_t>(value, -kCoordinateLimit, kCoordinateLimit));
+}
 
 struct IntPoint {
     int32_t x = 0;
@@ -9,12 +27,10 @@ struct IntPoint {
 
     IntPoint() = default;
     IntPoint(int32_t px, int32_t py) : x(px), y(py) {}
-    IntPoint operator+(const IntPoint& other) const { return {x + other.x, y + other.y}; }
-    IntPoint& operator+=(const IntPoint& other) {
-        x += other.x;
-        y += other.y;
-        return *this;
+    IntPoint operator+(const IntPoint& other) const {
+        return {SaturatingAdd(x, other.x), SaturatingAdd(y, other.y)};
     }
+    IntPoint& operator+=(const IntPoint& other) { return *this = *this + other; }
     bool operator==(const IntPoint& other) const = default;
 };
 

@@ -1,5 +1,8 @@
 #include "game/bike_param.h"
 
+#include <string>
+#include <utility>
+
 #include "platform/log.h"
 
 namespace {
@@ -16,6 +19,14 @@ BikeParamEntry readBike(XmlNode bike) {
     ReadAttributeInt(bike, "penalty_for_1_client", entry.penalty_for_1_client);
     ReadAttributeInt(bike, "penalty_for_2_clients", entry.penalty_for_2_clients);
     ReadAttributeInt(bike, "penalty_for_3_clients", entry.penalty_for_3_clients);
+    for (auto [attribute, speed] : {std::pair{"docking_speed", &entry.docking_speed},
+                                    std::pair{"undocking_speed", &entry.undocking_speed}}) {
+        if (*speed > 0.0f) continue;
+        // The bike would never dock, or never leave.
+        platform::LogLine("bikes: " + std::string(attribute) + " of " + entry.name +
+                          " is not above 0; 1 is used");
+        *speed = 1.0f;
+    }
     if (entry.chance_dock_break > 1.0f || entry.chance_dock_break < 0.0f) {
         platform::LogLine(
             "Error in QCBikeParam::Load, attribute of <chance_dock_break> must contain value from 0 to 1");

@@ -107,8 +107,8 @@ void LoadCorrector(XmlNode node, const char* name, QCBoss::Corrector& corrector)
         int index = directionIndex(direction);
         if (index < 0) continue;
         QCBoss::CorrectorEntry& entry = corrector[size_t(index)];
-        ReadAttributeInt(child, "offs_x", entry.offsX);
-        ReadAttributeInt(child, "offs_y", entry.offsY);
+        ReadAttributeCoordinate(child, "offs_x", entry.offsX);
+        ReadAttributeCoordinate(child, "offs_y", entry.offsY);
         ReadAttributeBool(child, "over", entry.over);
     }
 }

@@ -1,5 +1,8 @@
 #include "game/config_tables.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "engine/helpers.h"
 #include "platform/log.h"
 #include "world/board_game.h"
@@ -17,6 +20,9 @@ namespace {
 
 ClientRegistry* sClientRegistry = nullptr;
 
+// Far above any real price; a serve or a delivery of it stays a plain number.
+constexpr int32_t kMaxPrice = 1000000;
+
 bool readName(XmlNode element, std::string& name) {
     return ReadAttributeText(element, "name", name, kIdSize);
 }
@@ -25,9 +31,16 @@ void readPrices(XmlNode root) {
     ForEachXmlNode(root, "productions/production", [](XmlNode element) {
         std::string name;
         int32_t price = 0, endlessCost = 0;
-        if (readName(element, name) && ReadAttributeInt(element, "price", price) &&
-            ReadAttributeInt(element, "endless_cost", endlessCost))
-            gProductPrices[name] = {price, endlessCost};
+        if (!readName(element, name) || !ReadAttributeInt(element, "price", price) ||
+            !ReadAttributeInt(element, "endless_cost", endlessCost))
+            return true;
+        if (std::abs(int64_t(price)) > kMaxPrice || std::abs(int64_t(endlessCost)) > kMaxPrice) {
+            platform::LogLine("cfg\\cfg.xml: the prices of " + name + " are held within " +
+                              std::to_string(kMaxPrice));
+            price = std::clamp(price, -kMaxPrice, kMaxPrice);
+            endlessCost = std::clamp(endlessCost, -kMaxPrice, kMaxPrice);
+        }
+        gProductPrices[name] = {price, endlessCost};
         return true;
     });
 }

@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/game_timer.h"
+#include "engine/helpers.h"
 #include "engine/settings/app_config.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/text/localization_table.h"
@@ -220,10 +221,10 @@ void QCHud::updateBars(int32_t money, int32_t goal, int32_t expert) {
         return;
     }
     double goalPart = goal > 0 ? std::min(double(money) / double(goal), 1.0) : 1.0;
-    setWidth(mFillGoal, int32_t(mGoalFullWidth * goalPart));
-    double expertPart = expert > goal ? double(std::max(money - goal, 0)) / double(expert - goal)
+    setWidth(mFillGoal, SaturateToInt32(mGoalFullWidth * goalPart));
+    double expertPart = expert > goal ? std::max(double(money) - goal, 0.0) / (double(expert) - goal)
                                       : (money >= expert ? 1.0 : 0.0);
-    setWidth(mFillExpert, int32_t(mExpertFullWidth * expertPart));
+    setWidth(mFillExpert, SaturateToInt32(mExpertFullWidth * expertPart));
 }
 
 void QCHud::updateLives() {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/game_timer.h"
+#include "engine/helpers.h"
 #include "engine/textures/font.h"
 #include "engine/textures/graphics_cache.h"
 #include "platform/font.h"
@@ -63,10 +64,10 @@ void QCItemPart::Load(XmlNode node) {
     ReadAttributeInt(node, "force_additive", mForceAdditive);
     mAdditive = mForceAdditive != 0;
     IntPoint offset;
-    ReadAttributeInt(node, "offs_x", offset.x);
-    ReadAttributeInt(node, "offs_y", offset.y);
-    ReadAttributeInt(node, "scale_point_x", mScalePoint.x);
-    ReadAttributeInt(node, "scale_point_y", mScalePoint.y);
+    ReadAttributeCoordinate(node, "offs_x", offset.x);
+    ReadAttributeCoordinate(node, "offs_y", offset.y);
+    ReadAttributeCoordinate(node, "scale_point_x", mScalePoint.x);
+    ReadAttributeCoordinate(node, "scale_point_y", mScalePoint.y);
     ReadAttributeFloat(node, "alpha", mAlpha);
     ReadAttributeBool(node, "custom_controller", mCustomController);
     ReadAttributeBool(node, "ignoreskin", mIgnoreSkin);
@@ -91,8 +92,8 @@ void QCItemPart::Load(XmlNode node) {
         mZParent = readText(node, "parent_z", kPartTextSize);
         for (int i = 0; i < 2; ++i) {
             std::string x = "order" + std::to_string(i) + "_x", y = "order" + std::to_string(i) + "_y";
-            ReadAttributeInt(node, x.c_str(), mOrder[i].x);
-            ReadAttributeInt(node, y.c_str(), mOrder[i].y);
+            ReadAttributeCoordinate(node, x.c_str(), mOrder[i].x);
+            ReadAttributeCoordinate(node, y.c_str(), mOrder[i].y);
         }
     }
     mName = name;
@@ -255,11 +256,12 @@ void QCItemPart::drawFrame(platform::Graphics& g, const AnimFrame& frame, IntPoi
     g.SetColor(color);
     g.SetColorizeImages(true);
 
-    int x = mirrored ? position.x + 1024 - frame.w - frame.x_original : position.x + frame.x_original;
-    int y = position.y + frame.y_original;
-    platform::Rect target{int(float(x) + float(mScalePoint.x) * (1.0f - mScale)),
-                          int(float(y) + float(mScalePoint.y) * (1.0f - mScale)),
-                          int(float(frame.w) * mScale), int(float(frame.h) * mScale)};
+    int64_t x = mirrored ? int64_t(position.x) + 1024 - frame.w - frame.x_original
+                         : int64_t(position.x) + frame.x_original;
+    int64_t y = int64_t(position.y) + frame.y_original;
+    platform::Rect target{SaturateToInt32(float(x) + float(mScalePoint.x) * (1.0f - mScale)),
+                          SaturateToInt32(float(y) + float(mScalePoint.y) * (1.0f - mScale)),
+                          SaturateToInt32(float(frame.w) * mScale), SaturateToInt32(float(frame.h) * mScale)};
     platform::Rect source{frame.x, frame.y, frame.w, frame.h};
 
     if (HasParticles() && !IsOverParticled()) DrawParticles(g, target.x, target.y);

@@ -86,6 +86,11 @@ void ParticleSystemDef::Load(XmlNode node) {
     std::string gravity = readText(node, "g_force");
     if (!gravity.empty() && std::sscanf(gravity.c_str(), "%f,%f", &gravityX, &gravityY) != 2)
         gravityX = gravityY = 0;
+    if (!std::isfinite(gravityX) || !std::isfinite(gravityY)) {
+        LogMessage("particles %s: g_force \"%s\" is not a number; no gravity",
+                   readText(node, "ps_name").c_str(), gravity.c_str());
+        gravityX = gravityY = 0;
+    }
     spin = readFloat(node, "spin");
     motionRand = readFloat(node, "motion_rand");
     std::string type = readText(node, "emitter_type");
@@ -233,7 +238,7 @@ void ParticleSystem::emitterOffset(float& x, float& y) {
     switch (mDef.emitter) {
         case ParticleSystemDef::kRect: {
             // The horizontal spread comes from rect_y and the vertical one from rect_x.
-            int32_t across = int32_t(mDef.rectY), down = int32_t(mDef.rectX);
+            int32_t across = SaturateToInt32(mDef.rectY), down = SaturateToInt32(mDef.rectX);
             if (across >= 1) x = float(1 + NextRandom() % across);
             if (down >= 1) y = float(1 + NextRandom() % down);
             break;
@@ -330,7 +335,8 @@ void ParticleSystem::Draw(platform::Graphics& g, int x, int y) {
         g.SetColor({channel(particle->red), channel(particle->green), channel(particle->blue),
                     channel(particle->alpha)});
         float dw = float(w) * particle->scaleX, dh = float(h) * particle->scaleY;
-        platform::Rect dest{int(px - dw / 2.0f), int(py - dh / 2.0f), int(dw), int(dh)};
+        platform::Rect dest{SaturateToInt32(px - dw / 2.0f), SaturateToInt32(py - dh / 2.0f),
+                            SaturateToInt32(dw), SaturateToInt32(dh)};
         g.DrawImageRotated(mTexture, dest, source, particle->rotation, dw / 2.0f, dh / 2.0f);
     }
     g.SetDrawMode(platform::DrawMode::Normal);

@@ -60,8 +60,8 @@ void QCBike::Load(XmlNode node) {
             IntPoint offset;
             ReadAttributeString(elf, "part", partName);
             ReadAttributeInt(elf, "num", num);
-            ReadAttributeInt(elf, "offs_x", offset.x);
-            ReadAttributeInt(elf, "offs_y", offset.y);
+            ReadAttributeCoordinate(elf, "offs_x", offset.x);
+            ReadAttributeCoordinate(elf, "offs_y", offset.y);
             if (num >= 0 && num < kRiderSlots) mRiderOffsets[size_t(num)] = offset;
             names.push_back(partName);
             QCItemPart* part = num >= 0 ? FindPart(partName, num) : nullptr;
@@ -259,7 +259,7 @@ int QCBike::Step(float seconds) {
                 mPathPosition = 0.0f;
                 next = kBraking;
             }
-            SetPosition({0, int32_t(mPathPosition)});
+            SetPosition({0, SaturateToInt32(mPathPosition)});
             break;
         }
         case kUnloading:
@@ -277,7 +277,7 @@ int QCBike::Step(float seconds) {
                 mPathPosition = 0.0f;
                 next = kIdle;
             }
-            SetPosition({0, int32_t(mPathPosition)});
+            SetPosition({0, SaturateToInt32(mPathPosition)});
             break;
         case kWaiting:
             if (mUndockRequest) next = kUndocking;
@@ -426,7 +426,7 @@ void QCBike::PlayReaction() {
 
 void QCBike::PayTip() {
     PlayGameSound("client_happy");
-    int32_t tip = int32_t(float(mCollectedMoney) * 0.3f);
+    int32_t tip = SaturateToInt32(float(mCollectedMoney) * 0.3f);
     if (QCBoard_Game* board = GetGameBoard()) board->AddMoney(tip);
     UnlockAchievement(kTipAchievement);
     if (mPenaltyTextPart) {

@@ -334,7 +334,7 @@ bool QCClientSit::Interact(QCItem* other, bool testOnly, int& result) {
     beginEat();
     hands->RemoveOne(product);
     float multiplier = mNoShow ? 1.0f : GetShowReaction();
-    int32_t money = int32_t(float(GetProductPrice(product)) * multiplier);
+    int32_t money = SaturateToInt32(float(GetProductPrice(product)) * multiplier);
     QIClientGame* game = GetClientGame();
     game->CountServedItem(product, multiplier, mOrder.clientType);
     game->AddMoney(money);

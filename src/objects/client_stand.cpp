@@ -336,7 +336,7 @@ std::string QCClientStandGroup::GetBikeName() const {
 
 void QCClientStandGroup::PayBike(int32_t money, float gain) {
     if (!mBike) return;
-    mBike->SetCollectedMoney(mBike->GetCollectedMoney() + money);
+    mBike->SetCollectedMoney(SaturatingAdd(mBike->GetCollectedMoney(), money));
     mBike->SetPatience(std::clamp(mBike->GetPatience() + gain, 0.0f, 100.0f));
 }
 

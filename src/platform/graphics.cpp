@@ -166,11 +166,14 @@ void Graphics::DrawImage(Image* image, int x, int y) {
 
 void Graphics::DrawImage(Image* image, const Rect& dest, const Rect& src, bool mirror) {
     if (dest.w <= 0 || dest.h <= 0 || src.w <= 0 || src.h <= 0) return;
+    SDL_Rect to{ToTargetX(dest.x), ToTargetY(dest.y), ClampCoord(dest.w), ClampCoord(dest.h)};
+    // Nothing of it would show; a mirrored copy would still cost the software renderer its whole size.
+    Rect visible = Intersect(TargetClip(), {to.x, to.y, to.w, to.h});
+    if (visible.w <= 0 || visible.h <= 0) return;
     SdlTexture temporary;
     SDL_Texture* texture = PrepareImage(image, temporary);
     if (!texture) return;
     SDL_Rect from{src.x, src.y, src.w, src.h};
-    SDL_Rect to{ToTargetX(dest.x), ToTargetY(dest.y), ClampCoord(dest.w), ClampCoord(dest.h)};
     SDL_RenderCopyEx(Target(), texture, &from, &to, 0.0, nullptr,
                      mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     Finish();

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/helpers.h"
 #include "graphics/effect_runner.h"
 
 QCCandyWidget::QCCandyWidget(QCCandyWidget* parent) : mParentWidget(parent) {
@@ -93,10 +94,10 @@ void QCCandyWidget::Deactivate() {
 
 void QCCandyWidget::Load(XmlNode node) {
     int32_t x = 0, y = 0, width = 0, height = 0;
-    ReadAttributeInt(node, "x", x);
-    ReadAttributeInt(node, "y", y);
-    ReadAttributeInt(node, "width", width);
-    ReadAttributeInt(node, "height", height);
+    ReadAttributeCoordinate(node, "x", x);
+    ReadAttributeCoordinate(node, "y", y);
+    ReadAttributeCoordinate(node, "width", width);
+    ReadAttributeCoordinate(node, "height", height);
     ReadAttributeString(node, "name", mName);
     bool flag = false;
     if (ReadAttributeBool(node, "visible", flag)) ApplyVisibility(flag);
@@ -106,8 +107,8 @@ void QCCandyWidget::Load(XmlNode node) {
     bool mouseVisible = true;
     ReadAttributeBool(node, "mousevisible", mouseVisible);
     SetMouseVisible(mouseVisible);
-    ReadAttributeInt(node, "scalepointx", mScalePoint.x);
-    ReadAttributeInt(node, "scalepointy", mScalePoint.y);
+    ReadAttributeCoordinate(node, "scalepointx", mScalePoint.x);
+    ReadAttributeCoordinate(node, "scalepointy", mScalePoint.y);
 
     // The first "alpha" frame only; it never advances and is never drawn.
     mAlphaFrame.GetTexture().Release();
@@ -204,10 +205,12 @@ void QCCandyWidget::Tick() {
     float p = 1.0f;
     for (const QCCandyWidget* w = mParentWidget; w; w = w->mParentWidget) p *= w->mScale;
     float s = mScale;
-    int x = int((s * float(mOffset.x + mLogical.x - mScalePoint.x) + float(mScalePoint.x)) * p);
-    int y = int((s * float(mOffset.y + mLogical.y - mScalePoint.y) + float(mScalePoint.y)) * p);
-    int width = int(float(mLogical.w) * s * p);
-    int height = int(float(mLogical.h) * s * p);
+    int x = SaturateToInt32(
+        (s * float(int64_t(mOffset.x) + mLogical.x - mScalePoint.x) + float(mScalePoint.x)) * p);
+    int y = SaturateToInt32(
+        (s * float(int64_t(mOffset.y) + mLogical.y - mScalePoint.y) + float(mScalePoint.y)) * p);
+    int width = SaturateToInt32(float(mLogical.w) * s * p);
+    int height = SaturateToInt32(float(mLogical.h) * s * p);
     platform::Widget::Resize(x, y, width, height);
     platform::Widget::Update();
     MarkDirty();

@@ -130,7 +130,8 @@ void QCBoard_Game::ReadLevelFiles(const std::string& levelId, const std::atomic<
 void QCBoard_Game::LoadLevel(const std::string& levelId) {
     mLevelName = levelId;
     QCEngine* engine = GetEngine();
-    mEndless = engine && engine->IsInfinityLevel(levelId);
+    // Without an engine there is no level table: the flag the game set stays.
+    if (engine) mEndless = engine->IsInfinityLevel(levelId);
     XmlNode level = levelNode();
     XmlNode root = mObjectDocument ? mObjectDocument->child("root") : XmlNode();
     mLoadFailed = !level || !root;
@@ -138,6 +139,20 @@ void QCBoard_Game::LoadLevel(const std::string& levelId) {
         // A level without its objects could never finish; nothing of the previous level stays.
         platform::LogLine("board: level " + levelId + " has no level element or no object document root (" +
                           mObjectDocumentPath + ")");
+        closeDocuments();
+        mLevelName.clear();
+        return;
+    }
+    bool hasObjects = false;
+    ForEachXmlNode(root, "objects/object", [&](XmlNode) {
+        hasObjects = true;
+        return false;
+    });
+    if (!hasObjects) {
+        // Nothing to serve or to finish: play would stand still.
+        platform::LogLine("board: level " + levelId + " is refused: its object document (" +
+                          mObjectDocumentPath + ") has no objects");
+        mLoadFailed = true;
         closeDocuments();
         mLevelName.clear();
         return;
@@ -289,8 +304,8 @@ void QCBoard_Game::ProcessLevelEvents() {
 }
 
 int32_t QCBoard_Game::AddMoney(int32_t delta) {
-    mMoney = std::max(0, mMoney + delta);
-    if (delta > 0) mResults[0] += delta;
+    mMoney = std::max(0, SaturatingAdd(mMoney, delta));
+    if (delta > 0) mResults[0] = SaturatingAdd(mResults[0], delta);
     OnMoneyChanged(delta);
     if (TextVariables* variables = GetTextVariables()) variables->SetInt("money", mMoney);
     return mMoney;

@@ -121,7 +121,8 @@ class QCBoard_Game : public QCCandyWidget, public QIItemBoard, public QIPickBoar
     PickManager& GetPickManager() { return mPicks; }
 
   protected:
-    // For a game whose level table is not the engine's (tests).
+    // For a game whose level table is not the engine's (tests): without an engine the next level
+    // loads with this flag.
     void SetEndless(bool endless) { mEndless = endless; }
     // On the worker: opens and parses the level file and its object document, checking the stop
     // request between the two. Touches nothing that the main thread uses.

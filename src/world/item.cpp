@@ -115,10 +115,10 @@ void QCItem::Load(XmlNode node) {
         std::string flag = attribute(skin, "flag"), newSkin = attribute(skin, "new_skin");
         if (!flag.empty() && !newSkin.empty()) mNominalSkins.try_emplace(flag, newSkin);
     }
-    ReadAttributeInt(node, "pos_x", mPosition.x);
-    ReadAttributeInt(node, "pos_y", mPosition.y);
-    ReadAttributeInt(node, "offs_x", mOffset.x);
-    ReadAttributeInt(node, "offs_y", mOffset.y);
+    ReadAttributeCoordinate(node, "pos_x", mPosition.x);
+    ReadAttributeCoordinate(node, "pos_y", mPosition.y);
+    ReadAttributeCoordinate(node, "offs_x", mOffset.x);
+    ReadAttributeCoordinate(node, "offs_y", mOffset.y);
     LoadEffect(node, GetItemEffectRunner());
     loadParts(node);
     loadSignals(node);

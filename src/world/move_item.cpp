@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/flag_interface.h"
 #include "engine/game_timer.h"
+#include "platform/log.h"
 #include "world/board_game.h"
 #include "world/path_walker.h"
 #include "world/pick_item.h"
@@ -17,6 +18,8 @@ std::map<std::string, QCMoveItem*> gMoveItemsByName;
 namespace {
 
 constexpr size_t kNameLimit = 127, kFlagLimit = 259;
+// Pixels a second, for a speed the data gives as 0 or less: a walk at it would never arrive.
+constexpr float kDefaultMoveSpeed = 180.0f;
 
 std::string readText(XmlNode node, const char* name, size_t limit) {
     std::string text;
@@ -41,8 +44,17 @@ void LoadPersParams(XmlNode root) {
     ForEachXmlNode(root, "perses/pers", [](XmlNode node) {
         PersParam pers;
         pers.name = readText(node, "name", kNameLimit);
-        ReadAttributeFloat(node, "move_speed", pers.move_speed);
-        ReadAttributeFloat(node, "advanced_move_speed", pers.advanced_move_speed);
+        if (ReadAttributeFloat(node, "move_speed", pers.move_speed) && !(pers.move_speed > 0.0f)) {
+            platform::LogLine("perses: move_speed of " + pers.name + " is not above 0; " +
+                              std::to_string(int(kDefaultMoveSpeed)) + " is used");
+            pers.move_speed = kDefaultMoveSpeed;
+        }
+        if (ReadAttributeFloat(node, "advanced_move_speed", pers.advanced_move_speed) &&
+            !(pers.advanced_move_speed > 0.0f)) {
+            platform::LogLine("perses: advanced_move_speed of " + pers.name +
+                              " is not above 0; move_speed is used");
+            pers.advanced_move_speed = pers.move_speed;
+        }
         gPersParams.emplace(pers.name, pers);
         return true;
     });

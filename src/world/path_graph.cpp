@@ -39,8 +39,8 @@ void PathGraph::Load(XmlNode node, const std::string& walker) {
             PathPoint point;
             point.name = readName(element, "name");
             point.direction = readName(element, "direction");
-            ReadAttributeInt(element, "x", point.position.x);
-            ReadAttributeInt(element, "y", point.position.y);
+            ReadAttributeCoordinate(element, "x", point.position.x);
+            ReadAttributeCoordinate(element, "y", point.position.y);
             mPoints.emplace(point.name, point);
         }
         for (XmlNode element : graph.child("edges").children("edge"))

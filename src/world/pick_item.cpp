@@ -36,10 +36,11 @@ bool PointInPolygon(const std::vector<IntPoint>& polygon, IntPoint point) {
         const IntPoint& a = polygon[i];
         const IntPoint& b = polygon[j];
         if ((a.y > point.y) == (b.y > point.y)) continue;
-        // point.x < a.x + (b.x - a.x) * (point.y - a.y) / (b.y - a.y), multiplied out.
-        int64_t dy = int64_t(b.y) - a.y;
-        int64_t lhs = (int64_t(point.x) - a.x) * dy;
-        int64_t rhs = (int64_t(b.x) - a.x) * (int64_t(point.y) - a.y);
+        // point.x < a.x + (b.x - a.x) * (point.y - a.y) / (b.y - a.y), multiplied out; in double, as
+        // the products of two coordinate differences can pass 64 bits.
+        double dy = double(b.y) - a.y;
+        double lhs = (double(point.x) - a.x) * dy;
+        double rhs = (double(b.x) - a.x) * (double(point.y) - a.y);
         if (dy > 0 ? lhs < rhs : lhs > rhs) inside = !inside;
     }
     return inside;
@@ -64,8 +65,8 @@ void QCPickItem::Load(XmlNode node) {
         PickPoint point;
         point.owner = attributeCut(child, "owner", 128);
         point.direction = attributeCut(child, "direction", 128);
-        ReadAttributeInt(child, "offs_x", point.offset.x);
-        ReadAttributeInt(child, "offs_y", point.offset.y);
+        ReadAttributeCoordinate(child, "offs_x", point.offset.x);
+        ReadAttributeCoordinate(child, "offs_y", point.offset.y);
         ReadAttributeBool(child, "dynamic", point.dynamic);
         mDynamicPoints = mDynamicPoints || point.dynamic;
         mPoints.push_back(point);
@@ -87,7 +88,8 @@ void QCPickItem::loadCheckmarks(const char* name, std::vector<QCItemPart*>& part
 void QCPickItem::loadPolygon(XmlNode node) {
     std::istringstream numbers(attributeCut(node, "rgn", 2048));
     IntPoint vertex;
-    while (numbers >> vertex.x >> vertex.y) mPolygon.push_back(vertex);
+    while (numbers >> vertex.x >> vertex.y)
+        mPolygon.push_back({ClampCoordinate(vertex.x), ClampCoordinate(vertex.y)});
 }
 
 void QCPickItem::BindLevel(XmlNode placement) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <string>
 #include <thread>
@@ -153,6 +154,65 @@ TEST(PointInPolygon, EvenOddRuleWithHalfOpenEdges) {
     for (const auto& c : cases)
         EXPECT_EQ(PointInPolygon(c.count, c.polygon, c.point), c.inside) << c.point.x << "," << c.point.y;
     EXPECT_FALSE(PointInPolygon(4, nullptr, {1, 1}));
+}
+
+TEST(PointInPolygon, CoordinatesAtTheEndsOfTheRangeDoNotOverflow) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    // The half below the diagonal of the whole coordinate range: the crossing products pass 64 bits.
+    const IntPoint triangle[] = {{kMin, kMin}, {kMax, kMin}, {kMax, kMax}};
+    const struct {
+        IntPoint point;
+        bool inside;
+    } cases[] = {
+        {{kMax - 1, kMax - 2}, true},
+        {{kMax - 3, kMax - 2}, false},
+        {{kMin + 20, kMin + 10}, true},
+        {{kMin + 10, kMin + 20}, false},
+        {{0, 0}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PointInPolygon(3, triangle, c.point), c.inside) << c.point.x << "," << c.point.y;
+}
+
+TEST(IntPoint, SumsHoldAtTheEndsOfTheRange) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    const struct {
+        IntPoint a, b, sum;
+    } cases[] = {
+        {{1, 2}, {3, -5}, {4, -3}},
+        {{kMax, kMin}, {1, -1}, {kMax, kMin}},
+        {{kMax - 10, kMin + 10}, {kMax, kMin}, {kMax, kMin}},
+        {{kMax, kMin}, {kMin, kMax}, {-1, -1}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.a + c.b, c.sum) << c.a.x << "," << c.a.y;
+        IntPoint moved = c.a;
+        moved += c.b;
+        EXPECT_EQ(moved, c.sum) << c.a.x << "," << c.a.y;
+    }
+}
+
+TEST(SaturateToInt32, TruncatesAndHoldsAtTheEnds) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    const struct {
+        double value;
+        int32_t expected;
+    } cases[] = {
+        {2.9, 2},
+        {-2.9, -2},
+        {2147483647.0, kMax},
+        {2147483648.0, kMax},
+        {1e30, kMax},
+        {-2147483648.0, kMin},
+        {-1e30, kMin},
+        {std::numeric_limits<double>::infinity(), kMax},
+        {-std::numeric_limits<double>::infinity(), kMin},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SaturateToInt32(c.value), c.expected) << c.value;
+    EXPECT_EQ(ClampCoordinate(int64_t(kMax) * 4), kCoordinateLimit);
+    EXPECT_EQ(ClampCoordinate(kMin), -kCoordinateLimit);
+    EXPECT_EQ(ClampCoordinate(-1234), -1234);
 }
 
 TEST(VolumeCurve, RisesQuicklyThenFlattens) {

@@ -74,6 +74,24 @@ TEST_F(ConfigTables, ProductionsFillEveryTable) {
     EXPECT_EQ(GetCollectedMaxCount(HeldThing("pin")), 1);
 }
 
+TEST_F(ConfigTables, PricesAreHeldWithinAMillionWithALogLine) {
+    LogCapture log;
+    LoadProductions(mXml.Root(R"(<root><productions>
+        <production name="gold" price="2147483647" endless_cost="5"/>
+        <production name="debt" price="-3" endless_cost="-2147483648"/>
+        <production name="tea" price="1000000" endless_cost="-1000000"/>
+      </productions></root>)"));
+    EXPECT_EQ(GetProductPrice("gold", false), 1000000);
+    EXPECT_EQ(GetProductPrice("gold", true), 5);
+    EXPECT_EQ(GetProductPrice("debt", false), -3);
+    EXPECT_EQ(GetProductPrice("debt", true), -1000000);
+    EXPECT_EQ(GetProductPrice("tea", false), 1000000);
+    EXPECT_EQ(GetProductPrice("tea", true), -1000000);
+    EXPECT_EQ(log.Count("gold"), 1) << log.Text();
+    EXPECT_EQ(log.Count("debt"), 1) << log.Text();
+    EXPECT_EQ(log.Count("tea"), 0) << log.Text();
+}
+
 TEST_F(ConfigTables, UnknownProductHasNoPriceOneUnitAndTakesOneHand) {
     LoadProductions(mXml.Root("<root/>"));
     HeldThing unknown("mystery");

@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "support/log_capture.h"
 #include "support/xml_text.h"
+#include "world/move_item.h"
 
 namespace {
 
@@ -78,6 +79,50 @@ TEST_F(GameConfig, BikeTypesKeepTheFirstOfANameAndAChanceOutOfRangeBecomesZero) 
     ASSERT_TRUE(bikes.FindEntry("scooter", entry));
     EXPECT_EQ(entry.penalty_for_2_clients, 10);
     EXPECT_FALSE(bikes.FindEntry("unknown", entry));
+}
+
+TEST_F(GameConfig, DockingSpeedsNotAboveZeroBecomeOneWithALogLine) {
+    Load(R"(<bikes>
+        <bike name="stuck" docking_speed="0" undocking_speed="-5"/>
+        <bike name="slow" docking_speed="-0.5" undocking_speed="40"/>
+        <bike name="fine" docking_speed="120" undocking_speed="160"/>
+      </bikes>)");
+    const struct {
+        const char* type;
+        float docking, undocking;
+        int lines;
+    } cases[] = {{"stuck", 1.0f, 1.0f, 2}, {"slow", 1.0f, 40.0f, 1}, {"fine", 120.0f, 160.0f, 0}};
+    for (const auto& c : cases) {
+        BikeParamEntry entry;
+        ASSERT_TRUE(GetBikeParams().FindEntry(c.type, entry)) << c.type;
+        EXPECT_FLOAT_EQ(entry.docking_speed, c.docking) << c.type;
+        EXPECT_FLOAT_EQ(entry.undocking_speed, c.undocking) << c.type;
+        EXPECT_EQ(mLog.Count(std::string("speed of ") + c.type + " "), c.lines) << mLog.Text();
+    }
+}
+
+TEST_F(GameConfig, WalkingSpeedsNotAboveZeroAreReplacedWithALogLine) {
+    Load(R"(<perses>
+        <pers name="boss" move_speed="0" advanced_move_speed="-260"/>
+        <pers name="cook" move_speed="-180" advanced_move_speed="300"/>
+        <pers name="waiter" move_speed="150" advanced_move_speed="0"/>
+        <pers name="porter" move_speed="90"/>
+      </perses>)");
+    const struct {
+        const char* name;
+        float speed, advanced;
+        int lines;
+    } cases[] = {{"boss", 180.0f, 180.0f, 2},
+                 {"cook", 180.0f, 300.0f, 1},
+                 {"waiter", 150.0f, 150.0f, 1},
+                 {"porter", 90.0f, 0.0f, 0}};
+    for (const auto& c : cases) {
+        auto found = gPersParams.find(c.name);
+        ASSERT_NE(found, gPersParams.end()) << c.name;
+        EXPECT_FLOAT_EQ(found->second.move_speed, c.speed) << c.name;
+        EXPECT_FLOAT_EQ(found->second.advanced_move_speed, c.advanced) << c.name;
+        EXPECT_EQ(mLog.Count(std::string("speed of ") + c.name + " "), c.lines) << mLog.Text();
+    }
 }
 
 TEST_F(GameConfig, BoxColourBonusesNeedBothAttributesAndKeepTheFirstOfACount) {

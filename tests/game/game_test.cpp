@@ -401,7 +401,7 @@ TEST_F(GameTest, GoalsKeepWhatANewLevelDoesNotCarryAndConversationsAreEmptied) {
     EXPECT_TRUE(mGame->GetOpeningConversation()[1].texts.empty());
     ASSERT_EQ(mGame->GetClosingConversation().size(), 1u);
 
-    WriteText("obj/test.xml", "<root><objects/></root>");
+    WriteText("obj/test.xml", R"(<root><objects><object name="till" class="item"/></objects></root>)");
     Play("levels\\second.xml");
     EXPECT_EQ(goals.normal, 100);
     EXPECT_EQ(goals.expert, 300);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -247,6 +248,25 @@ TEST_F(HudTest, TheBarsFollowTheMoneyAndTheExpertBarGrowsPastItsWidth) {
             << c.endless << " " << c.goal << " " << c.expert << " " << c.money;
         EXPECT_EQ(Width("fill_expert"), c.expertWidth)
             << c.endless << " " << c.goal << " " << c.expert << " " << c.money;
+    }
+}
+
+TEST_F(HudTest, TheBarsHoldAtTheEndsOfTheScoreRange) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    const struct {
+        int32_t goal, expert, money;
+        int goalWidth, expertWidth;
+    } cases[] = {
+        {kMin, kMax, kMax, 200, 100}, {kMin, 0, kMax, 200, 199},    {kMin, kMin + 1, kMax, 200, kMax},
+        {0, kMax, kMax, 200, 100},    {kMax, kMax, kMax, 200, 100}, {kMax - 1, kMax, 5, 0, 0},
+    };
+    for (const auto& c : cases) {
+        mRules.goal = c.goal;
+        mRules.expert = c.expert;
+        SetMoney(c.money);
+        mHud->UpdateScore();
+        EXPECT_EQ(Width("fill_goal"), c.goalWidth) << c.goal << " " << c.expert << " " << c.money;
+        EXPECT_EQ(Width("fill_expert"), c.expertWidth) << c.goal << " " << c.expert << " " << c.money;
     }
 }
 

@@ -4,8 +4,10 @@
 
 #include <fstream>
 #include <functional>
+#include <limits>
 
 #include "engine/game_timer.h"
+#include "engine/helpers.h"
 #include "engine/textures/graphics_cache.h"
 #include "graphics/anm_file.h"
 #include "platform/image.h"
@@ -178,6 +180,34 @@ TEST_F(ItemPartTest, MirroredFramesStandOnTheOtherSide) {
     mOwner.position = {-100, 10};
     EXPECT_EQ(DrawnAt(*part, 914, 13), 0xFF808080u);
     EXPECT_EQ(DrawnAt(*part, 913, 13), 0u);
+}
+
+TEST_F(ItemPartTest, PlacementAtTheEndsOfTheRangeStaysOffTheCanvas) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    auto part = Part(R"(offs_x="2147483647" offs_y="-2147483648" scale_point_x="99999999999"
+        order0_x="-2147483648" order1_y="2147483647")");
+    EXPECT_EQ(part->GetPartOffset(), IntPoint(kCoordinateLimit, -kCoordinateLimit));
+    EXPECT_EQ(part->GetOrderPoint(0).x, -kCoordinateLimit);
+    EXPECT_EQ(part->GetOrderPoint(1).y, kCoordinateLimit);
+    part->SetOrient("mbl", false);
+    part->PlayAnim("open", true, false);
+    const struct {
+        IntPoint position, offset;
+        float scale;
+    } cases[] = {
+        {{kMax, kMax}, {kMax, kMax}, 1.0f}, {{kMin, kMin}, {kMin, kMin}, 1.0f},
+        {{kMax - 1000, 0}, {0, 0}, 1.0f},   {{0, 0}, {0, 0}, 1e30f},
+        {{0, 0}, {0, 0}, -1e30f},
+    };
+    for (const auto& c : cases) {
+        mOwner.position = c.position;
+        part->SetPartOffset(c.offset);
+        part->SetScale(c.scale);
+        mCanvas.Clear();
+        platform::Graphics g(&mCanvas);
+        part->Draw(g);
+        EXPECT_EQ(mCanvas.GetPixel(0, 0), 0u) << c.position.x << " " << c.scale;
+    }
 }
 
 TEST_F(ItemPartTest, StoppedPartsAreNotDrawnAndPausedOnesAre) {

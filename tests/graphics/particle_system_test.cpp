@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/helpers.h"
 #include "engine/textures/graphics_cache.h"
@@ -12,6 +13,7 @@
 #include "platform/graphics.h"
 #include "platform/image.h"
 #include "support/data_folder_fixture.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -326,6 +328,44 @@ TEST_F(ParticleTest, AnItemBoundElsewhereLeavesNoSystemsInItsOldRunner) {
         }
         first.Update(0.1f);
         EXPECT_EQ(first.GetParticles().GetCount(), 0u);
+    }
+}
+
+TEST_F(ParticleTest, HugeAndNonFiniteValuesNeitherWrapNorReachTheDrawing) {
+    const struct {
+        const char* attributes;
+        float gravityX, gravityY;
+        bool logged;
+    } cases[] = {
+        {R"(g_force="nan,inf")", 0.0f, 0.0f, true},
+        {R"(g_force="-inf,5")", 0.0f, 0.0f, true},
+        {R"(g_force="1e30,1e30")", 1e30f, 1e30f, false},
+        {R"(emitter_type="rect" rect_x="2147483647" rect_y="2147483647")", 0.0f, 0.0f, false},
+        {R"(offset_x="2147483647" offset_y="-2147483647")", 0.0f, 0.0f, false},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        std::string text =
+            std::string(R"(<root><particles ps_name="edge" texture="dot" emission="10" life_time="10"
+            max_number="1" )") +
+            c.attributes + R"(><over_life><size time="0" l_param="2147483647"
+            h_param="-2147483647"/></over_life></particles></root>)";
+        ParticleSystemDef def;
+        def.Load(Root(text).child("particles"));
+        EXPECT_EQ(def.gravityX, c.gravityX) << c.attributes;
+        EXPECT_EQ(def.gravityY, c.gravityY) << c.attributes;
+        EXPECT_EQ(log.Contains("g_force"), c.logged) << c.attributes << "\n" << log.Text();
+        ParticleSystem system(def);
+        system.Start();
+        Run(system, 300, 0.01f);
+        ASSERT_GE(system.GetParticleCount(), 1u) << c.attributes;
+        platform::Image canvas(16, 16);
+        platform::Graphics g(&canvas);
+        system.Draw(g, 8, 8);
+        for (const Particle* particle : system.GetParticles()) {
+            EXPECT_TRUE(std::isfinite(particle->x + particle->gravityX)) << c.attributes;
+            EXPECT_TRUE(std::isfinite(particle->y + particle->gravityY)) << c.attributes;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "support/log_capture.h"
@@ -103,6 +104,16 @@ TEST_F(BikeTest, ABikeLeftWaitingLeavesAngryWhenItsPatienceRunsOut) {
     EXPECT_EQ(mBike->FindPart("bike_driver")->GetCurrentAnim(), "go_away_angry");
     PlayUntilLeft(QCBike::kLeaving, 5.0f);
     EXPECT_EQ(mBike->GetState(), QCBike::kIdle);
+}
+
+TEST_F(BikeTest, APathAtTheTopOfTheRangeHoldsThePositionThere) {
+    MakeVisit({R"(docking_path="2147483647")"});
+    ASSERT_TRUE(Drop(Order()));
+    gFrameTime = 0.25f;
+    mBike->Update();
+    gFrameTime = 0.0f;
+    EXPECT_EQ(mBike->GetState(), QCBike::kArriving);
+    EXPECT_EQ(mBike->GetPosition().y, std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(BikeTest, BacksInAlongItsPathAndSwitchesAtTheHeadRotation) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "client_fixture.h"
@@ -337,6 +338,20 @@ TEST_F(ServingTest, ShowMultipliesThePriceByTheReaction) {
         seat->EndShow();
         EXPECT_EQ(seat->GetState(), Sit::tceSitIdle);
         EXPECT_EQ(seat->FindPart("elf_bubble")->GetBlendColor(), platform::Color{});
+        Rebuild();
+    }
+}
+
+TEST_F(ServingTest, TheHighestPriceIsPaidWholeEvenTimesAShow) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    for (const char* show : {"", "singer"}) {
+        SCOPED_TRACE(show);
+        gProductPrices["coffee"] = {kMax, kMax};
+        mGame.money = 0;
+        SeatClients({Client("regular", kCoffee)});
+        if (*show) mTable->StartShow(show);
+        EXPECT_TRUE(Serve(mSeats[0], "coffee"));
+        EXPECT_EQ(mGame.money, kMax);
         Rebuild();
     }
 }

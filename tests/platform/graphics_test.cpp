@@ -200,6 +200,19 @@ TEST_P(GraphicsTest, RectanglesReachingPastTheIntRangeStillDrawAndHit) {
     EXPECT_FALSE(wide.Contains(99, 5));
 }
 
+TEST_P(GraphicsTest, HugeImagesOffTheTargetCostNothing) {
+    auto image = Solid(8, 8, kRed);
+    constexpr int kHuge = 1 << 30;
+    for (bool mirror : {false, true}) {
+        G().DrawImage(image.get(), {-kHuge, 0, kHuge, kHuge}, {0, 0, 8, 8}, mirror);
+        G().DrawImage(image.get(), {0, 800, kHuge, kHuge}, {0, 0, 8, 8}, mirror);
+    }
+    G().DrawImage(image.get(), {0, 0, 4, 4}, {0, 0, 8, 8}, true);
+    const Image& out = Result();
+    EXPECT_EQ(out.GetPixel(1, 1), kRed);
+    EXPECT_EQ(Rgb(out.GetPixel(5, 1)), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, GraphicsTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Offscreen" : "Screen"; });
 

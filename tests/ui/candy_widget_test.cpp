@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/helpers.h"
 #include "engine/textures/texture_manager.h"
 #include "support/data_folder_fixture.h"
 #include "support/xml_text.h"
@@ -81,6 +83,39 @@ TEST(CandyWidget, TickPlacesTheLogicalRectangleScaledAboutTheScalePointAndByTheA
                                                << " " << c.logical.x << "," << c.logical.y;
         EXPECT_EQ(widget->GetLogicalRect(), c.logical);
     }
+}
+
+TEST(CandyWidget, TickHoldsPositionsAndSizesAtTheEndsOfTheRange) {
+    constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+    const struct {
+        float scale;
+        IntPoint offset;
+        platform::Rect logical, placed;
+    } cases[] = {
+        {1, {kMax, kMin}, {kMax, kMin, 10, 10}, {kMax, kMin, 10, 10}},
+        {1e30f, {0, 0}, {1, -1, 1000, 1000}, {kMax, kMin, kMax, kMax}},
+        {std::numeric_limits<float>::infinity(), {0, 0}, {1, 1, 5, 5}, {kMax, kMax, kMax, kMax}},
+        {std::numeric_limits<float>::quiet_NaN(), {0, 0}, {1, 1, 5, 5}, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        QCCandyWidget parent;
+        QCCandyWidget* widget = Add(parent, "widget");
+        widget->SetScale(c.scale);
+        widget->SetOffset(c.offset);
+        widget->SetRect(c.logical.x, c.logical.y, c.logical.w, c.logical.h);
+        widget->Tick();
+        EXPECT_EQ(widget->GetRect(), c.placed) << c.scale << " " << c.logical.x << "," << c.logical.y;
+    }
+}
+
+TEST_F(CandyWidgetTest, LoadHoldsPositionsAndSizesWithinTheCoordinateLimit) {
+    XmlText xml;
+    QCCandyWidget widget;
+    widget.Load(xml.Root(R"(<root x="2147483647" y="-2147483648" width="99999999999" height="40"
+        scalepointx="-2147483648" scalepointy="7"/>)"));
+    EXPECT_EQ(widget.GetLogicalRect(),
+              (platform::Rect{kCoordinateLimit, -kCoordinateLimit, kCoordinateLimit, 40}));
+    EXPECT_EQ(widget.GetScalePoint(), IntPoint(-kCoordinateLimit, 7));
 }
 
 TEST(CandyWidget, SetPosKeepsTheLogicalSizeAndResizeIsTheLogicalRectangle) {

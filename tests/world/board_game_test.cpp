@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ class RecordingGame : public QCBoard_Game {
 
     // Calls since the last look.
     std::vector<std::string> Take() { return std::exchange(calls, {}); }
+    using QCBoard_Game::SetEndless;
 };
 
 constexpr const char* kObjects = R"(<root><objects>
@@ -149,6 +151,19 @@ TEST_F(BoardGameTest, MoneyNeverGoesBelowZeroAndOnlyGainsCountAsEarned) {
     }
 }
 
+TEST_F(BoardGameTest, MoneyAndTheEarnedTotalHoldAtTheTopInsteadOfWrapping) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    ASSERT_TRUE(mBoard->PlayLevel("levels\\test.xml"));
+    const struct {
+        int32_t delta, money, earned;
+    } steps[] = {{kMax, kMax, kMax}, {10, kMax, kMax}, {kMax, kMax, kMax}, {-20, kMax - 20, kMax},
+                 {kMin, 0, kMax},    {kMin, 0, kMax},  {5, 5, kMax}};
+    for (const auto& step : steps) {
+        EXPECT_EQ(mBoard->AddMoney(step.delta), step.money) << step.delta;
+        EXPECT_EQ(mBoard->GetResults()[0], step.earned) << step.delta;
+    }
+}
+
 TEST_F(BoardGameTest, LevelWithoutItsObjectDocumentFailsAndKeepsNothing) {
     ASSERT_TRUE(mBoard->PlayLevel("levels\\test.xml"));
     WriteText("levels/broken.xml", R"(<root><level doc="obj\missing.xml"/></root>)");
@@ -159,6 +174,39 @@ TEST_F(BoardGameTest, LevelWithoutItsObjectDocumentFailsAndKeepsNothing) {
     EXPECT_FALSE(mBoard->IsPlaying());
     EXPECT_EQ(FindItem("counter"), nullptr);
     EXPECT_FALSE(mBoard->PlayLevel("levels\\absent.xml"));
+}
+
+TEST_F(BoardGameTest, ObjectDocumentWithoutObjectsIsRefusedWithALogLine) {
+    for (const char* document :
+         {"<root/>", "<root><objects/><templates><template name=\"t\"/></templates></root>",
+          "<root><object name=\"stray\" class=\"item\"/></root>"}) {
+        SCOPED_TRACE(document);
+        ASSERT_TRUE(mBoard->PlayLevel("levels\\test.xml"));
+        WriteText("obj/empty.xml", document);
+        WriteText("levels/empty.xml", R"(<root><level doc="obj\empty.xml"><objects/></level></root>)");
+        LogCapture log;
+        EXPECT_FALSE(mBoard->PlayLevel("levels\\empty.xml"));
+        EXPECT_EQ(log.Count("obj\\empty.xml"), 1) << log.Text();
+        EXPECT_EQ(mBoard->GetLevelName(), "");
+        EXPECT_FALSE(mBoard->IsPlaying());
+        EXPECT_EQ(FindItem("counter"), nullptr);
+        EXPECT_EQ(FindItem("stray"), nullptr);
+    }
+}
+
+TEST_F(BoardGameTest, WithoutAnEngineTheLevelLoadsAsEndlessAsTheGameSays) {
+    WriteText("levels/stages.xml", R"(<root><level doc="obj\test.xml"><objects/>
+      <stages><stage minElf="1" maxElf="2" clientTimeMin="3" clientTimeMax="4" clientHate="0.5"/><stage/></stages>
+    </level></root>)");
+    ASSERT_TRUE(mBoard->PlayLevel("levels\\stages.xml"));
+    EXPECT_FALSE(mBoard->IsEndless());
+    EXPECT_TRUE(mBoard->GetStages().empty());
+    mBoard->SetEndless(true);
+    ASSERT_TRUE(mBoard->PlayLevel("levels\\stages.xml"));
+    EXPECT_TRUE(mBoard->IsEndless());
+    ASSERT_EQ(mBoard->GetStages().size(), 2u);
+    EXPECT_EQ(mBoard->GetStages()[0].maxElf, 2);
+    EXPECT_EQ(mBoard->GetEventQueue().GetMode(), LevelEventQueue::kRandom);
 }
 
 TEST_F(BoardGameTest, RestartReloadsTheLevelWithMoneyBackToZero) {

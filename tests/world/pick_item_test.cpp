@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,39 @@ TEST_F(PickItemTest, ThePolygonHitsInsideAndNotOutside) {
     EXPECT_FALSE(object->CanPick(true));
 }
 
+TEST(PickPolygon, CoordinatesAtTheEndsOfTheRangeDoNotOverflow) {
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    // The half below the diagonal of the whole coordinate range: the crossing products pass 64 bits.
+    const std::vector<IntPoint> triangle = {{kMin, kMin}, {kMax, kMin}, {kMax, kMax}};
+    const struct {
+        IntPoint point;
+        bool inside;
+    } cases[] = {
+        {{kMax - 1, kMax - 2}, true},
+        {{kMax - 3, kMax - 2}, false},
+        {{kMin + 20, kMin + 10}, true},
+        {{kMin + 10, kMin + 20}, false},
+        {{0, 0}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PointInPolygon(triangle, c.point), c.inside) << c.point.x << "," << c.point.y;
+}
+
+TEST_F(PickItemTest, PolygonAndApproachPointsAreHeldWithinTheCoordinateLimit) {
+    QCPickItem* object =
+        MakePick(R"(<object class="pick_item" rgn="-2147483648 -2147483648 2147483647 -2147483648
+        2147483647 2147483647"><point owner="boss" offs_x="2147483647" offs_y="-2147483648"/></object>)",
+                 "edge");
+    ASSERT_NE(object, nullptr);
+    const std::vector<IntPoint> held = {{-kCoordinateLimit, -kCoordinateLimit},
+                                        {kCoordinateLimit, -kCoordinateLimit},
+                                        {kCoordinateLimit, kCoordinateLimit}};
+    EXPECT_EQ(object->GetPolygon(), held);
+    PickPoint point;
+    ASSERT_TRUE(object->FindPoint("boss", point));
+    EXPECT_EQ(point.offset, IntPoint(kCoordinateLimit, -kCoordinateLimit));
+}
+
 TEST_F(PickItemTest, AnObjectInFrontBlocksWhileItIsVisibleAndInTheLevel) {
     QCPickItem* back = MakePick(std::string("<object class=\"pick_item\" ") + kSquare +
                                     "><picks pick=\"front\"/><picks pick=\"nobody\"/><picks/></object>",
@@ -60,9 +94,8 @@ class Window : public QCPickItem {
 };
 
 TEST_F(PickItemTest, AnObjectInFrontIsAskedThroughItsOwnHitTest) {
-    QCPickItem* back = MakePick(std::string("<object class=\"pick_item\" ") + kSquare +
-                                    "><picks pick=\"window\"/></object>",
-                                "back");
+    QCPickItem* back = MakePick(
+        std::string("<object class=\"pick_item\" ") + kSquare + "><picks pick=\"window\"/></object>", "back");
     Own<Window>(std::string("<object ") + kSquare + "/>", "window");
     back->BindLevel(Root("<root/>"));
     Activate(back);

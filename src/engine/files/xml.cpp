@@ -164,6 +164,12 @@ bool ReadAttributeInt(XmlNode node, const char* name, int32_t& value) {
     return true;
 }
 
+bool ReadAttributeCoordinate(XmlNode node, const char* name, int32_t& value) {
+    if (!ReadAttributeInt(node, name, value)) return false;
+    value = ClampCoordinate(value);
+    return true;
+}
+
 bool ReadAttributeUInt(XmlNode node, const char* name, uint32_t& value) {
     pugi::xml_attribute attribute = FindAttribute(node, name);
     if (!attribute) return false;

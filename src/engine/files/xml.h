@@ -40,6 +40,8 @@ bool ReadAttributeWideText(XmlNode node, const char* name, std::u16string& text,
 bool ReadAttributeInt(XmlNode node, const char* name, int32_t& value);
 bool ReadAttributeUInt(XmlNode node, const char* name, uint32_t& value);
 bool ReadAttributeFloat(XmlNode node, const char* name, float& value);
+// A position, offset or size: an int held within +-kCoordinateLimit (engine/helpers.h).
+bool ReadAttributeCoordinate(XmlNode node, const char* name, int32_t& value);
 bool ReadAttributeBool(XmlNode node, const char* name, bool& value);
 
 // Leading "-" then decimal digits up to the first other character; power = 10^digits.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/files/pak_interface.h"
+#include "engine/helpers.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 
@@ -153,6 +154,29 @@ TEST(ReadAttribute, IntegersFollowTheDecimalRule) {
         EXPECT_EQ(value, c.value) << c.text;
         EXPECT_EQ(unsignedValue, c.unsignedValue) << c.text;
     }
+}
+
+TEST(ReadAttribute, CoordinatesAreHeldWithinTheLimit) {
+    const struct {
+        const char* text;
+        int32_t value;
+    } cases[] = {
+        {"-250", -250},
+        {"1048576", kCoordinateLimit},
+        {"2147483647", kCoordinateLimit},
+        {"-2147483648", -kCoordinateLimit},
+        {"99999999999", kCoordinateLimit},
+    };
+    for (const auto& c : cases) {
+        pugi::xml_document document = ElementWithValue(c.text);
+        int32_t value = 99;
+        EXPECT_TRUE(ReadAttributeCoordinate(document.child("e"), "v", value)) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+    pugi::xml_document document = ElementWithValue("5");
+    int32_t untouched = 99;
+    EXPECT_FALSE(ReadAttributeCoordinate(document.child("e"), "w", untouched));
+    EXPECT_EQ(untouched, 99);
 }
 
 TEST(ReadAttribute, FloatsAreIntegerPartPlusFraction) {
