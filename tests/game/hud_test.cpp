@@ -410,6 +410,15 @@ class HudLevelTest : public HudTest {
         HudTest::TearDown();
         GetPakInterface()->SetDiskRoot("");
     }
+    // The pause button, the menu's restart and a yes to its question; the menu is returned.
+    BBoard_Pause* RestartFromThePauseMenu() {
+        mHud->OnButtonClick(Child("pause_button"));
+        BBoard_Pause* pause = mHud->GetPauseMenu();
+        pause->OnButtonClick(pause->FindChild("restart_button", false));
+        BBoard_Confirm* confirm = pause->GetRestartConfirm();
+        confirm->OnButtonClick(confirm->FindChild("ok_buton", false));
+        return pause;
+    }
     void Write(const std::string& name, const std::string& text) {
         std::filesystem::path path = mFolder.Path() / name;
         std::filesystem::create_directories(path.parent_path());
@@ -425,13 +434,9 @@ TEST_F(HudLevelTest, AYesToRestartRestartsTheLevelAndClosesThePauseMenu) {
     mBoard.AddMoney(40);
     mBoard.UpdatePlay();
     ASSERT_EQ(mBoard.starts, 1);
-    mHud->OnButtonClick(Child("pause_button"));
-    BBoard_Pause* pause = mHud->GetPauseMenu();
-    pause->OnButtonClick(pause->FindChild("restart_button", false));
-    BBoard_Confirm* confirm = pause->GetRestartConfirm();
-    confirm->OnButtonClick(confirm->FindChild("ok_buton", false));
+    BBoard_Pause* pause = RestartFromThePauseMenu();
     EXPECT_FALSE(pause->IsVisible());
-    EXPECT_FALSE(confirm->IsVisible());
+    EXPECT_FALSE(pause->GetRestartConfirm()->IsVisible());
     // The level is played again from its start.
     EXPECT_EQ(mBoard.starts, 2);
     EXPECT_EQ(mBoard.GetLevelName(), "levels\\test.xml");
@@ -455,11 +460,7 @@ TEST_F(HudLevelTest, ARestartWhoseLevelDoesNotLoadGoesBackToTheMenu) {
     ASSERT_TRUE(mBoard.IsVisible());
     std::filesystem::remove(mFolder.Path() / "obj/test.xml");
     LogCapture log;
-    mHud->OnButtonClick(Child("pause_button"));
-    BBoard_Pause* pause = mHud->GetPauseMenu();
-    pause->OnButtonClick(pause->FindChild("restart_button", false));
-    BBoard_Confirm* confirm = pause->GetRestartConfirm();
-    confirm->OnButtonClick(confirm->FindChild("ok_buton", false));
+    BBoard_Pause* pause = RestartFromThePauseMenu();
     EXPECT_FALSE(pause->IsVisible());
     EXPECT_FALSE(mBoard.IsVisible());
     EXPECT_TRUE(mBoard.GetLevelName().empty());
