@@ -10,7 +10,7 @@
 #include "demo_data.h"
 #include "engine/game_timer.h"
 #include "game/bike_param.h"
-#include "game/hud_interfaces.h"
+#include "game/hud/hud_interfaces.h"
 #include "game/order_queue.h"
 #include "graphics/item_part.h"
 #include "graphics/z_order_manager.h"

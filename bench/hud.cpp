@@ -10,9 +10,9 @@
 #include "engine/services.h"
 #include "engine/text/text_variables.h"
 #include "game/config_tables.h"
-#include "game/hud.h"
+#include "game/hud/hud.h"
+#include "game/hud/ui_order.h"
 #include "game/order_queue.h"
-#include "game/ui_order.h"
 #include "world/board_game.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "fuzz_support.h"
 #include "game/game.h"
 #include "game/game_object_types.h"
-#include "game/hud_interfaces.h"
+#include "game/hud/hud_interfaces.h"
 #include "objects/object_types.h"
 #include "platform/graphics.h"
 #include "platform/image.h"

@@ -12,7 +12,7 @@
 #include "engine/textures/graphics_cache.h"
 #include "fuzz_support.h"
 #include "game/config_tables.h"
-#include "game/hud_interfaces.h"
+#include "game/hud/hud_interfaces.h"
 #include "game/order_queue.h"
 #include "platform/image.h"
 #include "world/board_game.h"

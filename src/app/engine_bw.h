@@ -12,7 +12,7 @@
 #include "engine/files/xml.h"
 #include "engine/level_info.h"
 #include "engine/settings/pref.h"
-#include "game/screen_host.h"
+#include "game/screens/screen_host.h"
 #include "ui/candy_widget.h"
 
 class EffectLibrary;

@@ -15,7 +15,7 @@
 #include "engine/services.h"
 #include "game/config_tables.h"
 #include "game/order_queue.h"
-#include "game/screen_interfaces.h"
+#include "game/screens/screen_interfaces.h"
 #include "world/board_game.h"
 
 class QIHudIconController;

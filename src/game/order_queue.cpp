@@ -7,7 +7,7 @@
 #include "engine/helpers.h"
 #include "game/achievement_interface.h"
 #include "game/config_tables.h"
-#include "game/hud_interfaces.h"
+#include "game/hud/hud_interfaces.h"
 #include "game/tutorial.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "game/achievement_interface.h"
 #include "game/config_tables.h"
 #include "game/game.h"
-#include "game/hud_interfaces.h"
+#include "game/hud/hud_interfaces.h"
 #include "game/tutorial.h"
 #include "objects/parking_place.h"
 #include "platform/log.h"

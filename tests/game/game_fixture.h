@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/services.h"
-#include "game/hud_interfaces.h"
+#include "game/hud/hud_interfaces.h"
 #include "game/order_queue.h"
 #include "support/test_level_rules.h"
 #include "support/test_tutorial.h"

@@ -13,7 +13,7 @@
 #include "game/bike_param.h"
 #include "game/config_tables.h"
 #include "game/game.h"
-#include "game/hud_interfaces.h"
+#include "game/hud/hud_interfaces.h"
 #include "machine_fixture.h"
 #include "objects/bike.h"
 #include "objects/box.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/settings/pref.h"
-#include "game/screen_host.h"
+#include "game/screens/screen_host.h"
 
 class TestScreens : public QIScreenHost {
   public:

@@ -1,8 +1,8 @@
-#include "game/board_pause.h"
+#include "game/screens/board_pause.h"
 
-#include "game/board_confirm.h"
-#include "game/hud_interfaces.h"
-#include "game/screen_host.h"
+#include "game/hud/hud_interfaces.h"
+#include "game/screens/board_confirm.h"
+#include "game/screens/screen_host.h"
 #include "world/board_game.h"
 
 BBoard_Pause::BBoard_Pause(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {

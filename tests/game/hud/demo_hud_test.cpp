@@ -7,12 +7,12 @@
 
 #include "engine/files/pak_interface.h"
 #include "engine/files/xml.h"
-#include "game/board_confirm.h"
-#include "game/board_pause.h"
-#include "game/hud.h"
+#include "game/game_fixture.h"
+#include "game/hud/hud.h"
+#include "game/hud/ui_order.h"
 #include "game/order_queue.h"
-#include "game/ui_order.h"
-#include "game_fixture.h"
+#include "game/screens/board_confirm.h"
+#include "game/screens/board_pause.h"
 #include "support/log_capture.h"
 
 namespace {

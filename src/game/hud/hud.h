@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/files/xml.h"
-#include "game/hud_interfaces.h"
+#include "game/hud/hud_interfaces.h"
 #include "game/order_queue.h"
 #include "ui/dialog.h"
 

@@ -1,9 +1,9 @@
-#include "game/board_splash.h"
+#include "game/screens/board_splash.h"
 
 #include "engine/engine.h"
 #include "engine/settings/app_config.h"
 #include "engine/textures/cursor_manager.h"
-#include "game/screen_host.h"
+#include "game/screens/screen_host.h"
 #include "platform/widget_manager.h"
 #include "ui/button.h"
 

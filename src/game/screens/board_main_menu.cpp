@@ -1,10 +1,10 @@
-#include "game/board_main_menu.h"
+#include "game/screens/board_main_menu.h"
 
 #include "engine/engine.h"
 #include "engine/settings/pref.h"
-#include "game/board_confirm.h"
-#include "game/screen_host.h"
-#include "game/screen_interfaces.h"
+#include "game/screens/board_confirm.h"
+#include "game/screens/screen_host.h"
+#include "game/screens/screen_interfaces.h"
 #include "ui/text.h"
 
 QCBoard_MainMenu::QCBoard_MainMenu(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {

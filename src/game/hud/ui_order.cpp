@@ -1,4 +1,4 @@
-#include "game/ui_order.h"
+#include "game/hud/ui_order.h"
 
 #include <algorithm>
 #include <cmath>

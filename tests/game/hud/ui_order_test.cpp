@@ -1,4 +1,4 @@
-#include "game/ui_order.h"
+#include "game/hud/ui_order.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/game_timer.h"
-#include "game_fixture.h"
+#include "game/game_fixture.h"
 #include "support/log_capture.h"
 #include "support/xml_text.h"
 #include "ui/widget_type_registry.h"

@@ -1,4 +1,4 @@
-#include "game/hud.h"
+#include "game/hud/hud.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +11,10 @@
 #include "engine/sound/sound_manager.h"
 #include "engine/text/localization_table.h"
 #include "engine/text/text_variables.h"
-#include "game/board_pause.h"
-#include "game/screen_host.h"
+#include "game/hud/ui_order.h"
+#include "game/screens/board_pause.h"
+#include "game/screens/screen_host.h"
 #include "game/tutorial.h"
-#include "game/ui_order.h"
 #include "ui/text.h"
 #include "world/board_game.h"
 

@@ -1,4 +1,4 @@
-#include "game/hud.h"
+#include "game/hud/hud.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include "engine/game_timer.h"
 #include "engine/text/text_variables.h"
 #include "engine/textures/graphics_cache.h"
-#include "game/board_confirm.h"
-#include "game/board_pause.h"
-#include "game/ui_order.h"
-#include "game_fixture.h"
+#include "game/game_fixture.h"
+#include "game/hud/ui_order.h"
+#include "game/screens/board_confirm.h"
+#include "game/screens/board_pause.h"
 #include "graphics/effect.h"
 #include "graphics/effect_runner.h"
 #include "support/log_capture.h"
