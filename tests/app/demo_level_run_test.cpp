@@ -266,6 +266,31 @@ TEST_F(DemoLevelRun, TheFirstLevelIsPlayedToItsEndByMouseInput) {
     EXPECT_EQ(game->GetMoney(), 141);
 }
 
+// Input as a script tool sends it, each press right behind the move that brought the mouse there:
+// the rider dragged from the dock onto a seat, then the batter bowl clicked. The drop sends nobody
+// anywhere, and the click goes to the bowl, not to the seat still hovered from the drop.
+TEST_F(DemoLevelRun, APressRightAfterAMoveActsOnWhatIsUnderTheMouse) {
+    Start(5);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(SendNextOrder());
+    driver->MouseMove(800, 459);
+    driver->MouseDown(800, 459);
+    ASSERT_TRUE(Step());
+    driver->MouseMove(240, 527);
+    ASSERT_TRUE(Step() && Step());
+    driver->MouseUp(240, 527);
+    ASSERT_TRUE(Step() && Step());
+    EXPECT_EQ(seat(0)->GetState(), QCClientSit::tceSitIdle);
+    EXPECT_TRUE(boss->GetTargets().empty());
+
+    driver->MouseMove(kBatterBowl.x, kBatterBowl.y);
+    driver->Click(kBatterBowl.x, kBatterBowl.y);
+    ASSERT_TRUE(Step() && Step() && Step());
+    ASSERT_EQ(boss->GetTargets().size(), 1u);
+    EXPECT_EQ(boss->GetTargets()[0]->GetName(), "batter_bowl");
+    for (QCItemPart* tick : seat(0)->GetCheckmarks()) EXPECT_FALSE(tick->IsVisible());
+}
+
 // The first order played twice with one seed: the same money and the same place of the title
 // character at every frame.
 TEST_F(DemoLevelRun, TheSameSeedAndInputPlayTheSameFrames) {
