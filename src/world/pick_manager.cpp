@@ -38,11 +38,15 @@ PickManager::PickManager() = default;
 PickManager::~PickManager() = default;
 
 void PickManager::OnMouseDown(int x, int y) {
-    // The grab, now or in the next frame, takes the click back from an object that refuses it.
-    mClicked = mHovered;
+    // The hover lags the mouse by a frame: a press is only taken on it once a pick pass has looked
+    // where the mouse is. A press that comes with a move waits for the next draw's pick.
+    mPressMouse = mMouse;
     mDragCancelled = false;
-    if (IntPoint(x, y) == mMouse)
-        grab(true);
+    bool pickedHere = mPickedAt && *mPickedAt == mMouse;
+    if (pickedHere) updateHover();
+    mClicked = pickedHere ? mHovered : nullptr;
+    if (pickedHere && IntPoint(x, y) == mMouse)
+        grab(mHovered, true);
     else
         mGrabPending = true;
 }
@@ -70,8 +74,16 @@ void PickManager::Update() {
     }
     updateHover();
     if (!mGrabPending) return;
+    QCItem* target = nullptr;
+    if (mPickedAt && *mPickedAt == mPressMouse)
+        target = mHovered;
+    else if (mMouse == mPressMouse)
+        return;  // no pick pass where the press was yet
+    else
+        target = pickByPolygon(mPressMouse);  // moved on before a draw: what is there by its outline
     mGrabPending = false;
-    grab(!mDragCancelled);
+    mClicked = target;
+    grab(target, !mDragCancelled);
     mDragCancelled = false;
 }
 
@@ -86,12 +98,13 @@ void PickManager::updateHover() {
     if (!anyHeld()) setCursor(mHovered->GetCursorName());
 }
 
-void PickManager::grab(bool drag) {
-    auto* pick = dynamic_cast<QIPickObject*>(mHovered);
+void PickManager::grab(QCItem* target, bool drag) {
+    auto* pick = dynamic_cast<QIPickObject*>(target);
     if (!pick) return;
     if (!pick->IsDraggable()) {
         if (pick->Click()) return;
-        if (mClicked == mHovered) mClicked = nullptr;
+        if (mClicked == target) mClicked = nullptr;
+        if (target != mHovered) return;
         mHovered->SetHover(mMouse, false);
         mHovered = nullptr;
         return;
@@ -141,6 +154,7 @@ void PickManager::Reset() {
     bool held = anyHeld();
     if (mHovered) mHovered->SetHover(mMouse, false);
     mPicked = mHovered = mClicked = nullptr;
+    mPickedAt.reset();
     mGrabPending = mDragCancelled = false;
     mDrawnImages.clear();
     if (QIIcon* icon = mIcon) {
@@ -213,14 +227,15 @@ void PickManager::AddDrawnImage(QCItemPart* part, platform::Image* image, const 
 }
 
 void PickManager::PickAtMouse() {
-    mPicked = pickByPolygon();
+    mPickedAt = mMouse;
+    mPicked = pickByPolygon(mMouse);
     if (!mPicked) mPicked = pickByPixels();
     mDrawnImages.clear();
 }
 
-QCItem* PickManager::pickByPolygon() const {
+QCItem* PickManager::pickByPolygon(IntPoint at) const {
     for (const auto& [name, item] : gPickItemsByName)
-        if (item->CanPick(item->HitTest(mMouse))) return item;
+        if (item->CanPick(item->HitTest(at))) return item;
     return nullptr;
 }
 

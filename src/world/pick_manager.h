@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,9 @@ class PickManager {
     // Mouse events of the board while it plays (presses of the left button only).
     void OnMouseMove(int x, int y) { mMouse = {x, y}; }
     void OnMouseDrag(int x, int y) { mMouse = {x, y}; }
-    // Grabs at once when the mouse has not moved since the last move, else in the next Update. The
-    // hovered object is clicked unless it is not draggable and refuses the click.
+    // Grabs at once when the mouse has not moved since the last move and the last pick pass looked
+    // there, else in the first Update after such a pick. The object under the mouse is clicked
+    // unless it is not draggable and refuses the click.
     void OnMouseDown(int x, int y);
     // Drops the held objects on the hovered object when it accepts them. A pending grab still
     // clicks in the next Update but picks nothing up.
@@ -131,11 +133,11 @@ class PickManager {
   private:
     // Steps 2 and 3 of Update: the hover follows the picked object, and the cursor with it.
     void updateHover();
-    // The click on the hovered object; a draggable one that accepts it is picked up when drag is on.
-    void grab(bool drag);
+    // The click on the pressed object; a draggable one that accepts it is picked up when drag is on.
+    void grab(QCItem* target, bool drag);
     void hold(QCItem* object);
     bool anyHeld() const { return GetHeldCount() > 0; }
-    QCItem* pickByPolygon() const;
+    QCItem* pickByPolygon(IntPoint at) const;
     QCItem* pickByPixels() const;
     void setCursor(const std::string& mode);
 
@@ -143,6 +145,8 @@ class PickManager {
     QCItem* mHovered = nullptr;
     QCItem* mClicked = nullptr;
     IntPoint mMouse;
+    std::optional<IntPoint> mPickedAt;  // where the last pick pass looked
+    IntPoint mPressMouse;               // the mouse at the last press
     std::array<IntPoint, kMaxHeld> mGrabOffsets{};
     std::array<IntPoint, kMaxHeld> mDrawOffsets{};
     std::vector<DrawnImage> mDrawnImages;

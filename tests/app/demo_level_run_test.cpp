@@ -80,6 +80,8 @@ class DemoLevelRun : public ::testing::Test {
     // One frame of 10 ms, noted.
     bool Step() {
         if (!driver->Step(1)) return false;
+        if (bike->GetState() != QCBike::kIdle) minPatience = std::min(minPatience, bike->GetPatience());
+        if (!hud->IsQueueEmpty()) minStamina = std::min(minStamina, hud->GetQueue()[0].first->GetStamina());
         frames.push_back({boss->GetPosition(), game->GetMoney()});
         return true;
     }
@@ -228,6 +230,8 @@ class DemoLevelRun : public ::testing::Test {
     QCItemConverterEx* oven = nullptr;
     std::vector<Frame> frames;
     int repairs = 0, served = 0, boxes = 0, brawls = 0;
+    // The lowest patience of the bike away from idle and stamina of the first queued order icon.
+    float minPatience = 100, minStamina = 100;
 };
 
 // Each order: its icon onto the dock, the riders onto the table and served, their boxes filled, and
@@ -251,8 +255,12 @@ TEST_F(DemoLevelRun, TheFirstLevelIsPlayedToItsEndByMouseInput) {
     EXPECT_EQ(repairs, 1);
     EXPECT_EQ(served, 6);
     EXPECT_EQ(boxes, 6);
-    EXPECT_EQ(game->GetMoney(), 141);
+    EXPECT_EQ(game->GetMoney(), 151);
     EXPECT_EQ(game->GetStars(), 2);
+    // A first level leaves a newcomer time: played as fast as this, no bike waits below half its
+    // patience and no order icon loses a tenth of its stamina before it is dropped.
+    EXPECT_GT(minPatience, 50.0f);
+    EXPECT_GT(minStamina, 90.0f);
     EXPECT_TRUE(hud->IsQueueEmpty());
     EXPECT_TRUE(game->AllOrdersHandedOut());
 
@@ -263,7 +271,32 @@ TEST_F(DemoLevelRun, TheFirstLevelIsPlayedToItsEndByMouseInput) {
     ASSERT_TRUE(Wait([this] { return !game->IsPlaying(); }, 700, "the level completed"));
     EXPECT_EQ(frames.size() - ending, 501u);  // 5 s of 10 ms frames, and the frame that completes it
     EXPECT_EQ(game->GetStars(), 3);
-    EXPECT_EQ(game->GetMoney(), 141);
+    EXPECT_EQ(game->GetMoney(), 151);
+}
+
+// Input as a script tool sends it, each press right behind the move that brought the mouse there:
+// the rider dragged from the dock onto a seat, then the batter bowl clicked. The drop sends nobody
+// anywhere, and the click goes to the bowl, not to the seat still hovered from the drop.
+TEST_F(DemoLevelRun, APressRightAfterAMoveActsOnWhatIsUnderTheMouse) {
+    Start(5);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(SendNextOrder());
+    driver->MouseMove(800, 459);
+    driver->MouseDown(800, 459);
+    ASSERT_TRUE(Step());
+    driver->MouseMove(240, 527);
+    ASSERT_TRUE(Step() && Step());
+    driver->MouseUp(240, 527);
+    ASSERT_TRUE(Step() && Step());
+    EXPECT_EQ(seat(0)->GetState(), QCClientSit::tceSitIdle);
+    EXPECT_TRUE(boss->GetTargets().empty());
+
+    driver->MouseMove(kBatterBowl.x, kBatterBowl.y);
+    driver->Click(kBatterBowl.x, kBatterBowl.y);
+    ASSERT_TRUE(Step() && Step() && Step());
+    ASSERT_EQ(boss->GetTargets().size(), 1u);
+    EXPECT_EQ(boss->GetTargets()[0]->GetName(), "batter_bowl");
+    for (QCItemPart* tick : seat(0)->GetCheckmarks()) EXPECT_FALSE(tick->IsVisible());
 }
 
 // The first order played twice with one seed: the same money and the same place of the title

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "cafe_fixture.h"
+#include "game/order_queue.h"
+#include "objects/client_stand.h"
 #include "world/pick_item.h"
 #include "world/pick_manager.h"
 
@@ -28,19 +30,49 @@ TEST_F(DemoPicking, PolygonsFrontSeatsAndPixelsPickTheCafesObjects) {
         int x, y;
         const char* picked;
     } cases[] = {
-        {150, 300, "griddle"},   {330, 300, "oven"}, {510, 300, "dough_press"}, {670, 300, "batter_bowl"},
-        {560, 560, "candy_jar"},                  // its picture's opaque middle
-        {486, 456, ""},                           // a transparent corner of its picture
-        {985, 450, "dock_1"},                     // the bike's place
-        {240, 540, "seat_1a"},                    // an empty seat is picked too
-        {240, 590, "seat_1d"},                    // the seat in front where the two overlap
-        {360, 590, "seat_1c"},   {870, 470, ""},  // the group's place, nobody there yet
-        {826, 530, "dock_1"},                     // a box: its order is delivered at the dock
-        {790, 360, "dock_1"},                     // a box's order bubble
-        {600, 200, ""},                           // the floor is not pickable
+        {150, 300, "griddle"},   {330, 300, "oven"},   {510, 300, "dough_press"}, {670, 300, "batter_bowl"},
+        {560, 560, "candy_jar"},                        // its picture's opaque middle
+        {486, 456, ""},                                 // a transparent corner of its picture
+        {985, 450, "dock_1"},                           // the bike's place
+        {930, 400, "dock_1"},    {950, 500, "dock_1"},  // the left edge of its bay
+        {240, 540, "seat_1a"},                          // an empty seat is picked too
+        {240, 590, "seat_1d"},                          // the seat in front where the two overlap
+        {360, 590, "seat_1c"},   {870, 470, ""},        // the group's place, nobody there yet
+        {826, 530, "dock_1"},                           // a box: its order is delivered at the dock
+        {790, 360, "dock_1"},                           // a box's order bubble
+        {600, 200, ""},                                 // the floor is not pickable
     };
     for (const auto& c : cases) EXPECT_EQ(PickAt(c.x, c.y), c.picked) << c.x << "," << c.y;
     EXPECT_EQ(mLog.Size(), 0u) << mLog.Text();
+}
+
+// While clients wait at the dock they are picked where they stand, over the bay's left edge too; the
+// rest of the bay is the dock's. Before they come, and once they are gone, the whole bay is the dock's.
+TEST_F(DemoPicking, StandingClientsArePickedBeforeTheBayAndTheBayIsTheDocksOtherwise) {
+    ASSERT_NE(Start(), nullptr);
+    auto* group = Find<QCClientStandGroup>("group_1");
+    ASSERT_NE(group, nullptr);
+    LevelOrder order;
+    for (const char* type : {"guest", "guest", "quick_guest"}) {
+        ClientOrder client;
+        client.clientType = type;
+        client.wanted = {{"pancake", 1.0f}};
+        client.boxOrders = {"candy"};
+        order.clients.push_back(client);
+    }
+    const struct {
+        int x, y;
+        const char* waiting;
+        const char* gone;
+    } cases[] = {
+        {800, 459, "group_1", ""},       {870, 470, "group_1", ""},
+        {940, 450, "group_1", "dock_1"}, {951, 400, "dock_1", "dock_1"},
+        {985, 450, "dock_1", "dock_1"},  {826, 530, "dock_1", "dock_1"},  // a box
+    };
+    group->ReceiveOrder(&order, 1);
+    for (const auto& c : cases) EXPECT_EQ(PickAt(c.x, c.y), c.waiting) << c.x << "," << c.y;
+    group->Release();
+    for (const auto& c : cases) EXPECT_EQ(PickAt(c.x, c.y), c.gone) << c.x << "," << c.y;
 }
 
 TEST_F(DemoPicking, AHoveredMachineLightsUpAndHasAPlaceForTheCharacter) {

@@ -226,6 +226,45 @@ TEST_F(PickManagerTest, APressClicksByOneRuleWhereverTheMouseRestedAndAReleaseCa
     }
 }
 
+// The hover follows the pick pass of the last draw, a frame behind the mouse. A press that comes
+// with a move, or after the move's draw but before the next play step, is taken on what lies under
+// the mouse, never on the object hovered before; a press dragged away before any draw grabs what
+// lies under it by its outline.
+TEST_F(PickManagerTest, APressRightAfterAMoveActsOnWhatIsUnderTheMouse) {
+    const struct {
+        const char* name;
+        bool drawn, stepped, dragAway;
+    } cases[] = {
+        {"with the move", false, false, false},
+        {"after the move's draw", true, false, false},
+        {"after the move's draw and step", true, true, false},
+        {"with the move, dragged away before a draw", false, false, true},
+    };
+    for (const auto& c : cases) {
+        QCPickItem* seat = Own<QCPickItem>("<object " + Region(200, 0, 50, 50) + "/>", "seat");
+        Dragger* shelf = Shelf(1);
+        MoveTo(220, 20);
+        ASSERT_EQ(mPicks.GetHovered(), seat) << c.name;
+        mPicks.OnMouseMove(50, 50);
+        if (c.drawn) {
+            platform::Graphics g(&mCanvas);
+            mPicks.Draw(g, mDrawList);
+        }
+        if (c.stepped) mPicks.Update();
+        mPicks.OnMouseDown(50, 50);
+        if (c.dragAway) mPicks.OnMouseDrag(400, 400);
+        Frame();
+        EXPECT_EQ(seat->GetClickCount(), 0) << c.name;
+        EXPECT_EQ(shelf->GetClickCount(), 1) << c.name;
+        EXPECT_EQ(mPicks.GetClicked(), shelf) << c.name;
+        EXPECT_EQ(mPicks.GetHeldCount(), 1) << c.name;
+        mPicks.OnMouseUp(50, 50);
+        ClearOwned();
+        mClients.clear();
+        mDrawList.clear();
+    }
+}
+
 TEST_F(PickManagerTest, DragsOneToThreeObjectsLaidOutAtTheMouse) {
     const struct {
         int offered, held;
