@@ -17,7 +17,7 @@ BikeParamEntry readBike(XmlNode bike) {
     ReadAttributeInt(bike, "penalty_for_2_clients", entry.penalty_for_2_clients);
     ReadAttributeInt(bike, "penalty_for_3_clients", entry.penalty_for_3_clients);
     if (entry.chance_dock_break > 1.0f || entry.chance_dock_break < 0.0f) {
-        platform::LogLine(
+        platform::LogDetail(
             "Error in QCBikeParam::Load, attribute of <chance_dock_break> must contain value from 0 to 1");
         entry.chance_dock_break = 0.0f;
     }
