@@ -161,7 +161,7 @@ void QCEngine::OnDeactivate() {
 
 void QCEngine::Shutdown() {
     if (IsLoading()) {
-        platform::LogLine("engine: close request while loading; it is taken when loading ends");
+        platform::LogDetail("engine: close request while loading; it is taken when loading ends");
         return;
     }
     mLevelLoader.StopAndJoin();

@@ -28,7 +28,7 @@ BikeParamEntry readBike(XmlNode bike) {
         *speed = 1.0f;
     }
     if (entry.chance_dock_break > 1.0f || entry.chance_dock_break < 0.0f) {
-        platform::LogLine(
+        platform::LogDetail(
             "Error in QCBikeParam::Load, attribute of <chance_dock_break> must contain value from 0 to 1");
         entry.chance_dock_break = 0.0f;
     }

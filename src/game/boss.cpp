@@ -313,7 +313,7 @@ void QCBoss::updateHeldItems(QCItemPart* productPart, const HeldThing& thing, in
     std::string bodyAnim = mMain ? mMain->GetCurrentAnim() : std::string();
     std::string stateAnim = stateAnimOf(bodyAnim);
     if (stateAnim.empty() && mUnknownBodyAnims.insert(bodyAnim).second)
-        platform::LogLine(platform::Printable(
+        platform::LogDetail(platform::Printable(
             "Error: undefined anim (QCBoss::UpdateHeldItems): \"" + GetName() + "\" plays \"" + bodyAnim +
             "\", not an idle or move animation; carried products keep theirs"));
     CorrectorEntry entry;
@@ -327,7 +327,7 @@ void QCBoss::updateHeldItems(QCItemPart* productPart, const HeldThing& thing, in
     }
     std::string animName = thing.GetAnimName();
     if (IsDoubleSlotProduct(thing) && kind != 2)
-        platform::LogLine("Unknown error in QCBoss::UpdateHeldItems");
+        platform::LogDetail("Unknown error in QCBoss::UpdateHeldItems");
     if (!productPart) return;
     productPart->SetPartOffset({entry.offsX, entry.offsY});
     bool replay = false;

@@ -123,7 +123,7 @@ void QCGame_FrostelCasual::loadColorTable(XmlNode root) {
 uint32_t QCGame_FrostelCasual::GetColor(const std::string& alias) const {
     auto found = mColors.find(alias);
     if (found != mColors.end()) return found->second;
-    platform::LogLine("Внимание! Не задано имя цвета: " + alias);
+    platform::LogDetail("Внимание! Не задано имя цвета: " + alias);
     return 0;
 }
 

@@ -200,8 +200,8 @@ void ZOrderManager::resolvePending() {
     }
     mPending.clear();
     if (rest.empty()) return;
-    platform::LogLine("Error! Isolated parts (no zorder, no zparent):");
-    for (const auto& pair : rest) platform::LogLine("   --- part: " + partLabel(pair.second));
+    platform::LogDetail("Error! Isolated parts (no zorder, no zparent):");
+    for (const auto& pair : rest) platform::LogDetail("   --- part: " + partLabel(pair.second));
 }
 
 ZOrderManager::Pairs ZOrderManager::findRelations() const {
@@ -237,7 +237,7 @@ void ZOrderManager::orderFromRoots(const Pairs& relations) {
     for (QCItemPart* part : mRasterised)
         if (!later.count(part)) mStatic.push_back(part);
     if (mStatic.empty()) {
-        platform::LogLine("!!!Critical Error: Can't find root object, remake z-order");
+        platform::LogDetail("!!!Critical Error: Can't find root object, remake z-order");
         return;
     }
     std::unordered_set<QCItemPart*> placed(mStatic.begin(), mStatic.end());
@@ -251,7 +251,7 @@ void ZOrderManager::orderFromRoots(const Pairs& relations) {
     if (roots.size() == 1)
         appendChildren(roots.front());
     else
-        platform::LogLine("Error! root-object must be once. Ignore [parent-z] to root for all objects!");
+        platform::LogDetail("Error! root-object must be once. Ignore [parent-z] to root for all objects!");
 
     // Depth first from each root: a part follows once all the parts before it are placed.
     std::vector<std::pair<QCItemPart*, size_t>> stack;

@@ -108,6 +108,21 @@ bool HasDisplay() {
     return false;
 }
 
+namespace {
+
+const char* const kNoDisplay = "no display: set DISPLAY, or BUSTLEWORK_HEADLESS=1 to run without one";
+
+// A display that is named but does not answer leaves SDL on a driver that has no window, unless the
+// developer named that driver.
+bool FellBackWithoutWindow() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+}  // namespace
+
 bool Renderer::Create(const std::string& title, int width, int height, bool windowed, bool headless) {
     if (mRenderer) return true;
     mThread = std::this_thread::get_id();
@@ -115,7 +130,7 @@ bool Renderer::Create(const std::string& title, int width, int height, bool wind
     if (headless) ApplyHeadlessEnvironment();
     // Without a display SDL falls back on a driver that shows nothing, and the game would run unseen.
     if (!headless && !HasDisplay()) {
-        LogLine("no display: set DISPLAY, or BUSTLEWORK_HEADLESS=1 to run without one");
+        LogLine(kNoDisplay);
         return false;
     }
     // The application handles SIGTERM and SIGINT itself.
@@ -125,6 +140,10 @@ bool Renderer::Create(const std::string& title, int width, int height, bool wind
         return false;
     }
     mVideoStarted = true;
+    if (!headless && FellBackWithoutWindow()) {
+        LogLine(kNoDisplay);
+        return false;
+    }
     mWidth = width;
     mHeight = height;
     mWindowed = windowed || headless;

@@ -127,30 +127,45 @@ TEST(Program, TerminationSignalEndsTheGameWithExitCodeZero) {
 }
 
 // Without a display and not headless the program says so in one line and ends with exit code 1, in
-// place of running unseen on a driver that has no window.
+// place of running unseen on a driver that has no window: with no display named, and with a named X or
+// Wayland display that does not answer (SDL then falls back on its offscreen driver).
 TEST(Program, WithoutADisplayItSaysSoAndEndsWithExitCodeOne) {
-    TempFolder folder;
-    ScopedEnv headless("BUSTLEWORK_HEADLESS", nullptr);
-    ScopedEnv display("DISPLAY", nullptr);
-    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
-    ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
-    ScopedEnv detail("BUSTLEWORK_LOG", nullptr);
-    ScopedUserFolders userFolders;
-    std::filesystem::path log = folder.Path() / "stderr.txt";
-    std::string program = BUSTLEWORK_BUILD_DIR "/bustlework";
-    int logFile = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(logFile, 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) ExecGame(program.c_str(), logFile);
-    ChildGuard child(pid);
-    close(logFile);
-    int status = 0;
-    if (!WaitForExit(pid, status, std::chrono::seconds(20))) FAIL() << "still running: " << ReadFile(log);
-    child.Reaped();
-    ASSERT_TRUE(WIFEXITED(status)) << ReadFile(log);
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(ReadFile(log), "no display: set DISPLAY, or BUSTLEWORK_HEADLESS=1 to run without one\n");
+    const struct {
+        const char* display;  // DISPLAY; null: unset
+        const char* wayland;  // WAYLAND_DISPLAY; null: unset
+    } cases[] = {{nullptr, nullptr}, {":9731", nullptr}, {nullptr, "bustlework-no-compositor"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("DISPLAY=") + (c.display ? c.display : "unset") +
+                     " WAYLAND_DISPLAY=" + (c.wayland ? c.wayland : "unset"));
+        TempFolder folder;
+        ScopedEnv headless("BUSTLEWORK_HEADLESS", nullptr);
+        ScopedEnv display("DISPLAY", c.display);
+        ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+        // An empty runtime folder: the Wayland client finds no compositor there, and says nothing.
+        ScopedEnv runtime("XDG_RUNTIME_DIR", folder.Path().c_str());
+        ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+        ScopedEnv detail("BUSTLEWORK_LOG", nullptr);
+        // Under the leak checker: D-Bus keeps a buffer for good once SDL's video start has touched it.
+        std::filesystem::path suppressions = folder.Path() / "lsan.supp";
+        std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+        ScopedEnv leaks("LSAN_OPTIONS", "print_suppressions=0:suppressions=" + suppressions.string());
+        ScopedUserFolders userFolders;
+        std::filesystem::path log = folder.Path() / "stderr.txt";
+        std::string program = BUSTLEWORK_BUILD_DIR "/bustlework";
+        int logFile = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(logFile, 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) ExecGame(program.c_str(), logFile);
+        ChildGuard child(pid);
+        close(logFile);
+        int status = 0;
+        if (!WaitForExit(pid, status, std::chrono::seconds(20))) FAIL() << "still running: " << ReadFile(log);
+        child.Reaped();
+        ASSERT_TRUE(WIFEXITED(status)) << ReadFile(log);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(ReadFile(log), "no display: set DISPLAY, or BUSTLEWORK_HEADLESS=1 to run without one\n");
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/config_tables.h"
 #include "game/game_object_types.h"
 #include "support/log_capture.h"
+#include "support/terminal_text.h"
 #include "support/test_tutorial.h"
 #include "world/board_game.h"
 #include "world/object_type_registry.h"
@@ -297,6 +298,8 @@ TEST_F(BossTest, UnknownBodyAnimationIsLoggedAndTheProductStillPlaced) {
     EXPECT_EQ(log.Count("plays \"wave\""), 1) << log.Text();
     EXPECT_TRUE(Part("boss_right_product")->IsShown());
     EXPECT_EQ(Part("boss_right_product")->GetPartOffset(), IntPoint(-14, -28));
+    mBoss->PlayAnim("idle02", true, true);
+    EXPECT_EQ(TerminalText([&] { mBoss->UpdateHands(); }), "") << "a diagnostic, off the terminal by default";
 }
 
 TEST_F(BossTest, TrashEmptiesTheHandsAndLocksWalkingForTheTrashTime) {

@@ -6,6 +6,7 @@
 #include "game/box_color_bonuses.h"
 #include "game/game.h"
 #include "support/log_capture.h"
+#include "support/terminal_text.h"
 #include "support/xml_text.h"
 #include "world/move_item.h"
 
@@ -35,6 +36,15 @@ TEST_F(GameConfig, ColoursAreOpaqueTheFirstAliasWinsAndAnUnknownOneIsZeroWithAMe
     for (const auto& c : cases) EXPECT_EQ(mGame.GetColor(c.alias), c.color) << c.alias;
     EXPECT_EQ(mGame.GetColorTable().size(), 2u);
     EXPECT_EQ(mLog.Count("Внимание! Не задано имя цвета: grey"), 1);
+}
+
+// The game's own diagnostics about its tables stay off the terminal unless the log switch is set.
+TEST_F(GameConfig, AnUnknownColourAndABikeChanceOutOfRangeStayOffTheTerminal) {
+    std::string shown = TerminalText([&] {
+        Load(R"(<bikes><bike name="rusty" chance_dock_break="-0.1"/></bikes>)");
+        EXPECT_EQ(mGame.GetColor("grey"), 0u);
+    });
+    EXPECT_EQ(shown, "");
 }
 
 TEST_F(GameConfig, SettingsSetThePersSitOpenBoxFlag) {

@@ -9,6 +9,7 @@
 
 #include "graphics/item_part.h"
 #include "support/data_folder_fixture.h"
+#include "support/terminal_text.h"
 
 namespace {
 
@@ -169,6 +170,19 @@ TEST_F(ZOrderTest, ASecondRootDropsEveryRootsChildrenAndIsolatedPartsAreLogged) 
     mOrder->Clear();
     for (QCItemPart* part : {floor, rug, dot}) mOrder->RegisterPart(part, false);
     EXPECT_EQ(Sorted(), "floor dot");
+}
+
+// Second roots and isolated parts are the drawing order's diagnostics: off the terminal by default.
+TEST_F(ZOrderTest, RootAndIsolatedPartDiagnosticsStayOffTheTerminal) {
+    QCItemPart* floor = Line("floor", 300);
+    QCItemPart* dot = Part("dot", {0, 0}, {0, 0});
+    QCItemPart* left = Line("left", 300, "parent_z=\"o:right\"");
+    QCItemPart* right = Line("right", 300, "parent_z=\"o:left\"");
+    std::string shown = TerminalText([&] {
+        for (QCItemPart* part : {floor, dot, left, right}) mOrder->RegisterPart(part, false);
+        EXPECT_EQ(Sorted(), "floor dot");
+    });
+    EXPECT_EQ(shown, "");
 }
 
 TEST_F(ZOrderTest, AValidHintFileReplacesTheZParents) {

@@ -30,6 +30,8 @@ class LogCapture {
         return count;
     }
     bool Contains(const std::string& part) const { return Count(part) > 0; }
+    // Puts the innermost living capture back after the log was taken off every capture.
+    static void Reinstall() { Install(sActive); }
     // Every line, each ended by a newline: for failure messages.
     std::string Text() const {
         std::string text;

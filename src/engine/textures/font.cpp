@@ -62,8 +62,8 @@ std::unique_ptr<platform::Font> makeImageFont(const std::string& description, fl
     // In float until clamped: the size comes from data and may lie anywhere in the int range.
     float wanted = std::clamp(float(standInSize) * scale + 0.5f, 1.0f, float(kMaxStandInHeight));
     int height = int(wanted);
-    LogMessage("The image font %s cannot be used (%s); a TrueType face %d pixels high stands in",
-               description.c_str(), error.c_str(), height);
+    LogError("The image font %s cannot be used (%s); a TrueType face %d pixels high stands in",
+             description.c_str(), error.c_str(), height);
     // A face's line is taller than its point size: the size shrinks so that the line fits the height.
     std::unique_ptr<platform::Font> font =
         platform::CreateSystemFont(kStandInFace, height, false, false, false);

@@ -6,6 +6,7 @@
 
 #include "engine/textures/graphics_cache.h"
 #include "support/data_folder_fixture.h"
+#include "support/terminal_text.h"
 
 namespace {
 
@@ -50,6 +51,15 @@ TEST_F(FontManagerTest, UnreadableImageFontGetsATrueTypeStandInOfTheSameHeight) 
     EXPECT_NEAR(fonts.Find("old")->GetHeight(), 18, 1);
     EXPECT_NEAR(fonts.Find("gone")->GetHeight(), 16, 1);  // no size given
     EXPECT_EQ(LogCount("stands in"), 2);
+}
+
+// A font file that cannot be used is the program's own line about a file: shown without the log switch.
+TEST_F(FontManagerTest, AnImageFontThatCannotBeUsedIsToldOnTheTerminal) {
+    BCFont fonts;
+    std::string shown = TerminalText([&] {
+        fonts.Load(Root(R"(<root><font name="gone" type="Image" face="fonts\nothing.xml"/></root>)"));
+    });
+    EXPECT_NE(shown.find("fonts\\nothing.xml cannot be used"), std::string::npos) << shown;
 }
 
 TEST_F(FontManagerTest, StandInOfASizeBeyondTrueTypeGetsTheNearestOne) {
