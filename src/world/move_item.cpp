@@ -44,15 +44,16 @@ void LoadPersParams(XmlNode root) {
     ForEachXmlNode(root, "perses/pers", [](XmlNode node) {
         PersParam pers;
         pers.name = readText(node, "name", kNameLimit);
-        if (ReadAttributeFloat(node, "move_speed", pers.move_speed) && !(pers.move_speed > 0.0f)) {
-            platform::LogLine("perses: move_speed of " + pers.name + " is not above 0; " +
+        // A walk at a speed of 0 or less never arrives.
+        if (!ReadAttributeFloat(node, "move_speed", pers.move_speed) || !(pers.move_speed > 0.0f)) {
+            platform::LogLine("perses: move_speed of " + pers.name + " is missing or not above 0; " +
                               std::to_string(int(kDefaultMoveSpeed)) + " is used");
             pers.move_speed = kDefaultMoveSpeed;
         }
-        if (ReadAttributeFloat(node, "advanced_move_speed", pers.advanced_move_speed) &&
+        if (!ReadAttributeFloat(node, "advanced_move_speed", pers.advanced_move_speed) ||
             !(pers.advanced_move_speed > 0.0f)) {
             platform::LogLine("perses: advanced_move_speed of " + pers.name +
-                              " is not above 0; move_speed is used");
+                              " is missing or not above 0; move_speed is used");
             pers.advanced_move_speed = pers.move_speed;
         }
         gPersParams.emplace(pers.name, pers);
