@@ -17,6 +17,9 @@ constexpr int kNoClip = 1 << 20;
 // Positions and sizes from data may be anything; sums are made in 64 bits and kept within this.
 constexpr int64_t kCoordLimit = 1 << 28;
 constexpr double kDegreesPerRadian = 57.29577951308232;
+// SDL's software renderer scales, flips or turns an image reaching past the target through a
+// scratch surface as large as the destination; past this many pixels the game scales it itself.
+constexpr int64_t kScratchPixelLimit = int64_t(4096) * 4096;
 
 int ClampCoord(int64_t value) {
     return int(std::clamp<int64_t>(value, -kCoordLimit, kCoordLimit));
@@ -112,12 +115,12 @@ bool Graphics::PrepareShape() {
 
 // Returns the texture to draw the image with, its modulation and blend mode set, or null. Off screen
 // it is made for this one draw and held by temporary.
-SDL_Texture* Graphics::PrepareImage(Image* image, SdlTexture& temporary) {
+SDL_Texture* Graphics::PrepareImage(Image* image, SdlTexture& temporary, bool ownTexture) {
     if (!image || image->IsEmpty() || image == mTarget || !PrepareShape()) return nullptr;
     SDL_Texture* texture = nullptr;
-    if (mOffscreen) {
+    if (mOffscreen || ownTexture) {
         if (SdlSurface surface = WrapPixels(*image))
-            temporary.reset(SDL_CreateTextureFromSurface(mOffscreen->renderer.get(), surface.get()));
+            temporary.reset(SDL_CreateTextureFromSurface(Target(), surface.get()));
         texture = temporary.get();
         if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     } else {
@@ -164,12 +167,49 @@ void Graphics::DrawImage(Image* image, int x, int y) {
     DrawImage(image, {x, y, whole.w, whole.h}, whole, false);
 }
 
+bool Graphics::NeedsOwnScaling(const Rect& to) const {
+    if (int64_t(to.w) * to.h <= kScratchPixelLimit) return false;
+    if (mOffscreen) return true;
+    SDL_RendererInfo info;
+    SDL_Renderer* target = Target();
+    return target && SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// Only the visible part of the destination is sampled from the source (nearest pixel) and drawn.
+void Graphics::DrawScaledVisiblePart(Image* image, const Rect& to, const Rect& src, bool mirror,
+                                     const Rect& visible) {
+    Image part(visible.w, visible.h);
+    if (part.IsEmpty()) return;
+    for (int y = 0; y < visible.h; ++y) {
+        int64_t row = int64_t((double(visible.y) + y + 0.5 - to.y) * src.h / to.h);
+        int64_t sy = src.y + std::clamp<int64_t>(row, 0, src.h - 1);
+        for (int x = 0; x < visible.w; ++x) {
+            int64_t column = std::clamp<int64_t>(int64_t((double(visible.x) + x + 0.5 - to.x) * src.w / to.w),
+                                                 0, src.w - 1);
+            int64_t sx = src.x + (mirror ? src.w - 1 - column : column);
+            bool inside = sx >= 0 && sy >= 0 && sx < image->GetWidth() && sy < image->GetHeight();
+            part.GetPixels()[size_t(y) * size_t(visible.w) + size_t(x)] =
+                inside ? image->GetPixel(int(sx), int(sy)) : 0;
+        }
+    }
+    SdlTexture temporary;
+    SDL_Texture* texture = PrepareImage(&part, temporary, true);
+    if (!texture) return;
+    SDL_Rect into{visible.x, visible.y, visible.w, visible.h};
+    SDL_RenderCopy(Target(), texture, nullptr, &into);
+    Finish();
+}
+
 void Graphics::DrawImage(Image* image, const Rect& dest, const Rect& src, bool mirror) {
     if (dest.w <= 0 || dest.h <= 0 || src.w <= 0 || src.h <= 0) return;
     SDL_Rect to{ToTargetX(dest.x), ToTargetY(dest.y), ClampCoord(dest.w), ClampCoord(dest.h)};
     // Nothing of it would show; a mirrored copy would still cost the software renderer its whole size.
     Rect visible = Intersect(TargetClip(), {to.x, to.y, to.w, to.h});
     if (visible.w <= 0 || visible.h <= 0) return;
+    if (image && !image->IsEmpty() && NeedsOwnScaling({to.x, to.y, to.w, to.h})) {
+        DrawScaledVisiblePart(image, {to.x, to.y, to.w, to.h}, src, mirror, visible);
+        return;
+    }
     SdlTexture temporary;
     SDL_Texture* texture = PrepareImage(image, temporary);
     if (!texture) return;
@@ -193,6 +233,11 @@ void Graphics::DrawImageF(Image* image, float x, float y, const Rect& src) {
 void Graphics::DrawImageRotated(Image* image, const Rect& dest, const Rect& src, float angle, float centerX,
                                 float centerY, bool mirror) {
     if (dest.w <= 0 || dest.h <= 0 || src.w <= 0 || src.h <= 0) return;
+    // The software renderer would turn it through a scratch surface of its whole size: drawn upright.
+    if (NeedsOwnScaling({0, 0, ClampCoord(dest.w), ClampCoord(dest.h)})) {
+        DrawImage(image, dest, src, mirror);
+        return;
+    }
     SdlTexture temporary;
     SDL_Texture* texture = PrepareImage(image, temporary);
     if (!texture) return;

@@ -82,7 +82,11 @@ class Graphics {
     SDL_Renderer* Target() const;
     Rect TargetClip() const;
     bool PrepareShape();
-    SDL_Texture* PrepareImage(Image* image, SdlTexture& temporary);
+    SDL_Texture* PrepareImage(Image* image, SdlTexture& temporary, bool ownTexture = false);
+    // Whether SDL would draw a scaled image of this size through a scratch surface too large to make.
+    bool NeedsOwnScaling(const Rect& to) const;
+    void DrawScaledVisiblePart(Image* image, const Rect& to, const Rect& src, bool mirror,
+                               const Rect& visible);
     void Finish();
     // A local coordinate in target coordinates, kept far inside the int range.
     int ToTargetX(int x) const;

@@ -21,10 +21,10 @@ QCButton* QCScrollBar::LoadButton(XmlNode node, const char* name) {
 
 void QCScrollBar::Load(XmlNode node) {
     QCCandyWidget::Load(node);
-    ReadAttributeInt(node, "distx1", mDistX1);
-    ReadAttributeInt(node, "disty1", mDistY1);
-    ReadAttributeInt(node, "distx2", mDistX2);
-    ReadAttributeInt(node, "disty2", mDistY2);
+    ReadAttributeCoordinate(node, "distx1", mDistX1);
+    ReadAttributeCoordinate(node, "disty1", mDistY1);
+    ReadAttributeCoordinate(node, "distx2", mDistX2);
+    ReadAttributeCoordinate(node, "disty2", mDistY2);
     mUp = LoadButton(node, "up");
     mDown = LoadButton(node, "down");
     mThumb = LoadButton(node, "slider");

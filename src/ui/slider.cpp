@@ -11,12 +11,12 @@ QCSlider::~QCSlider() = default;
 
 void QCSlider::Load(XmlNode node) {
     QCCandyWidget::Load(node);
-    ReadAttributeInt(node, "mz_x", mZoneX);
-    ReadAttributeInt(node, "mz_y", mZoneY);
-    ReadAttributeInt(node, "mz_width", mZoneWidth);
-    ReadAttributeInt(node, "mz_height", mZoneHeight);
-    ReadAttributeInt(node, "mz_dz1", mDeadZone1);
-    ReadAttributeInt(node, "mz_dz2", mDeadZone2);
+    ReadAttributeCoordinate(node, "mz_x", mZoneX);
+    ReadAttributeCoordinate(node, "mz_y", mZoneY);
+    ReadAttributeCoordinate(node, "mz_width", mZoneWidth);
+    ReadAttributeCoordinate(node, "mz_height", mZoneHeight);
+    ReadAttributeCoordinate(node, "mz_dz1", mDeadZone1);
+    ReadAttributeCoordinate(node, "mz_dz2", mDeadZone2);
     if (XmlNode element = node.find_child_by_attribute("element", "name", "back")) {
         auto back = std::make_unique<QCText>(this, mApp);
         back->Load(element);

@@ -44,15 +44,24 @@ void LoadPersParams(XmlNode root) {
     ForEachXmlNode(root, "perses/pers", [](XmlNode node) {
         PersParam pers;
         pers.name = readText(node, "name", kNameLimit);
-        if (ReadAttributeFloat(node, "move_speed", pers.move_speed) && !(pers.move_speed > 0.0f)) {
-            platform::LogLine("perses: move_speed of " + pers.name + " is not above 0; " +
-                              std::to_string(int(kDefaultMoveSpeed)) + " is used");
+        // A walk at a speed of 0 or less never arrives. A bad speed is told; a missing one (a
+        // person listed for its idle timing only) is a detail line.
+        auto tell = [&](bool given, const std::string& what, const std::string& used) {
+            std::string line =
+                "perses: " + what + " of " + pers.name + " is missing or not above 0; " + used + " is used";
+            if (given)
+                platform::LogLine(line);
+            else
+                platform::LogDetail(line);
+        };
+        bool given = ReadAttributeFloat(node, "move_speed", pers.move_speed);
+        if (!given || !(pers.move_speed > 0.0f)) {
+            tell(given, "move_speed", std::to_string(int(kDefaultMoveSpeed)));
             pers.move_speed = kDefaultMoveSpeed;
         }
-        if (ReadAttributeFloat(node, "advanced_move_speed", pers.advanced_move_speed) &&
-            !(pers.advanced_move_speed > 0.0f)) {
-            platform::LogLine("perses: advanced_move_speed of " + pers.name +
-                              " is not above 0; move_speed is used");
+        given = ReadAttributeFloat(node, "advanced_move_speed", pers.advanced_move_speed);
+        if (!given || !(pers.advanced_move_speed > 0.0f)) {
+            tell(given, "advanced_move_speed", "move_speed");
             pers.advanced_move_speed = pers.move_speed;
         }
         gPersParams.emplace(pers.name, pers);

@@ -111,12 +111,13 @@ TEST_F(GameConfig, DockingSpeedsNotAboveZeroBecomeOneWithALogLine) {
     }
 }
 
-TEST_F(GameConfig, WalkingSpeedsNotAboveZeroAreReplacedWithALogLine) {
+TEST_F(GameConfig, WalkingSpeedsMissingOrNotAboveZeroAreReplacedWithALogLine) {
     Load(R"(<perses>
         <pers name="boss" move_speed="0" advanced_move_speed="-260"/>
         <pers name="cook" move_speed="-180" advanced_move_speed="300"/>
         <pers name="waiter" move_speed="150" advanced_move_speed="0"/>
         <pers name="porter" move_speed="90"/>
+        <pers name="idler"/>
       </perses>)");
     const struct {
         const char* name;
@@ -125,7 +126,8 @@ TEST_F(GameConfig, WalkingSpeedsNotAboveZeroAreReplacedWithALogLine) {
     } cases[] = {{"boss", 180.0f, 180.0f, 2},
                  {"cook", 180.0f, 300.0f, 1},
                  {"waiter", 150.0f, 150.0f, 1},
-                 {"porter", 90.0f, 0.0f, 0}};
+                 {"porter", 90.0f, 90.0f, 1},
+                 {"idler", 180.0f, 180.0f, 2}};
     for (const auto& c : cases) {
         auto found = gPersParams.find(c.name);
         ASSERT_NE(found, gPersParams.end()) << c.name;

@@ -213,6 +213,24 @@ TEST_P(GraphicsTest, HugeImagesOffTheTargetCostNothing) {
     EXPECT_EQ(Rgb(out.GetPixel(5, 1)), 0u);
 }
 
+TEST_P(GraphicsTest, HugeImagesOnTheTargetStillDrawPlainMirroredAndTurned) {
+    // Left half red, right half blue.
+    auto halves = Solid(8, 8, kRed);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 4; x < 8; ++x) halves->GetPixels()[y * 8 + x] = kBlue;
+    halves->MarkPixelsChanged();
+    auto green = Solid(8, 8, kGreen);
+    constexpr int kHuge = 1 << 28;
+    // Mirrored, the left edge of the target shows the right half of the image.
+    G().DrawImage(halves.get(), {0, 0, kHuge, kHuge}, {0, 0, 8, 8}, true);
+    G().DrawImageRotated(green.get(), {100, 0, kHuge, kHuge}, {0, 0, 8, 8}, 0.5f, 0.0f, 0.0f);
+    G().DrawImage(halves.get(), {200, -kHuge / 2, kHuge, kHuge}, {0, 0, 8, 8}, false);
+    const Image& out = Result();
+    EXPECT_EQ(Rgb(out.GetPixel(10, 10)), Rgb(kBlue));
+    EXPECT_EQ(Rgb(out.GetPixel(150, 10)), Rgb(kGreen));
+    EXPECT_EQ(Rgb(out.GetPixel(210, 10)), Rgb(kRed));
+}
+
 INSTANTIATE_TEST_SUITE_P(Targets, GraphicsTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Offscreen" : "Screen"; });
 

@@ -12,6 +12,7 @@
 #include "platform/keys.h"
 #include "platform/widget_manager.h"
 #include "support/data_folder_fixture.h"
+#include "support/xml_text.h"
 #include "ui/bar.h"
 #include "ui/button.h"
 #include "ui/check_box.h"
@@ -96,6 +97,32 @@ TEST_F(InputWidgetTest, ASliderPressSetsTheValueOfItsZoneAndTheDeadZonesTheEnds)
     }
     EXPECT_EQ(slider->GetBar()->GetValue(), 2);
     EXPECT_EQ(slider->GetBar()->GetCount(), 10);
+}
+
+TEST(SliderZone, AZoneAtTheEndsOfTheRangeTakesPressesWithoutOverflow) {
+    XmlText xml;
+    QCSlider slider;
+    slider.Load(xml.Root(R"(<root><element type="slider" name="s" x="0" y="0" width="100" height="20"
+        mz_x="10" mz_y="0" mz_width="2147483647" mz_height="2147483647" mz_dz1="0"
+        mz_dz2="-2147483648"/></root>)")
+                    .child("element"));
+    slider.SetMax(10);
+    slider.SetValue(3);
+    slider.MouseDown(50, 5, 1);
+    EXPECT_EQ(slider.GetValue(), 0);  // near the start of a zone far wider than the slider
+}
+
+TEST(ScrollBarTrack, ATrackAtTheEndsOfTheRangePlacesTheThumbWithoutOverflow) {
+    XmlText xml;
+    QCScrollBar bar;
+    bar.Load(xml.Root(R"(<root><element type="scrollbar" name="b" width="20" height="100"
+        distx1="-2147483648" distx2="2147483647" disty1="0" disty2="0">
+        <element type="button" name="slider" width="10" height="10"/></element></root>)")
+                 .child("element"));
+    ASSERT_NE(bar.GetThumb(), nullptr);
+    bar.SetRange(10);
+    bar.SetPosition(5);
+    EXPECT_EQ(bar.GetThumb()->GetLogicalRect().x, 0);
 }
 
 TEST_F(InputWidgetTest, ASliderPlacesItsThumbAtTheValueAndClampsTheValue) {

@@ -77,8 +77,8 @@ QCUIOrder::~QCUIOrder() {
 
 void QCUIOrder::Load(XmlNode node) {
     QCDialog::Load(node);
-    ReadAttributeInt(node, "take_offset_x", mTakeOffsetX);
-    ReadAttributeInt(node, "take_offset_y", mTakeOffsetY);
+    ReadAttributeCoordinate(node, "take_offset_x", mTakeOffsetX);
+    ReadAttributeCoordinate(node, "take_offset_y", mTakeOffsetY);
     ReadAttributeFloat(node, "stamina_warning", mStaminaWarning);
     std::string back;
     ReadAttributeText(node, "stamina_back", back, kTextureNameLimit);

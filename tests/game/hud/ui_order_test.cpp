@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/game_timer.h"
+#include "engine/helpers.h"
 #include "game/game_fixture.h"
 #include "support/log_capture.h"
 #include "support/xml_text.h"
@@ -176,6 +177,18 @@ TEST_F(UIOrderTest, ADraggedIconFollowsTheMouseAndKeepsItsStamina) {
     EXPECT_FLOAT_EQ(mOrder->GetStamina(), 100.0f);
     mOrder->SetHomePosition(800.0, 650.0);
     EXPECT_EQ(mOrder->GetLogicalRect().x, 870);
+}
+
+TEST_F(UIOrderTest, TakeOffsetsAtTheEndsOfTheRangeKeepADraggedIconInReach) {
+    mOrder->Load(mXml.Root(R"(<root><element type="order" name="order_1" x="900" y="650" width="100"
+        height="100" take_offset_x="2147483647" take_offset_y="-2147483648"/></root>)")
+                     .child("element"));
+    mOrder->SetHomePosition(900.0, 650.0);
+    Press();
+    ASSERT_TRUE(mOrder->IsDragging());
+    mOrder->MouseDrag(20, 30);
+    EXPECT_EQ(mOrder->GetLogicalRect().x, 900 + 20 + kCoordinateLimit);
+    EXPECT_EQ(mOrder->GetLogicalRect().y, 650 + 30 - kCoordinateLimit);
 }
 
 TEST_F(UIOrderTest, ARefusedDropGoesHomeAndAnAcceptedOneHides) {
