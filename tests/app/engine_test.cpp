@@ -39,6 +39,7 @@
 #include "platform/test_driver.h"
 #include "platform/utf.h"
 #include "platform/widget_manager.h"
+#include "support/briefing_driver.h"
 #include "support/log_capture.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
@@ -151,6 +152,10 @@ class RunningEngine : public ::testing::Test {
         if (!hud || HasFatalFailure()) return nullptr;
         engine.GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
         engine.StartLevel(levelId);
+        if (!CloseBriefing(engine, driver)) {
+            ADD_FAILURE() << levelId << " did not start behind a briefing that closes";
+            return nullptr;
+        }
         return hud;
     }
 
@@ -735,6 +740,8 @@ TEST_F(RunningEngine, DemoLevelLoadsBehindTheLoadScreenAndPlays) {
     ASSERT_NE(board, nullptr);
     engine.StartLevel("w01_l01");
     EXPECT_EQ(board->GetLevelName(), "w01_l01");
+    EXPECT_FALSE(board->IsPlaying());  // behind its briefing
+    ASSERT_TRUE(CloseBriefing(engine, driver));
     EXPECT_TRUE(board->IsPlaying());
     ASSERT_NE(FindItem("griddle"), nullptr);
     IntPoint door;
@@ -760,8 +767,10 @@ TEST_F(RunningEngine, DemoCareerLevelStartsThroughTheGameClassWithItsGoalsAndTab
     EXPECT_EQ(game->GetClosingConversation().size(), 1u);
     EXPECT_EQ(GetTextVariables()->GetText("level"), u"The first evening");
     EXPECT_EQ(GetTextVariables()->GetText("normal"), u"60");
-    // Neither briefing nor conversation dialog is built: the level goes straight into play, and its
-    // orders are still to come.
+    // The briefing holds the level; no conversation dialog is built, so its close leads straight into
+    // play, and the orders are still to come.
+    EXPECT_FALSE(game->IsPlaying());
+    ASSERT_TRUE(CloseBriefing(engine, driver));
     EXPECT_TRUE(game->IsPlaying());
     ASSERT_TRUE(driver.Step(100));
     EXPECT_FALSE(game->IsLevelEnding());
@@ -791,6 +800,7 @@ TEST_F(RunningEngine, ALevelThatDoesNotLoadGoesBackToTheMainMenu) {
     ASSERT_NE(board, nullptr);
     engine.GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
     engine.StartLevel("w01_l01");
+    ASSERT_TRUE(CloseBriefing(engine, driver));
     ASSERT_TRUE(board->IsPlaying());
     LogCapture log;
     engine.PlayOnGameBoard("no_such_level");
@@ -878,6 +888,7 @@ TEST_F(RunningEngine, DemoLevelOrdersArriveOnTheHudAndThePauseMenuRestarts) {
     clickOn(pause->GetRestartConfirm()->FindChild("ok_buton", false));
     EXPECT_FALSE(pause->IsVisible());
     EXPECT_EQ(game->GetLevelName(), "w01_l01");
+    ASSERT_TRUE(CloseBriefing(engine, driver));  // the level starts again behind its briefing
     EXPECT_TRUE(game->IsPlaying());
     EXPECT_TRUE(hud->IsQueueEmpty());
     EXPECT_EQ(game->GetOrders().GetRemaining(), 3u);
