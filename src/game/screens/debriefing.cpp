@@ -79,53 +79,49 @@ void QCDebriefing::setText(Child child, const std::u16string& text) {
     if (auto* widget = dynamic_cast<QCText*>(mChildren[child])) widget->SetLabel(text);
 }
 
+// Each child's visibility is worked out first and set once, so that no child is hidden and shown
+// again in the same step while its effects run.
 void QCDebriefing::OnBeforeShow() {
     QCGame_FrostelCasual* game = GetGame();
     if (game) game->Pause();
-    for (Child hidden : {kDifficult, kOneStar, kTwoStar, kThreeStar, kOneStarPic, kTwoStarPic, kThreeStarPic})
-        show(hidden, false);
     mLeft = false;
     bool career = game && !game->IsEndless();
-    show(kAllScore, career);
-    show(kAllScoreText, career);
-    show(kNextIcon, false);
-    show(kNextLevel, false);
-    show(kReplay, true);
-
     int32_t money = game ? game->GetMoney() : 0;
     int32_t goal = game ? game->GetGoalScore() : 0;
+    int32_t stars = game ? game->GetStars() : 0;
+    bool won = stars >= 1;
+
+    show(kDifficult, false);
+    static constexpr Child kStars[3][2] = {
+        {kOneStar, kOneStarPic}, {kTwoStar, kTwoStarPic}, {kThreeStar, kThreeStarPic}};
+    for (int i = 0; i < 3; ++i)
+        for (Child star : kStars[i]) show(star, career && stars == i + 1);
+    show(kAllScore, career);
+    show(kAllScoreText, career);
+    show(kNextIcon, won);
+    show(kNextLevel, won);
+    show(kReplay, true);
+    show(kFail, !won);
+    show(kExpert, won && stars == 3);
+    show(kVictory, won && stars != 3);
+
     if (QIScreenHost* host = GetScreenHost()) host->GetPref().AddHiscore(0, money);
     setText(kCurrentScore, number(money));
     setText(kAllScore, number(goal));
     ShowDifficulty();
 
-    int32_t stars = game ? game->GetStars() : 0;
-    if (career && stars >= 1 && stars <= 3) {
-        static constexpr Child kStars[3][2] = {
-            {kOneStar, kOneStarPic}, {kTwoStar, kTwoStarPic}, {kThreeStar, kThreeStarPic}};
-        for (Child star : kStars[stars - 1]) show(star, true);
-    }
-
-    for (Child heading : {kFail, kExpert, kVictory}) show(heading, false);
     const LevelGoals* goals = game ? &game->GetGoals() : nullptr;
-    if (stars < 1) {
-        show(kFail, true);
-        mResultText = goals && !goals->debriefingFailText.empty() ? goals->debriefingFailText : mStatus;
-    } else {
-        show(kNextLevel, true);
-        show(kNextIcon, true);
-        mResultText =
-            goals && !goals->debriefingCompleteText.empty() ? goals->debriefingCompleteText : mStatus;
-        show(stars == 3 ? kExpert : kVictory, true);
-    }
+    const std::string* own = nullptr;
+    if (goals) own = won ? &goals->debriefingCompleteText : &goals->debriefingFailText;
+    mResultText = own && !own->empty() ? *own : mStatus;
     setText(kText, localText(mResultText));
 }
 
 void QCDebriefing::ShowDifficulty() {
-    for (Child indicator : {kEasy, kNormal, kHard}) show(indicator, false);
     QIScreenHost* host = GetScreenHost();
     int32_t difficulty = host ? host->GetPref().GetProfile().difficult : 0;
-    if (difficulty >= 1 && difficulty <= 3) show(Child(kEasy + difficulty - 1), true);
+    const Child indicators[] = {kEasy, kNormal, kHard};
+    for (int i = 0; i < 3; ++i) show(indicators[i], difficulty == i + 1);
 }
 
 void QCDebriefing::storeResult() {
