@@ -12,6 +12,8 @@
 #include "game/screens/board_main_menu.h"
 #include "game/screens/board_menu.h"
 #include "game/screens/board_splash.h"
+#include "game/screens/briefing.h"
+#include "game/screens/debriefing.h"
 #include "graphics/effect.h"
 #include "graphics/effect_runner.h"
 #include "objects/object_types.h"
@@ -115,9 +117,11 @@ void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
     InstallScreen(kConfirm, std::make_unique<BBoard_Confirm>(uiRoot, "confirm"));
     InstallScreen(kConfirmSysMessage, std::make_unique<BBoard_Confirm>(uiRoot, "confirm_sysmessage"));
     InstallScreen(kConfirmProfileError, std::make_unique<BBoard_Confirm>(uiRoot, "confirm_profile_error"));
+    InstallScreen(kDebriefing, std::make_unique<QCDebriefing>(uiRoot));
+    InstallScreen(kBriefing, std::make_unique<QCBriefing>(uiRoot));
     // The other screens join here in the order of the screen table as they are built: career map,
     // endless cafe choice, endless results, load screen ("load_screen"), final screen
-    // ("final_screen"), debriefing, briefing, conversation dialog, level start confirmation, options,
+    // ("final_screen"), conversation dialog, level start confirmation, options,
     // achievement window, comics, profiles, help, high scores, profile name input, the difficulty
     // dialogs of the debriefing, the hexagon win dialog, the hexagon fail dialog and the career map;
     // then the hexagon win dialog, hexagon fail dialog and hexagon briefing.

@@ -201,7 +201,11 @@ void QCGame_FrostelCasual::loadGoals(XmlNode level) {
     ReadAttributeInt(level, "normal", mGoals.normal);
     ReadAttributeInt(level, "expert", mGoals.expert);
     ReadAttributeInt(level, "assist_charge", mGoals.assist_charge);
+    // The debriefing falls back on the level's status text when a level has no texts of its own,
+    // never on the texts of the level before.
     mGoals.assist_flag.clear();
+    mGoals.debriefingCompleteText.clear();
+    mGoals.debriefingFailText.clear();
     const struct {
         const char* attribute;
         std::string& field;

@@ -17,6 +17,7 @@
 #include "objects/client_stand.h"
 #include "objects/parking_place.h"
 #include "platform/test_driver.h"
+#include "support/briefing_driver.h"
 #include "support/user_folders.h"
 #include "world/item.h"
 
@@ -44,6 +45,7 @@ class DemoDock : public ::testing::Test {
         engine.GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
         SeedRandom(3);
         engine.StartLevel("w01_l02");
+        ASSERT_TRUE(CloseBriefing(engine, driver));
         ASSERT_TRUE(game->IsPlaying());
         bike = dynamic_cast<QCBike*>(FindItem("bike_1"));
         parking = dynamic_cast<QCParkingPlace*>(FindItem("parking_1"));

@@ -25,6 +25,7 @@
 #include "objects/item_converter_ex.h"
 #include "objects/parking_place.h"
 #include "platform/test_driver.h"
+#include "support/briefing_driver.h"
 #include "support/user_folders.h"
 #include "world/item.h"
 
@@ -71,6 +72,7 @@ class DemoLevelRun : public ::testing::Test {
         engine->GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
         SeedRandom(seed);
         engine->StartLevel("w01_l01");
+        ASSERT_TRUE(CloseBriefing(*engine, *driver));
         ASSERT_TRUE(game->IsPlaying());
         boss = GetBoss();
         bike = dynamic_cast<QCBike*>(FindItem("bike_1"));

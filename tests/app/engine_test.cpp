@@ -29,6 +29,8 @@
 #include "game/screens/board_main_menu.h"
 #include "game/screens/board_pause.h"
 #include "game/screens/board_splash.h"
+#include "game/screens/briefing.h"
+#include "game/screens/debriefing.h"
 #include "game/screens/screen_interfaces.h"
 #include "graphics/effect.h"
 #include "graphics/effect_item.h"
@@ -39,6 +41,7 @@
 #include "platform/test_driver.h"
 #include "platform/utf.h"
 #include "platform/widget_manager.h"
+#include "support/briefing_driver.h"
 #include "support/log_capture.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
@@ -151,6 +154,10 @@ class RunningEngine : public ::testing::Test {
         if (!hud || HasFatalFailure()) return nullptr;
         engine.GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
         engine.StartLevel(levelId);
+        if (!CloseBriefing(engine, driver)) {
+            ADD_FAILURE() << levelId << " did not start behind a briefing that closes";
+            return nullptr;
+        }
         return hud;
     }
 
@@ -735,6 +742,8 @@ TEST_F(RunningEngine, DemoLevelLoadsBehindTheLoadScreenAndPlays) {
     ASSERT_NE(board, nullptr);
     engine.StartLevel("w01_l01");
     EXPECT_EQ(board->GetLevelName(), "w01_l01");
+    EXPECT_FALSE(board->IsPlaying());  // behind its briefing
+    ASSERT_TRUE(CloseBriefing(engine, driver));
     EXPECT_TRUE(board->IsPlaying());
     ASSERT_NE(FindItem("griddle"), nullptr);
     IntPoint door;
@@ -760,8 +769,10 @@ TEST_F(RunningEngine, DemoCareerLevelStartsThroughTheGameClassWithItsGoalsAndTab
     EXPECT_EQ(game->GetClosingConversation().size(), 1u);
     EXPECT_EQ(GetTextVariables()->GetText("level"), u"The first evening");
     EXPECT_EQ(GetTextVariables()->GetText("normal"), u"60");
-    // Neither briefing nor conversation dialog is built: the level goes straight into play, and its
-    // orders are still to come.
+    // The briefing holds the level; no conversation dialog is built, so its close leads straight into
+    // play, and the orders are still to come.
+    EXPECT_FALSE(game->IsPlaying());
+    ASSERT_TRUE(CloseBriefing(engine, driver));
     EXPECT_TRUE(game->IsPlaying());
     ASSERT_TRUE(driver.Step(100));
     EXPECT_FALSE(game->IsLevelEnding());
@@ -791,6 +802,7 @@ TEST_F(RunningEngine, ALevelThatDoesNotLoadGoesBackToTheMainMenu) {
     ASSERT_NE(board, nullptr);
     engine.GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
     engine.StartLevel("w01_l01");
+    ASSERT_TRUE(CloseBriefing(engine, driver));
     ASSERT_TRUE(board->IsPlaying());
     LogCapture log;
     engine.PlayOnGameBoard("no_such_level");
@@ -878,6 +890,7 @@ TEST_F(RunningEngine, DemoLevelOrdersArriveOnTheHudAndThePauseMenuRestarts) {
     clickOn(pause->GetRestartConfirm()->FindChild("ok_buton", false));
     EXPECT_FALSE(pause->IsVisible());
     EXPECT_EQ(game->GetLevelName(), "w01_l01");
+    ASSERT_TRUE(CloseBriefing(engine, driver));  // the level starts again behind its briefing
     EXPECT_TRUE(game->IsPlaying());
     EXPECT_TRUE(hud->IsQueueEmpty());
     EXPECT_EQ(game->GetOrders().GetRemaining(), 3u);
@@ -1004,6 +1017,98 @@ TEST_F(RunningEngine, TheHudShowsBothStarsAndKeepsTheExpertBarClearOfTheMoney) {
                                << clear->GetAbsX();
         }
     }
+}
+
+// The first level's briefing and, after a passed evening with two stars, its debriefing, as drawn:
+// the card with its caption, the scores and the button; the victory heading, two gold stars and a
+// grey one, the buttons. "next_level" then starts the level after it behind its own briefing.
+TEST_F(RunningEngine, TheBriefingAndTheDebriefingAreDrawnAndNextLevelStartsTheNextOne) {
+    engine.realGameBoard = true;
+    Run({});
+    QCGame_FrostelCasual* game = GetGame();
+    ASSERT_NE(game, nullptr);
+    engine.GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
+    auto* briefing = dynamic_cast<QCBriefing*>(engine.GetScreen(QCEngine_BW::kBriefing));
+    auto* debriefing = dynamic_cast<QCDebriefing*>(engine.GetScreen(QCEngine_BW::kDebriefing));
+    ASSERT_TRUE(briefing && debriefing);
+    TempFolder folder;
+    auto draw = [&](const char* name) {
+        std::string path = (folder.Path() / name).string();
+        EXPECT_TRUE(engine.SaveFramePng(path));
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return platform::DecodeImage(bytes.data(), bytes.size(), path);
+    };
+    auto at = [](const platform::Widget* widget, int dx, int dy) {
+        return std::array<int, 2>{widget->GetAbsX() + dx, widget->GetAbsY() + dy};
+    };
+    auto channels = [](const platform::Image& frame, std::array<int, 2> p) {
+        uint32_t c = frame.GetPixel(p[0], p[1]);
+        return std::array<int, 3>{int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)};
+    };
+    // Ink darker than the paper somewhere in the widget's rectangle: its text is written.
+    auto inked = [](const platform::Image& frame, const platform::Widget* widget) {
+        for (int y = widget->GetAbsY(); y < widget->GetAbsY() + widget->GetHeight(); ++y)
+            for (int x = widget->GetAbsX(); x < widget->GetAbsX() + widget->GetWidth(); ++x) {
+                uint32_t c = frame.GetPixel(x, y);
+                if (int(c >> 16 & 0xFF) + int(c >> 8 & 0xFF) + int(c & 0xFF) < 3 * 160) return true;
+            }
+        return false;
+    };
+
+    engine.StartLevel("w01_l01");
+    ASSERT_TRUE(driver.Step(40));
+    ASSERT_TRUE(briefing->IsVisible());
+    EXPECT_FALSE(game->IsPlaying());
+    std::unique_ptr<platform::Image> frame = draw("briefing.png");
+    ASSERT_NE(frame, nullptr);
+    auto paper = channels(*frame, at(briefing->FindChild("panel", false), 320, 520));
+    EXPECT_GT(paper[0], 220);  // the card's light paper
+    EXPECT_GT(paper[0], paper[2] + 20);
+    for (const char* text : {"brief_text_caption", "brief_text", "goal_score_label", "goal_score_value",
+                             "expert_score_label", "expert_score_value"})
+        EXPECT_TRUE(inked(*frame, briefing->FindChild(text, false))) << text;
+    auto button = channels(*frame, at(briefing->FindChild("continue_button", false), 20, 40));
+    EXPECT_GT(button[1], button[0] + 30);  // teal
+    ASSERT_TRUE(CloseBriefing(engine, driver));
+    ASSERT_TRUE(game->IsPlaying());
+
+    // Two stars, a client lost so no bonus; the closing conversation has no dialog yet.
+    game->AddMoney(120);
+    game->AddMoney(0);
+    game->SetClientLost(true);
+    game->EndLevel();
+    ASSERT_TRUE(driver.Step(40));
+    ASSERT_TRUE(debriefing->IsVisible());
+    EXPECT_EQ(debriefing->GetResultTextId(), "debriefing_w01_l01_win");
+    frame = draw("debriefing.png");
+    ASSERT_NE(frame, nullptr);
+    auto isGold = [](std::array<int, 3> c) { return c[0] > 200 && c[1] > 150 && c[2] < 110; };
+    platform::Widget* stars = debriefing->FindChild("two_star_pic", false);
+    ASSERT_TRUE(stars->IsVisible());
+    EXPECT_TRUE(isGold(channels(*frame, at(stars, 60, 52))));
+    EXPECT_TRUE(isGold(channels(*frame, at(stars, 150, 52))));
+    EXPECT_FALSE(isGold(channels(*frame, at(stars, 240, 52))));
+    for (const char* text : {"brief_text", "debrief_current_score_value_label",
+                             "debrief_all_score_value_label", "debrief_all_score_text_label"})
+        EXPECT_TRUE(inked(*frame, debriefing->FindChild(text, false))) << text;
+    EXPECT_TRUE(debriefing->FindChild("victory_label", false)->IsVisible());
+    EXPECT_FALSE(debriefing->FindChild("fail_label", false)->IsVisible());
+    for (const char* name : {"next_level", "replay_button", "exit_from_debrif_button"}) {
+        auto c = channels(*frame, at(debriefing->FindChild(name, false), 20, 40));
+        EXPECT_GT(c[1], c[0] + 30) << name;
+    }
+
+    // Without the career map the level table's next level follows.
+    ASSERT_TRUE(ClickWidget(driver, debriefing->FindChild("next_level", false), 40));
+    EXPECT_FALSE(debriefing->IsVisible());
+    EXPECT_EQ(game->GetLevelName(), "w01_l02");
+    EXPECT_TRUE(briefing->IsVisible());
+    frame = draw("next_briefing.png");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(inked(*frame, briefing->FindChild("brief_text", false)));
+    ASSERT_TRUE(CloseBriefing(engine, driver));
+    EXPECT_TRUE(game->IsPlaying());
 }
 
 }  // namespace

@@ -407,8 +407,9 @@ TEST_F(GameTest, GoalsKeepWhatANewLevelDoesNotCarryAndConversationsAreEmptied) {
     EXPECT_EQ(goals.expert, 300);
     EXPECT_EQ(goals.assist_charge, 4);
     EXPECT_EQ(goals.assist_flag, "");
-    EXPECT_EQ(goals.debriefingCompleteText, "won");
-    EXPECT_EQ(goals.debriefingFailText, "lost");
+    // The debriefing texts are the level's own or none, so that the status text stands in.
+    EXPECT_EQ(goals.debriefingCompleteText, "");
+    EXPECT_EQ(goals.debriefingFailText, "");
     EXPECT_TRUE(goals.finishObjects.empty());
     EXPECT_FLOAT_EQ(goals.delivery_time, 2.5f);
     EXPECT_TRUE(mGame->GetOpeningConversation().empty());

@@ -1,0 +1,29 @@
+// For the tests that run the real program: a level starts behind its briefing, which the player
+// closes with its continue button.
+#pragma once
+
+#include "app/engine_bw.h"
+#include "platform/test_driver.h"
+#include "ui/candy_widget.h"
+
+// A click on the centre of a widget, the mouse moved there a frame before; false once the program
+// is closing.
+inline bool ClickWidget(platform::TestDriver& driver, const platform::Widget* widget, int framesAfter = 2) {
+    int x = widget->GetAbsX() + widget->GetWidth() / 2, y = widget->GetAbsY() + widget->GetHeight() / 2;
+    driver.MouseMove(x, y);
+    if (!driver.Step(1)) return false;
+    driver.Click(x, y);
+    return driver.Step(framesAfter);
+}
+
+// Waits for the briefing to fade in, clicks "continue_button" and waits for it to fade out, which
+// lets the level go on towards play. False when no briefing is on screen or it does not close.
+inline bool CloseBriefing(QCEngine_BW& engine, platform::TestDriver& driver) {
+    QCCandyWidget* briefing = engine.GetScreen(QCEngine_BW::kBriefing);
+    if (!briefing || !(briefing->IsVisible() || briefing->IsShowPending())) return false;
+    QCCandyWidget* button = briefing->FindChild("continue_button", false);
+    if (!button || !driver.Step(30) || !ClickWidget(driver, button)) return false;
+    for (int i = 0; i < 60 && briefing->IsVisible(); ++i)
+        if (!driver.Step(1)) return false;
+    return !briefing->IsVisible();
+}
