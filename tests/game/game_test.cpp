@@ -443,7 +443,9 @@ class GameResultsTest : public GameTest {
         std::string path;
         ASSERT_TRUE(BuildSettingsPath(path));
         PrefHooks hooks;
-        hooks.writeUpgradeNames = [this](ProfileImage& profile) { mGame->GetUpgrades().WriteUpgradeNames(profile); };
+        hooks.writeUpgradeNames = [this](ProfileImage& profile) {
+            mGame->GetUpgrades().WriteUpgradeNames(profile);
+        };
         mScreens.pref.SetHooks(hooks);
         mScreens.pref.Load();
         XmlNode root = mXml.Root(R"(<root>
