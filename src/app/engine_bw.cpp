@@ -85,6 +85,9 @@ PrefHooks QCEngine_BW::MakePrefHooks() {
         SwitchScreenMode(windowed, want3d, force);
     };
     hooks.isWindowed = [this] { return IsWindowed(); };
+    hooks.writeUpgradeNames = [](ProfileImage& profile) {
+        if (const QCUpgradeManager* upgrades = GetUpgradeManager()) upgrades->WriteUpgradeNames(profile);
+    };
     hooks.setSystemCursor = [this](bool on) {
         GetConfig()->SetSystemCursor(on);
         CursorManager* cursors = GetCursorManager();
@@ -357,8 +360,7 @@ void QCEngine_BW::ShowFinalScreen() {
 }
 
 QCFlagInterface* QCEngine_BW::GetFlagInterface() {
-    // The upgrade manager answers the flag queries once it exists.
-    return nullptr;
+    return GetUpgradeManager();
 }
 
 void QCEngine_BW::ShowOrderFocus(int value) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/engine.h"
+#include "engine/helpers.h"
 #include "engine/settings/pref.h"
 #include "engine/sound/music_manager.h"
 #include "engine/sound/sound_manager.h"
@@ -94,7 +95,7 @@ void QCGame_FrostelCasual::LoadConfig(XmlNode root) {
     GetBikeParams().Load(root);
     LoadBoxColorBonuses(root);
     mClients.LoadClientTypes(root);
-    // The upgrade catalogue is read here once the upgrade manager exists.
+    mUpgrades.LoadCatalogue(root);
     loadSettings(root);
     loadColorTable(root);
     GetItemHelperManager()->Load(root);
@@ -128,13 +129,51 @@ uint32_t QCGame_FrostelCasual::GetColor(const std::string& alias) const {
 }
 
 float QCGame_FrostelCasual::GetUpgradeModifier(const std::string& id) {
-    // The upgrade's stamina_modifier comes from the upgrade manager once it exists.
-    return 0.0f;
+    return mUpgrades.GetStaminaModifier(id);
 }
 
 bool QCGame_FrostelCasual::HasUpgradesToBuy() const {
-    // The upgrade manager answers once it exists; without it there is nothing to buy.
-    return false;
+    return !mUpgrades.GetUpgradesToBuy().empty();
+}
+
+BuyResult QCGame_FrostelCasual::BuyUpgrade(const std::string& id) {
+    BuyResult result = mUpgrades.Buy(id, GetMoney());
+    if (result != BuyResult::kBought) return result;
+    PlayGameSound("buy");
+    UpgradeDesc desc;
+    if (mUpgrades.IsEndless() && mUpgrades.FindUpgrade(id, desc))
+        AddMoney(SaturateToInt32(-double(desc.endless_cost)));
+    mUpgrades.RecomputeNominalTotal();
+    return result;
+}
+
+QCGame_FrostelCasual::LevelOutcome QCGame_FrostelCasual::GetLevelOutcome() const {
+    if (mStars < 1) return LevelOutcome::kFailure;
+    return mStars >= 3 ? LevelOutcome::kExpertVictory : LevelOutcome::kVictory;
+}
+
+bool QCGame_FrostelCasual::GetLevelRecordBefore(LevelRecord& record) const {
+    if (!mHadRecordBefore) return false;
+    record = mRecordBefore;
+    return true;
+}
+
+LevelRecord QCGame_FrostelCasual::GetLevelRecordAfter() const {
+    return mUpgrades.ComputeCareerResult(GetLevelName(), GetMoney(), mStars);
+}
+
+std::string QCGame_FrostelCasual::GetNextLevelId() const {
+    return mUpgrades.GetNextLevel(GetLevelName());
+}
+
+bool QCGame_FrostelCasual::StoreCareerResult() {
+    if (IsEndless() || GetLevelName().empty()) return false;
+    return mUpgrades.StoreCareerResult(GetLevelName(), GetMoney(), mStars);
+}
+
+void QCGame_FrostelCasual::StoreCareerResult(const std::string& levelId, int32_t money) {
+    if (IsEndless() || levelId.empty()) return;
+    mUpgrades.StoreCareerResult(levelId, money, mStars);
 }
 
 float QCGame_FrostelCasual::GetBikeFatigue(const std::string& bikeType) const {
@@ -164,7 +203,7 @@ void QCGame_FrostelCasual::PlayLevelMusic() {
 }
 
 void QCGame_FrostelCasual::LoadLevelUpgrades(XmlNode root, XmlNode level) {
-    // The upgrade manager reads the level's upgrade settings here once it exists.
+    mUpgrades.LoadLevelUpgrades(level);
 }
 
 void QCGame_FrostelCasual::OnLevelLoaded(XmlNode root, XmlNode level) {
@@ -179,8 +218,7 @@ void QCGame_FrostelCasual::OnLevelLoaded(XmlNode root, XmlNode level) {
     mOpening = loadConversation(level.child("startDialog"));
     mClosing = loadConversation(level.child("endDialog"));
     publishLevelTexts();
-    // The sum goes to the upgrade manager's nominal total once it exists.
-    for (QCItem* item : gItemList) item->ApplyNominalFlags(true);
+    mUpgrades.RecomputeNominalTotal();
 }
 
 void QCGame_FrostelCasual::loadGoalObjects(XmlNode root) {
@@ -240,6 +278,7 @@ void QCGame_FrostelCasual::StartLevel() {
     mLives = 3;
     mStars = 0;
     mClientLost = false;
+    mHadRecordBefore = !IsEndless() && mUpgrades.GetLevelRecord(GetLevelName(), mRecordBefore);
     GetPickManager().Reset();
     mOrders.Restart();
     if (auto* hud = dynamic_cast<QCHud*>(mHud)) hud->ResetForLevel();
@@ -325,8 +364,8 @@ void QCGame_FrostelCasual::AfterConversation(bool opening) {
     if (IsPaused()) Resume();
     PlayLevelMusic();
     if (QITutorial* tutorial = GetTutorial()) tutorial->BeginLevel(GetLevelName());
-    // Achievement 19 for an upgrade bought since the load, and the owned-upgrades check, come here
-    // once the achievements and the upgrade manager exist.
+    // Achievement 19 for an upgrade bought since the load, and the owned-upgrades check with
+    // CountOwnedUpgrades, come here once the achievements exist.
 }
 
 void QCGame_FrostelCasual::showResult() {
@@ -381,8 +420,8 @@ void QCGame_FrostelCasual::CompleteLevel() {
         ++mStars;
         mClientLost = true;
     }
-    // A passed career level (all orders out, no client active, money at the goal) stores its result
-    // through the upgrade manager here once it exists.
+    if (!IsEndless() && AllOrdersHandedOut() && noClientActive() && GetMoney() >= mGoals.normal)
+        StoreCareerResult();
     mOrders.Stop();
     if (mClosing.empty()) {
         showResult();

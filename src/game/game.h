@@ -16,6 +16,7 @@
 #include "game/config_tables.h"
 #include "game/order_queue.h"
 #include "game/screens/screen_interfaces.h"
+#include "game/upgrade_manager.h"
 #include "world/board_game.h"
 
 class QIHudIconController;
@@ -33,7 +34,7 @@ struct LevelGoals {
     int32_t desert_value = 0;
 };
 
-class QCGame_FrostelCasual : public QCBoard_Game, public QILevelRules {
+class QCGame_FrostelCasual : public QCBoard_Game, public QILevelRules, public QILevelResults {
   public:
     struct DifficultyMultipliers {
         float cookTime = 1, orderTime = 1, staminaTime = 1, repairTime = 1;
@@ -79,6 +80,30 @@ class QCGame_FrostelCasual : public QCBoard_Game, public QILevelRules {
     bool HasUpgradesToBuy() const;
     void PlayLevelMusic();
 
+    // Buying, as the upgrade shop does: in an endless level the endless cost comes off the board's
+    // money; the bought upgrade takes effect on the scene at once.
+    BuyResult BuyUpgrade(const std::string& id);
+    QCUpgradeManager& GetUpgrades() { return mUpgrades; }
+    const QCUpgradeManager& GetUpgrades() const { return mUpgrades; }
+
+    // What the debriefing shows of the level just played.
+    enum class LevelOutcome { kFailure, kVictory, kExpertVictory };
+    // By the stars with the bonus: none a failure, three an expert victory.
+    LevelOutcome GetLevelOutcome() const;
+    int32_t GetLevelScore() const { return GetMoney(); }
+    // The level's record as the level started; false when the profile had none.
+    bool GetLevelRecordBefore(LevelRecord& record) const;
+    // The record as storing this result makes it (whether or not it is stored yet).
+    LevelRecord GetLevelRecordAfter() const;
+    // The level that follows in the levels list; empty for the last one.
+    std::string GetNextLevelId() const;
+    bool HasNextLevel() const { return !GetNextLevelId().empty(); }
+    // Stores this level's result into the profile and opens the levels it unlocks (the debriefing's
+    // "next level" and "back to the map" do this); false when nothing could be stored.
+    bool StoreCareerResult();
+    // The debriefing's way to the same store, for a level and money it names.
+    void StoreCareerResult(const std::string& levelId, int32_t money) override;
+
     // The HUD, owned as the child "hud"; it is the order queue's icon controller. Without a HUD no
     // order is handed out and a career level never finishes.
     void SetHud(std::unique_ptr<QCCandyWidget> hud);
@@ -99,8 +124,8 @@ class QCGame_FrostelCasual : public QCBoard_Game, public QILevelRules {
     float GetStaminaTimeMultiplier() const override { return mMultipliers.staminaTime; }
     int32_t GetGoalScore() const override { return mGoals.normal; }
     int32_t GetExpertScore() const override { return mGoals.expert; }
-    // The upgrades owned count once the upgrade manager exists.
-    int32_t CountOwnedUpgrades() const override { return 0; }
+    // The offered upgrades that are owned or bought in this level.
+    int32_t CountOwnedUpgrades() const override { return mUpgrades.CountOwnedUpgrades(); }
     // 0 without a profile.
     int32_t GetDifficulty() const override;
     int32_t GetStars() const { return mStars; }
@@ -142,7 +167,11 @@ class QCGame_FrostelCasual : public QCBoard_Game, public QILevelRules {
     QCCandyWidget* mHud = nullptr;  // a child of the board
     QIHudIconController* mIcons = nullptr;
     OrderQueue mOrders;
+    QCUpgradeManager mUpgrades;
+    bool mHadRecordBefore = false;
+    LevelRecord mRecordBefore;
     ServiceInstall<QILevelRules> mRulesSlot{this};
+    ServiceInstall<QILevelResults> mResultsSlot{this};
 };
 
 // The one game board, or null.

@@ -44,7 +44,7 @@ class DemoDock : public ::testing::Test {
         ASSERT_NE(hud, nullptr);
         engine.GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
         SeedRandom(3);
-        engine.StartLevel("w01_l02");
+        engine.StartLevel("door");
         ASSERT_TRUE(CloseBriefing(engine, driver));
         ASSERT_TRUE(game->IsPlaying());
         bike = dynamic_cast<QCBike*>(FindItem("bike_1"));

@@ -13,10 +13,12 @@
 
 #include "app/engine_bw.h"
 #include "engine/helpers.h"
+#include "engine/settings/pref.h"
 #include "game/boss.h"
 #include "game/game.h"
 #include "game/hud/hud.h"
 #include "game/hud/ui_order.h"
+#include "game/screens/screen_host.h"
 #include "objects/bike.h"
 #include "objects/box.h"
 #include "objects/client_sit.h"
@@ -27,6 +29,7 @@
 #include "platform/test_driver.h"
 #include "support/briefing_driver.h"
 #include "support/user_folders.h"
+#include "ui/text.h"
 #include "world/item.h"
 
 namespace {
@@ -70,6 +73,7 @@ class DemoLevelRun : public ::testing::Test {
         hud = dynamic_cast<QCHud*>(game->GetHud());
         ASSERT_NE(hud, nullptr);
         engine->GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
+        ASSERT_TRUE(GetScreenHost()->GetPref().CreateProfile(u"Anna"));
         SeedRandom(seed);
         engine->StartLevel("w01_l01");
         ASSERT_TRUE(CloseBriefing(*engine, *driver));
@@ -274,6 +278,27 @@ TEST_F(DemoLevelRun, TheFirstLevelIsPlayedToItsEndByMouseInput) {
     EXPECT_EQ(frames.size() - ending, 501u);  // 5 s of 10 ms frames, and the frame that completes it
     EXPECT_EQ(game->GetStars(), 3);
     EXPECT_EQ(game->GetMoney(), 151);
+
+    // The debriefing shows the three stars and the till; its "next level" opens the second evening
+    // behind its briefing, and the profile on disk keeps the first evening's result.
+    QCCandyWidget* debriefing = engine->GetScreen(QCEngine_BW::kDebriefing);
+    ASSERT_TRUE(Wait([&] { return debriefing->IsVisible(); }, 300, "the debriefing"));
+    EXPECT_TRUE(debriefing->FindChild("three_star_pic", false)->IsVisible());
+    auto* till = dynamic_cast<QCText*>(debriefing->FindChild("debrief_current_score_value_label", false));
+    ASSERT_NE(till, nullptr);
+    EXPECT_EQ(till->GetLabel(), u"151");
+    ASSERT_TRUE(driver->Step(30));
+    ASSERT_TRUE(ClickWidget(*driver, debriefing->FindChild("next_level", false)));
+    QCCandyWidget* briefing = engine->GetScreen(QCEngine_BW::kBriefing);
+    ASSERT_TRUE(Wait([&] { return briefing->IsVisible() && game->GetLevelName() == "w01_l02"; }, 300,
+                     "the second evening's briefing"));
+    QCPref onDisk;
+    ASSERT_TRUE(onDisk.Load());
+    LevelRecord record;
+    ASSERT_TRUE(onDisk.GetLevelRecord("w01_l01", &record));
+    EXPECT_EQ(record.bestScore, 151);
+    EXPECT_EQ(record.bestStars, 3);
+    EXPECT_TRUE(onDisk.GetLevelRecord("w01_l02", &record)) << "the next evening is open";
 }
 
 // Input as a script tool sends it, each press right behind the move that brought the mouse there:

@@ -19,6 +19,8 @@
 #include "support/data_folder_fixture.h"
 #include "support/test_screens.h"
 #include "support/test_tutorial.h"
+#include "support/user_folders.h"
+#include "support/xml_text.h"
 #include "ui/dialog.h"
 #include "world/object_type_registry.h"
 #include "world/pick_item.h"
@@ -432,6 +434,100 @@ TEST_F(GameTest, OrderFocusLightsTheHelperOnlyWhileACareerLevelPlays) {
     EXPECT_EQ(mGame->GetItemHelperManager()->GetMode(), 1);
     mGame->StopPlay();
     EXPECT_FALSE(mGame->GetItemHelperManager()->IsEnabled());
+}
+
+// A profile of its own for the game's results, with the upgrade ids of the game's catalogue.
+class GameResultsTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        std::string path;
+        ASSERT_TRUE(BuildSettingsPath(path));
+        PrefHooks hooks;
+        hooks.writeUpgradeNames = [this](ProfileImage& profile) {
+            mGame->GetUpgrades().WriteUpgradeNames(profile);
+        };
+        mScreens.pref.SetHooks(hooks);
+        mScreens.pref.Load();
+        XmlNode root = mXml.Root(R"(<root>
+          <levels level_id="levels\due.xml" type="standart" level_source="levels\due.xml" next_level="l2">
+            <CompleteUnlock level_id="l2"/></levels>
+          <levels level_id="l2" type="standart" level_source="levels\l2.xml"/>
+          <upgrade_flags upgrade_id="calm" ui_element="u" ui_element_over="o" dialog_ui_element="d"
+            disabled_ui_element="x" desc_loc_id="t" cost="5" endless_cost="4" stamina_modifier="0.25"/></root>)");
+        ReadLevelTable(root, mLevels);
+        mGame->GetUpgrades().SetLevelTable(&mLevels);
+        mGame->LoadConfig(root);
+        ASSERT_TRUE(mScreens.pref.CreateProfile(u"Anna"));
+        WriteLevel("levels/due.xml", Level(R"(normal="10" expert="20")",
+                                           std::string(kDueOrders) + R"(<upgrades upgrade_id="calm"/>)"));
+        AddHud();
+    }
+    LevelRecord RecordOf(const std::string& levelId) {
+        LevelRecord record;
+        mScreens.pref.GetLevelRecord(levelId, &record);
+        return record;
+    }
+
+    ScopedUserFolders mFolders;
+    TestScreens mScreens;
+    ServiceInstall<QIScreenHost> mHost{&mScreens};
+    XmlText mXml;
+    LevelTable mLevels;
+};
+
+TEST_F(GameResultsTest, UpgradeQuestionsAreAnsweredFromTheCatalogue) {
+    EXPECT_FLOAT_EQ(mGame->GetUpgradeModifier("calm"), 0.25f);
+    EXPECT_FLOAT_EQ(mGame->GetUpgradeModifier("other"), 0.0f);
+    Play("levels\\due.xml");
+    EXPECT_TRUE(mGame->HasUpgradesToBuy());
+    EXPECT_EQ(mGame->CountOwnedUpgrades(), 0);
+    EXPECT_EQ(GetEngine(), nullptr);  // the flag interface the objects ask is the manager's
+    mGame->endless = true;
+    WriteLevel("levels/endless.xml", Level(R"(endless="1")", R"(<upgrades upgrade_id="calm"/>)"));
+    Play("levels\\endless.xml");
+    mGame->AddMoney(3);
+    EXPECT_EQ(mGame->BuyUpgrade("calm"), BuyResult::kNotEnoughMoney);
+    mGame->AddMoney(3);
+    EXPECT_EQ(mGame->BuyUpgrade("calm"), BuyResult::kBought);
+    EXPECT_EQ(mGame->GetMoney(), 2);
+    EXPECT_EQ(mGame->CountOwnedUpgrades(), 1);
+    EXPECT_FALSE(mGame->HasUpgradesToBuy());
+}
+
+// The debriefing's questions after a pass and after a failure of the same level.
+TEST_F(GameResultsTest, APassedLevelStoresItsResultAndOpensTheNextAFailedOneWaitsForTheDebriefing) {
+    const struct {
+        const char* name;
+        int32_t money;
+        QCGame_FrostelCasual::LevelOutcome outcome;
+        bool recordBefore;
+        int32_t storedScore, storedStars;  // right after completion
+    } cases[] = {
+        {"victory", 15, QCGame_FrostelCasual::LevelOutcome::kVictory, false, 15, 2},
+        {"failure", 5, QCGame_FrostelCasual::LevelOutcome::kFailure, true, 15, 2},
+        {"expert victory", 25, QCGame_FrostelCasual::LevelOutcome::kExpertVictory, true, 25, 3},
+    };
+    for (const auto& c : cases) {
+        Play("levels\\due.xml");
+        LevelRecord before;
+        EXPECT_EQ(mGame->GetLevelRecordBefore(before), c.recordBefore) << c.name;
+        mGame->AddMoney(c.money);
+        mGame->AddMoney(0);
+        RunFrames(1000);
+        ASSERT_FALSE(mGame->IsPlaying()) << c.name;
+        EXPECT_EQ(mGame->GetLevelOutcome(), c.outcome) << c.name;
+        EXPECT_EQ(mGame->GetLevelScore(), c.money) << c.name;
+        LevelRecord stored = RecordOf("levels\\due.xml");
+        EXPECT_EQ(stored.bestScore, c.storedScore) << c.name;
+        EXPECT_EQ(stored.bestStars, c.storedStars) << c.name;
+        EXPECT_EQ(stored.state, 3) << c.name;
+        EXPECT_EQ(mGame->GetLevelRecordAfter(), stored) << c.name;  // storing again changes nothing
+        EXPECT_EQ(RecordOf("l2").state, 1) << c.name;
+        EXPECT_EQ(mGame->GetNextLevelId(), "l2") << c.name;
+        ASSERT_TRUE(mGame->StoreCareerResult()) << c.name;
+        EXPECT_EQ(RecordOf("levels\\due.xml"), stored) << c.name;
+    }
 }
 
 }  // namespace

@@ -35,6 +35,14 @@ class AppConfig {
     void SetComics(bool on) { mSwitches.comics = on ? 1 : 0; }
     // Follows the player's "SysCursor" option.
     void SetSystemCursor(bool on) { mSwitches.systemCursor = on ? 1 : 0; }
+    // A developer build may fix the money for upgrades and count some upgrades as owned; both are off
+    // by default.
+    void SetMoneyOverride(int32_t money) {
+        mSwitches.hasMoneyOverride = true;
+        mMoneyOverride = money;
+    }
+    void ClearMoneyOverride() { mSwitches.hasMoneyOverride = false; }
+    void SetUpgrades(std::set<std::string> ids) { mUpgrades = std::move(ids); }
 
   private:
     // The switches that SetDefaults puts back; the start level and the upgrade set stay.

@@ -161,12 +161,13 @@ class BriefingTest : public DataFolderTest {
     TestScreens mScreens;
     ServiceInstall<QIScreenHost> mHost{&mScreens};
     TestResults mResults;
-    ServiceInstall<QILevelResults> mResultsSlot{&mResults};
     QCDialog mMenu, mMainMenu;
     TestCareerMap mMap;
     std::unique_ptr<QCBriefing> mBriefing;
     std::unique_ptr<QCDebriefing> mDebriefing;
     std::unique_ptr<TestGame> mGame = std::make_unique<TestGame>();
+    // After the game, which keeps the results itself, so the test's keeper is the one asked.
+    ServiceInstall<QILevelResults> mResultsSlot{&mResults};
 };
 
 TEST_F(BriefingTest, TheBriefingShowsTheLevelsTextsHoldsTheBoardAndItsCloseLeadsIntoPlay) {
