@@ -174,7 +174,11 @@ void QCUpgradeManager::RefreshOwnership() {
     mOwned.clear();
     QCPref* settings = pref();
     if (!settings) return;
-    const ProfileImage& profile = settings->GetProfile();
+    ProfileImage& profile = settings->GetProfile();
+    // A profile written before the game had upgrades has no ids at all: it takes them as a new one.
+    if (std::all_of(profile.upgradeIds.begin(), profile.upgradeIds.end(),
+                    [](const std::string& id) { return id.empty(); }))
+        WriteUpgradeNames(profile);
     for (const std::string& id : mOffered) {
         int index = FindUpgradeIndex(profile, id);
         if (index < 0) continue;

@@ -65,6 +65,7 @@ class QCUpgradeManager : public QCFlagInterface {
     void LoadCatalogue(XmlNode root);
     // The level node's endless flag, check_upgrade_levels and upgrades; then RefreshOwnership.
     void LoadLevelUpgrades(XmlNode level);
+    // A profile whose id table is empty first takes the catalogue ids, as a new profile does.
     void RefreshOwnership();
     // The catalogue ids in id order into the profile's table, at most 256.
     void WriteUpgradeNames(ProfileImage& profile) const;

@@ -413,4 +413,24 @@ TEST_F(UpgradeManagerTest, UpgradeIdsAreComparedWithinTheirFieldAcrossASaveAndRe
     EXPECT_EQ(mUpgrades.CountOwnedUpgrades(), 1);
 }
 
+// A profile file written before the game had upgrades holds an empty id table: it takes the
+// catalogue's ids as a new profile would, so its player can buy, and own what was bought.
+TEST_F(UpgradeManagerTest, AProfileFromBeforeUpgradesTakesTheCatalogueIds) {
+    mPref->GetProfile().upgradeIds.fill("");
+    Record("l0", 3, 1000, 1);
+    mPref->Save();
+    Restart();
+    LoadLevel(R"(<root><level><check_upgrade_levels level_name="l0"/>
+      <upgrades upgrade_id="a"/><upgrades upgrade_id="b"/></level></root>)");
+    EXPECT_EQ(mUpgrades.GetUpgradesToBuy(), (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(mUpgrades.Buy("a", 0), BuyResult::kBought);
+    ASSERT_TRUE(mUpgrades.StoreCareerResult("l1", 75, 2));
+
+    Restart();
+    LoadLevel(R"(<root><level><check_upgrade_levels level_name="l1"/>
+      <upgrades upgrade_id="a"/><upgrades upgrade_id="b"/></level></root>)");
+    EXPECT_TRUE(mUpgrades.IsOwned("a"));
+    EXPECT_EQ(mUpgrades.GetUpgradesToBuy(), (std::vector<std::string>{"b"}));
+}
+
 }  // namespace
