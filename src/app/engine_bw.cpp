@@ -3,14 +3,16 @@
 #include "engine/sound/music_manager.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/text/localization_table.h"
-#include "engine/text/text_variables.h"
 #include "engine/textures/cursor_manager.h"
 #include "game/game.h"
 #include "game/game_object_types.h"
 #include "game/hud/ui_order.h"
 #include "game/screens/board_confirm.h"
+#include "game/screens/board_input_name.h"
 #include "game/screens/board_main_menu.h"
 #include "game/screens/board_menu.h"
+#include "game/screens/board_profile_dif.h"
+#include "game/screens/board_profiles.h"
 #include "game/screens/board_splash.h"
 #include "game/screens/briefing.h"
 #include "game/screens/debriefing.h"
@@ -122,12 +124,16 @@ void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
     InstallScreen(kConfirmProfileError, std::make_unique<BBoard_Confirm>(uiRoot, "confirm_profile_error"));
     InstallScreen(kDebriefing, std::make_unique<QCDebriefing>(uiRoot));
     InstallScreen(kBriefing, std::make_unique<QCBriefing>(uiRoot));
+    InstallScreen(kProfiles, std::make_unique<QCBoard_Profiles>(uiRoot));
+    InstallScreen(kInputName, std::make_unique<BBoard_InputName>(uiRoot));
+    // One difficulty dialog for each screen that asks for it.
+    for (Screen screen : {kDebriefingDifficult, kHexWinDifficult, kHexFailDifficult, kCareerDifficult})
+        InstallScreen(screen, std::make_unique<QCBoard_ProfileDif>(uiRoot));
     // The other screens join here in the order of the screen table as they are built: career map,
     // endless cafe choice, endless results, load screen ("load_screen"), final screen
     // ("final_screen"), conversation dialog, level start confirmation, options,
-    // achievement window, comics, profiles, help, high scores, profile name input, the difficulty
-    // dialogs of the debriefing, the hexagon win dialog, the hexagon fail dialog and the career map;
-    // then the hexagon win dialog, hexagon fail dialog and hexagon briefing.
+    // achievement window, comics, help, high scores; then the hexagon win dialog, hexagon fail
+    // dialog and hexagon briefing.
 }
 
 void QCEngine_BW::BuildBoards(XmlNode uiRoot) {
@@ -299,10 +305,7 @@ void QCEngine_BW::HandleStartupRequest() {
 }
 
 void QCEngine_BW::ShowProfileError() {
-    if (!GetScreen(kMainMenu) || !GetScreen(kConfirmProfileError)) return;
-    if (TextVariables* variables = GetTextVariables())
-        variables->SetText("profile_name", mPref.GetFailedProfileName());
-    MoveScreenUnder(GetScreen(kMainMenu), "confirm_profile_error", kConfirmProfileError);
+    ShowProfileErrorDialog(GetScreen(kMainMenu));
 }
 
 QCCandyWidget* QCEngine_BW::MoveScreenUnder(QCCandyWidget* parent, const std::string& name, Screen screen) {

@@ -26,8 +26,10 @@
 #include "game/hud/hud.h"
 #include "game/hud/ui_order.h"
 #include "game/screens/board_confirm.h"
+#include "game/screens/board_input_name.h"
 #include "game/screens/board_main_menu.h"
 #include "game/screens/board_pause.h"
+#include "game/screens/board_profiles.h"
 #include "game/screens/board_splash.h"
 #include "game/screens/briefing.h"
 #include "game/screens/debriefing.h"
@@ -48,6 +50,7 @@
 #include "support/user_folders.h"
 #include "support/xml_text.h"
 #include "ui/dialog.h"
+#include "ui/edit_widget.h"
 #include "ui/text.h"
 #include "world/board_game.h"
 #include "world/item.h"
@@ -351,7 +354,11 @@ TEST_F(RunningEngine, StartUpRequestWithTheDefaultSwitchesStartsNoLevel) {
     ASSERT_TRUE(driver.Step());
     EXPECT_TRUE(engine.gameBoardLevels.empty());
     EXPECT_TRUE(engine.hexagonLevels.empty());
-    EXPECT_EQ(engine.GetWidgetManager()->GetFocus(), nullptr);
+    // The start-up drops the focus; the new player's name input then takes it for its edit box.
+    QCCandyWidget* input = engine.GetScreen(QCEngine_BW::kInputName);
+    ASSERT_NE(input, nullptr);
+    EXPECT_TRUE(input->IsVisible() || input->IsShowPending());
+    EXPECT_EQ(engine.GetWidgetManager()->GetFocus(), input->FindChild("edit_box", false));
 }
 
 TEST_F(RunningEngine, ShutDownStopsAndJoinsARunningLevelLoader) {
@@ -1109,6 +1116,101 @@ TEST_F(RunningEngine, TheBriefingAndTheDebriefingAreDrawnAndNextLevelStartsTheNe
     EXPECT_TRUE(inked(*frame, briefing->FindChild("brief_text", false)));
     ASSERT_TRUE(CloseBriefing(engine, driver));
     EXPECT_TRUE(game->IsPlaying());
+}
+
+// A new player on the demo data: the name input over the main menu takes a typed name, the profile
+// screen lists the player and asks before deleting, and the difficulty dialog; each as drawn.
+TEST_F(RunningEngine, TheProfileScreensAreDrawnAndANewPlayerIsTypedIn) {
+    Run({});
+    auto* input = dynamic_cast<BBoard_InputName*>(engine.GetScreen(QCEngine_BW::kInputName));
+    auto* profiles = dynamic_cast<QCBoard_Profiles*>(engine.GetScreen(QCEngine_BW::kProfiles));
+    QCCandyWidget* menu = engine.GetScreen(QCEngine_BW::kMainMenu);
+    ASSERT_TRUE(input && profiles && menu);
+    TempFolder folder;
+    auto draw = [&](const char* name) {
+        std::string path = (folder.Path() / name).string();
+        EXPECT_TRUE(engine.SaveFramePng(path));
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return platform::DecodeImage(bytes.data(), bytes.size(), path);
+    };
+    auto channels = [](const platform::Image& frame, const platform::Widget* widget, int dx, int dy) {
+        uint32_t c = frame.GetPixel(widget->GetAbsX() + dx, widget->GetAbsY() + dy);
+        return std::array<int, 3>{int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)};
+    };
+    auto inked = [](const platform::Image& frame, const platform::Widget* widget) {
+        for (int y = widget->GetAbsY(); y < widget->GetAbsY() + widget->GetHeight(); ++y)
+            for (int x = widget->GetAbsX(); x < widget->GetAbsX() + widget->GetWidth(); ++x) {
+                uint32_t c = frame.GetPixel(x, y);
+                if (int(c >> 16 & 0xFF) + int(c >> 8 & 0xFF) + int(c & 0xFF) < 3 * 160) return true;
+            }
+        return false;
+    };
+
+    // No player yet: the name input stands over the menu and cannot be cancelled.
+    ASSERT_TRUE(driver.Step(30));
+    ASSERT_TRUE(input->IsVisible());
+    EXPECT_EQ(input->GetParentWidget(), menu);
+    EXPECT_TRUE(input->FindChild("btn_cancel", false)->IsDisabled());
+    EXPECT_TRUE(input->FindChild("btn_ok", false)->IsDisabled());
+    driver.TypeText("Anna.");
+    ASSERT_TRUE(driver.Step(2));
+    EXPECT_EQ(input->GetEditBox()->GetText(), u"Anna");
+    std::unique_ptr<platform::Image> frame = draw("input_name.png");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(inked(*frame, input->GetEditBox()));
+    EXPECT_TRUE(inked(*frame, input->FindChild("question", false)));
+    auto ok = channels(*frame, input->FindChild("btn_ok", false), 20, 40);
+    EXPECT_GT(ok[1], ok[0] + 30);  // teal: enabled
+    ASSERT_TRUE(ClickWidget(driver, input->FindChild("btn_ok", false), 40));
+    EXPECT_FALSE(input->IsVisible());
+    EXPECT_EQ(engine.GetPref().GetPlayerName(), u"Anna");
+    auto* userName = dynamic_cast<QCText*>(menu->FindChild("user_name", true));
+    ASSERT_NE(userName, nullptr);
+    EXPECT_EQ(userName->GetLabel(), u"Anna");
+
+    // The profile screen from the menu's button: the player selected in the first row.
+    ASSERT_TRUE(ClickWidget(driver, menu->FindChild("profile_button", false), 40));
+    ASSERT_TRUE(profiles->IsVisible());
+    EXPECT_EQ(profiles->GetSelected(), 0);
+    frame = draw("profiles.png");
+    ASSERT_NE(frame, nullptr);
+    QCCandyWidget* row = profiles->FindChild("select_line_1", false);
+    ASSERT_TRUE(row->IsVisible());
+    auto selected = channels(*frame, row, 8, 40);
+    EXPECT_GT(selected[1], selected[0] + 30);  // the selected row is teal
+    EXPECT_FALSE(profiles->FindChild("list_line_2", false)->IsVisible());
+    for (const char* name : {"player_text", "profiles_title"})
+        EXPECT_TRUE(inked(*frame, profiles->FindChild(name, false))) << name;
+
+    ASSERT_TRUE(ClickWidget(driver, profiles->FindChild("delete_button", false), 40));
+    QCCandyWidget* confirm = profiles->GetConfirmDelete();
+    ASSERT_TRUE(confirm->IsVisible());
+    frame = draw("confirm_delete.png");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(inked(*frame, confirm->FindChild("question", false)));
+    ASSERT_TRUE(ClickWidget(driver, confirm->FindChild("cancel_buton", false), 40));
+    EXPECT_FALSE(confirm->IsVisible());
+    EXPECT_EQ(engine.GetPref().GetProfileCount(), 1);
+    ASSERT_TRUE(ClickWidget(driver, profiles->FindChild("exit_button", false), 40));
+    EXPECT_FALSE(profiles->IsVisible());
+
+    // A difficulty dialog, shown over the menu here.
+    QCCandyWidget* difficult = engine.MoveScreenUnder(engine.GetScreen(QCEngine_BW::kMenuBackground),
+                                                      "difficult", QCEngine_BW::kDebriefingDifficult);
+    ASSERT_NE(difficult, nullptr);
+    ASSERT_TRUE(driver.Step(40));
+    ASSERT_TRUE(difficult->IsVisible());
+    frame = draw("difficult.png");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(difficult->FindChild("tutor_on_btn", false)->IsVisible());
+    for (const char* name : {"easy", "normal", "hard", "tutor_on_btn"}) {
+        auto c = channels(*frame, difficult->FindChild(name, false), 20, 40);
+        EXPECT_GT(c[1], c[0] + 30) << name;  // teal
+    }
+    ASSERT_TRUE(ClickWidget(driver, difficult->FindChild("normal", false), 40));
+    EXPECT_FALSE(difficult->IsVisible());
+    EXPECT_EQ(engine.GetPref().GetProfile().difficult, 2);
 }
 
 }  // namespace
