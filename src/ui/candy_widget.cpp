@@ -243,3 +243,11 @@ float QCCandyWidget::GetTreeAlpha() const {
     for (const QCCandyWidget* w = this; w; w = w->mParentWidget) alpha *= w->mAlpha;
     return alpha;
 }
+
+void ShowOrHide(QCCandyWidget* widget, bool shown) {
+    if (!widget) return;
+    if (shown)
+        widget->Show();
+    else
+        widget->Hide();
+}

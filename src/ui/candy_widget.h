@@ -121,3 +121,6 @@ class QCCandyWidget : public platform::Widget, public QEffectItem {
     SpriteFrame mAlphaFrame;
     bool mHasAlphaFrame = false;
 };
+
+// Show or Hide as asked; nothing for a missing widget.
+void ShowOrHide(QCCandyWidget* widget, bool shown);

@@ -42,7 +42,7 @@ class QCPickItem;
 // Every pickable object of the loaded level by name (the first of a name).
 extern std::map<std::string, QCPickItem*> gPickItemsByName;
 
-// Even-odd crossing test in integer arithmetic.
+// Even-odd crossing test; the products are taken in double, so no coordinate overflows them.
 bool PointInPolygon(const std::vector<IntPoint>& polygon, IntPoint point);
 
 class QCPickItem : public QCItem, public QIPickObject {

@@ -133,6 +133,16 @@ class UserFolders : public ::testing::Environment {
 };
 const auto* const kUserFolders = ::testing::AddGlobalTestEnvironment(new UserFolders);
 
+// Ink darker than the paper somewhere in the widget's rectangle: its text is written.
+bool Inked(const platform::Image& frame, const platform::Widget* widget) {
+    for (int y = widget->GetAbsY(); y < widget->GetAbsY() + widget->GetHeight(); ++y)
+        for (int x = widget->GetAbsX(); x < widget->GetAbsX() + widget->GetWidth(); ++x) {
+            uint32_t c = frame.GetPixel(x, y);
+            if (int(c >> 16 & 0xFF) + int(c >> 8 & 0xFF) + int(c & 0xFF) < 3 * 160) return true;
+        }
+    return false;
+}
+
 class RunningEngine : public ::testing::Test {
   protected:
     // Starts the program on the demo data and runs it past the start-up request.
@@ -162,6 +172,15 @@ class RunningEngine : public ::testing::Test {
             return nullptr;
         }
         return hud;
+    }
+
+    // The frame drawn now, saved as a PNG at the path and read back; null when that failed.
+    std::unique_ptr<platform::Image> DrawFrame(const std::filesystem::path& file) {
+        std::string path = file.string();
+        EXPECT_TRUE(engine.SaveFramePng(path));
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return platform::DecodeImage(bytes.data(), bytes.size(), path);
     }
 
     ScopedUserFolders folders;  // a fresh player for each run
@@ -1039,28 +1058,13 @@ TEST_F(RunningEngine, TheBriefingAndTheDebriefingAreDrawnAndNextLevelStartsTheNe
     auto* debriefing = dynamic_cast<QCDebriefing*>(engine.GetScreen(QCEngine_BW::kDebriefing));
     ASSERT_TRUE(briefing && debriefing);
     TempFolder folder;
-    auto draw = [&](const char* name) {
-        std::string path = (folder.Path() / name).string();
-        EXPECT_TRUE(engine.SaveFramePng(path));
-        std::ifstream in(path, std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return platform::DecodeImage(bytes.data(), bytes.size(), path);
-    };
+    auto draw = [&](const char* name) { return DrawFrame(folder.Path() / name); };
     auto at = [](const platform::Widget* widget, int dx, int dy) {
         return std::array<int, 2>{widget->GetAbsX() + dx, widget->GetAbsY() + dy};
     };
     auto channels = [](const platform::Image& frame, std::array<int, 2> p) {
         uint32_t c = frame.GetPixel(p[0], p[1]);
         return std::array<int, 3>{int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)};
-    };
-    // Ink darker than the paper somewhere in the widget's rectangle: its text is written.
-    auto inked = [](const platform::Image& frame, const platform::Widget* widget) {
-        for (int y = widget->GetAbsY(); y < widget->GetAbsY() + widget->GetHeight(); ++y)
-            for (int x = widget->GetAbsX(); x < widget->GetAbsX() + widget->GetWidth(); ++x) {
-                uint32_t c = frame.GetPixel(x, y);
-                if (int(c >> 16 & 0xFF) + int(c >> 8 & 0xFF) + int(c & 0xFF) < 3 * 160) return true;
-            }
-        return false;
     };
 
     engine.StartLevel("w01_l01");
@@ -1074,7 +1078,7 @@ TEST_F(RunningEngine, TheBriefingAndTheDebriefingAreDrawnAndNextLevelStartsTheNe
     EXPECT_GT(paper[0], paper[2] + 20);
     for (const char* text : {"brief_text_caption", "brief_text", "goal_score_label", "goal_score_value",
                              "expert_score_label", "expert_score_value"})
-        EXPECT_TRUE(inked(*frame, briefing->FindChild(text, false))) << text;
+        EXPECT_TRUE(Inked(*frame, briefing->FindChild(text, false))) << text;
     auto button = channels(*frame, at(briefing->FindChild("continue_button", false), 20, 40));
     EXPECT_GT(button[1], button[0] + 30);  // teal
     ASSERT_TRUE(CloseBriefing(engine, driver));
@@ -1098,7 +1102,7 @@ TEST_F(RunningEngine, TheBriefingAndTheDebriefingAreDrawnAndNextLevelStartsTheNe
     EXPECT_FALSE(isGold(channels(*frame, at(stars, 240, 52))));
     for (const char* text : {"brief_text", "debrief_current_score_value_label",
                              "debrief_all_score_value_label", "debrief_all_score_text_label"})
-        EXPECT_TRUE(inked(*frame, debriefing->FindChild(text, false))) << text;
+        EXPECT_TRUE(Inked(*frame, debriefing->FindChild(text, false))) << text;
     EXPECT_TRUE(debriefing->FindChild("victory_label", false)->IsVisible());
     EXPECT_FALSE(debriefing->FindChild("fail_label", false)->IsVisible());
     for (const char* name : {"next_level", "replay_button", "exit_from_debrif_button"}) {
@@ -1113,7 +1117,7 @@ TEST_F(RunningEngine, TheBriefingAndTheDebriefingAreDrawnAndNextLevelStartsTheNe
     EXPECT_TRUE(briefing->IsVisible());
     frame = draw("next_briefing.png");
     ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(inked(*frame, briefing->FindChild("brief_text", false)));
+    EXPECT_TRUE(Inked(*frame, briefing->FindChild("brief_text", false)));
     ASSERT_TRUE(CloseBriefing(engine, driver));
     EXPECT_TRUE(game->IsPlaying());
 }
@@ -1127,24 +1131,10 @@ TEST_F(RunningEngine, TheProfileScreensAreDrawnAndANewPlayerIsTypedIn) {
     QCCandyWidget* menu = engine.GetScreen(QCEngine_BW::kMainMenu);
     ASSERT_TRUE(input && profiles && menu);
     TempFolder folder;
-    auto draw = [&](const char* name) {
-        std::string path = (folder.Path() / name).string();
-        EXPECT_TRUE(engine.SaveFramePng(path));
-        std::ifstream in(path, std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return platform::DecodeImage(bytes.data(), bytes.size(), path);
-    };
+    auto draw = [&](const char* name) { return DrawFrame(folder.Path() / name); };
     auto channels = [](const platform::Image& frame, const platform::Widget* widget, int dx, int dy) {
         uint32_t c = frame.GetPixel(widget->GetAbsX() + dx, widget->GetAbsY() + dy);
         return std::array<int, 3>{int(c >> 16 & 0xFF), int(c >> 8 & 0xFF), int(c & 0xFF)};
-    };
-    auto inked = [](const platform::Image& frame, const platform::Widget* widget) {
-        for (int y = widget->GetAbsY(); y < widget->GetAbsY() + widget->GetHeight(); ++y)
-            for (int x = widget->GetAbsX(); x < widget->GetAbsX() + widget->GetWidth(); ++x) {
-                uint32_t c = frame.GetPixel(x, y);
-                if (int(c >> 16 & 0xFF) + int(c >> 8 & 0xFF) + int(c & 0xFF) < 3 * 160) return true;
-            }
-        return false;
     };
 
     // No player yet: the name input stands over the menu and cannot be cancelled.
@@ -1158,8 +1148,8 @@ TEST_F(RunningEngine, TheProfileScreensAreDrawnAndANewPlayerIsTypedIn) {
     EXPECT_EQ(input->GetEditBox()->GetText(), u"Anna");
     std::unique_ptr<platform::Image> frame = draw("input_name.png");
     ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(inked(*frame, input->GetEditBox()));
-    EXPECT_TRUE(inked(*frame, input->FindChild("question", false)));
+    EXPECT_TRUE(Inked(*frame, input->GetEditBox()));
+    EXPECT_TRUE(Inked(*frame, input->FindChild("question", false)));
     auto ok = channels(*frame, input->FindChild("btn_ok", false), 20, 40);
     EXPECT_GT(ok[1], ok[0] + 30);  // teal: enabled
     ASSERT_TRUE(ClickWidget(driver, input->FindChild("btn_ok", false), 40));
@@ -1181,14 +1171,14 @@ TEST_F(RunningEngine, TheProfileScreensAreDrawnAndANewPlayerIsTypedIn) {
     EXPECT_GT(selected[1], selected[0] + 30);  // the selected row is teal
     EXPECT_FALSE(profiles->FindChild("list_line_2", false)->IsVisible());
     for (const char* name : {"player_text", "profiles_title"})
-        EXPECT_TRUE(inked(*frame, profiles->FindChild(name, false))) << name;
+        EXPECT_TRUE(Inked(*frame, profiles->FindChild(name, false))) << name;
 
     ASSERT_TRUE(ClickWidget(driver, profiles->FindChild("delete_button", false), 40));
     QCCandyWidget* confirm = profiles->GetConfirmDelete();
     ASSERT_TRUE(confirm->IsVisible());
     frame = draw("confirm_delete.png");
     ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(inked(*frame, confirm->FindChild("question", false)));
+    EXPECT_TRUE(Inked(*frame, confirm->FindChild("question", false)));
     ASSERT_TRUE(ClickWidget(driver, confirm->FindChild("cancel_buton", false), 40));
     EXPECT_FALSE(confirm->IsVisible());
     EXPECT_EQ(engine.GetPref().GetProfileCount(), 1);

@@ -12,23 +12,11 @@ QCBoard_ProfileDif::QCBoard_ProfileDif(XmlNode uiRoot, QCCandyWidget* parent) : 
     mTutorOff = FindChild("tutor_off_btn", true);
 }
 
-namespace {
-
-void show(QCCandyWidget* widget, bool shown) {
-    if (!widget) return;
-    if (shown)
-        widget->Show();
-    else
-        widget->Hide();
-}
-
-}  // namespace
-
 void QCBoard_ProfileDif::OnBeforeShow() {
     QIScreenHost* host = GetScreenHost();
     bool on = !host || host->GetPref().GetProfile().tutorial != 0;
-    show(mTutorOn, on);
-    show(mTutorOff, !on);
+    ShowOrHide(mTutorOn, on);
+    ShowOrHide(mTutorOff, !on);
 }
 
 void QCBoard_ProfileDif::OnBeforeHide() {
@@ -39,8 +27,8 @@ void QCBoard_ProfileDif::OnBeforeHide() {
 }
 
 void QCBoard_ProfileDif::setTutorial(int32_t on) {
-    show(mTutorOn, on != 0);
-    show(mTutorOff, on == 0);
+    ShowOrHide(mTutorOn, on != 0);
+    ShowOrHide(mTutorOff, on == 0);
     if (QIScreenHost* host = GetScreenHost()) {
         host->GetPref().GetProfile().tutorial = on;
         host->GetPref().Save();

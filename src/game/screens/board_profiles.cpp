@@ -39,14 +39,6 @@ void setLabel(QCCandyWidget* widget, const std::u16string& label) {
     if (auto* button = dynamic_cast<QCButton*>(widget)) button->SetLabel(label);
 }
 
-void show(QCCandyWidget* widget, bool shown) {
-    if (!widget) return;
-    if (shown)
-        widget->Show();
-    else
-        widget->Hide();
-}
-
 void disable(QCCandyWidget* widget, bool disabled) {
     if (widget) widget->SetDisabled(disabled);
 }
@@ -95,15 +87,15 @@ void QCBoard_Profiles::Refresh() {
         for (const ProfileImage& profile : profiles) mNames.push_back(profile.name);
     }
     int count = static_cast<int>(mNames.size());
-    show(mCreate, count < kMaxProfiles);
+    ShowOrHide(mCreate, count < kMaxProfiles);
     if (count - mFirst - kRows <= 0) mFirst = std::max(0, count - kRows);
     disable(mUp, mFirst == 0);
     for (int row = 0; row < kRows; ++row) {
         int index = mFirst + row;
         bool exists = index < count;
         bool selected = exists && index == mSelected;
-        show(mSelectLines[row], selected);
-        show(mListLines[row], exists && !selected);
+        ShowOrHide(mSelectLines[row], selected);
+        ShowOrHide(mListLines[row], exists && !selected);
         if (exists) setLabel(selected ? mSelectLines[row] : mListLines[row], mNames[size_t(index)]);
     }
     disable(mDown, count - mFirst < kRows + 1);

@@ -67,12 +67,7 @@ void QCDebriefing::SetLevel(const std::string& levelId, const std::string& statu
 }
 
 void QCDebriefing::show(Child child, bool shown) {
-    QCCandyWidget* widget = mChildren[child];
-    if (!widget) return;
-    if (shown)
-        widget->Show();
-    else
-        widget->Hide();
+    ShowOrHide(mChildren[child], shown);
 }
 
 void QCDebriefing::setText(Child child, const std::u16string& text) {
