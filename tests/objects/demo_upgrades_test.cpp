@@ -125,7 +125,8 @@ TEST_F(DemoUpgrades, ResultsOpenTheNextLevelsOfTheList) {
     QCUpgradeManager& upgrades = mGame->GetUpgrades();
     EXPECT_EQ(upgrades.GetNextLevel("w01_l01"), "w01_l02");
     EXPECT_EQ(upgrades.GetNextLevel("w01_l02"), "w01_l03");
-    EXPECT_EQ(upgrades.GetNextLevel("w03_l02"), "");  // the last of the list
+    EXPECT_EQ(upgrades.GetNextLevel("w03_l01"), "w03_l20");
+    EXPECT_EQ(upgrades.GetNextLevel("w03_l20"), "");  // the last of the list
     ASSERT_TRUE(upgrades.StoreCareerResult("w01_l01", 70, 1));
     EXPECT_EQ(StateOf("w01_l02"), 1);
     EXPECT_EQ(StateOf("w01"), 1);
