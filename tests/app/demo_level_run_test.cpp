@@ -35,8 +35,8 @@ class RunEngine : public QCEngine_BW {
 
 class DemoLevelRun : public ::testing::Test {
   protected:
-    // The program on the demo data, the first level started with the seed.
-    void Start(uint32_t seed) {
+    // The program on the demo data, a level (the first career level unless told) started with the seed.
+    void Start(uint32_t seed, const std::string& levelId = "w01_l01") {
         play.reset();
         driver.reset();
         engine.reset();
@@ -50,7 +50,7 @@ class DemoLevelRun : public ::testing::Test {
         engine->GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
         ASSERT_TRUE(GetScreenHost()->GetPref().CreateProfile(u"Anna"));
         SeedRandom(seed);
-        engine->StartLevel("w01_l01");
+        engine->StartLevel(levelId);
         ASSERT_TRUE(CloseBriefing(*engine, *driver));
         play.emplace(*driver);
         ASSERT_TRUE(play->Attach());
@@ -125,6 +125,31 @@ TEST_F(DemoLevelRun, TheFirstLevelIsPlayedToItsEndByMouseInput) {
     EXPECT_EQ(record.bestScore, 151);
     EXPECT_EQ(record.bestStars, 3);
     EXPECT_TRUE(onDisk.GetLevelRecord("w01_l02", &record)) << "the next evening is open";
+}
+
+// The trial evening: its one bike of two riders seated, served and their boxes filled; everything
+// served makes the expert goal, and the level completes inside a minute of play with three stars and
+// its debriefing.
+TEST_F(DemoLevelRun, TheTrialEveningIsPlayedToItsEndWithOneBikeOfTwoRiders) {
+    Start(5, "tutorial_level");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(game->GetGoals().normal, 20);
+    EXPECT_EQ(game->GetGoals().expert, 32);
+    ASSERT_EQ(game->GetOrders().GetTotal(), 1u);
+    ASSERT_TRUE(play->SendNextOrder());
+    ASSERT_TRUE(play->SeatAndServe());
+    EXPECT_EQ(play->served, 2);
+    EXPECT_EQ(play->boxes, 2);
+    EXPECT_FALSE(game->IsClientLost());
+    EXPECT_TRUE(game->AllOrdersHandedOut());
+    ASSERT_TRUE(play->Wait([this] { return game->IsLevelEnding(); }, 100, "the level end"));
+    ASSERT_TRUE(play->Wait([this] { return !game->IsPlaying(); }, 700, "the level completed"));
+    EXPECT_EQ(game->GetMoney(), 36);
+    EXPECT_EQ(game->GetStars(), 3);
+    EXPECT_LT(play->frames.size(), 6000u);  // a minute of 10 ms play->frames
+    QCCandyWidget* debriefing = engine->GetScreen(QCEngine_BW::kDebriefing);
+    ASSERT_TRUE(play->Wait([&] { return debriefing->IsVisible(); }, 300, "the debriefing"));
+    EXPECT_TRUE(debriefing->FindChild("three_star_pic", false)->IsVisible());
 }
 
 // Input as a script tool sends it, each press right behind the move that brought the mouse there:

@@ -192,7 +192,7 @@ TEST_F(RunningEngine, DemoDataIsLoadedAndACloseRequestEndsTheRun) {
     Run({});
     const LevelTable& levels = engine.GetLevelTable();
     for (const char* id : {"tutorial_level", "w01_l01", "w01_l02", "w01_l03", "w02_l01", "w02_l02", "w03_l01",
-                           "w03_l02", "w01", "w02", "w03"}) {
+                           "w03_l20", "w01", "w02", "w03"}) {
         ASSERT_EQ(levels.count(id), 1u) << id;
         EXPECT_EQ(levels.at(id).type, "standart") << id;
     }

@@ -73,7 +73,8 @@ TEST_F(DemoUpgrades, TheCatalogueHasPricesAChainOfThreeAndNoBrokenDependence) {
     EXPECT_GT(mGame->GetUpgradeModifier("fast_boots"), 0.0f);
 }
 
-// Each level's shop and money come from the record of the level before it.
+// Each level's shop and money come from the record of the level before it; the trial evening before
+// them has nothing to buy.
 TEST_F(DemoUpgrades, EachLevelOffersItsUpgradesWithTheTakingsOfTheLevelBefore) {
     Passed("w01_l01", 90, {});
     Passed("w01_l02", 140, {"fast_griddle"});
@@ -84,6 +85,7 @@ TEST_F(DemoUpgrades, EachLevelOffersItsUpgradesWithTheTakingsOfTheLevelBefore) {
         bool toBuy;
         int32_t goal;
     } cases[] = {
+        {"levels\\tutorial_level.xml", 0, 0, false, 20},
         {"levels\\w01_l01.xml", 0, 0, false, 60},
         {"levels\\w01_l02.xml", 5, 90, true, 80},
         {"levels\\w01_l03.xml", 8, 100, true, 120},  // 140 less the griddle owned
@@ -120,12 +122,18 @@ TEST_F(DemoUpgrades, AnOwnedOrBoughtUpgradeChangesPlay) {
     EXPECT_EQ(mGame->BuyUpgrade("fast_jar"), BuyResult::kAlreadyOwned);
 }
 
-// Results of the career's first levels open the next ones as the levels list says.
+// Results of the trial evening and the career's first levels open the next ones as the levels list
+// says.
 TEST_F(DemoUpgrades, ResultsOpenTheNextLevelsOfTheList) {
     QCUpgradeManager& upgrades = mGame->GetUpgrades();
     EXPECT_EQ(upgrades.GetNextLevel("w01_l01"), "w01_l02");
     EXPECT_EQ(upgrades.GetNextLevel("w01_l02"), "w01_l03");
-    EXPECT_EQ(upgrades.GetNextLevel("w03_l02"), "");  // the last of the list
+    EXPECT_EQ(upgrades.GetNextLevel("w03_l01"), "w03_l20");
+    EXPECT_EQ(upgrades.GetNextLevel("w03_l20"), "");  // the last of the list
+    EXPECT_EQ(upgrades.GetNextLevel("tutorial_level"), "w01_l01");
+    EXPECT_EQ(StateOf("w01_l01"), 0);
+    ASSERT_TRUE(upgrades.StoreCareerResult("tutorial_level", 30, 1));
+    EXPECT_EQ(StateOf("w01_l01"), 1);
     ASSERT_TRUE(upgrades.StoreCareerResult("w01_l01", 70, 1));
     EXPECT_EQ(StateOf("w01_l02"), 1);
     EXPECT_EQ(StateOf("w01"), 1);
