@@ -7,7 +7,10 @@
 #include "game/game.h"
 #include "game/game_object_types.h"
 #include "game/hud/ui_order.h"
+#include "game/screens/board_career.h"
 #include "game/screens/board_confirm.h"
+#include "game/screens/board_confirm_level.h"
+#include "game/screens/board_final_screen.h"
 #include "game/screens/board_input_name.h"
 #include "game/screens/board_main_menu.h"
 #include "game/screens/board_menu.h"
@@ -15,6 +18,7 @@
 #include "game/screens/board_profiles.h"
 #include "game/screens/board_splash.h"
 #include "game/screens/briefing.h"
+#include "game/screens/career_element.h"
 #include "game/screens/debriefing.h"
 #include "graphics/effect.h"
 #include "graphics/effect_runner.h"
@@ -43,6 +47,7 @@ QCEngine_BW::QCEngine_BW() {
     SetScreenSize(1024, 768);
     FillGameObjectTypes();
     QCUIOrder::RegisterWidgetType();
+    QCCareerElement::RegisterWidgetType();
     FillObjectTypes();
     mEffects = &GetServices().Add<EffectLibrary>();
     mWidgetRunner = &GetServices().Add<WidgetEffectRunner>();
@@ -118,20 +123,22 @@ void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
     if (!GetAppConfig()->GetEditor()) BuildBoards(uiRoot);
     InstallScreen(kMenuBackground, std::make_unique<QCBoard_Menu>(uiRoot));
     InstallScreen(kMainMenu, std::make_unique<QCBoard_MainMenu>(uiRoot));
+    InstallScreen(kCareer, std::make_unique<QCBoard_Career>(uiRoot));
     InstallScreen(kSplash, std::make_unique<QCBoard_Splash>(uiRoot));
+    InstallScreen(kFinalScreen, std::make_unique<BBoard_FinalScreen>(uiRoot));
     InstallScreen(kConfirm, std::make_unique<BBoard_Confirm>(uiRoot, "confirm"));
     InstallScreen(kConfirmSysMessage, std::make_unique<BBoard_Confirm>(uiRoot, "confirm_sysmessage"));
     InstallScreen(kConfirmProfileError, std::make_unique<BBoard_Confirm>(uiRoot, "confirm_profile_error"));
     InstallScreen(kDebriefing, std::make_unique<QCDebriefing>(uiRoot));
     InstallScreen(kBriefing, std::make_unique<QCBriefing>(uiRoot));
+    InstallScreen(kConfirmLevel, std::make_unique<QCBoard_ConfirmLevel>(uiRoot));
     InstallScreen(kProfiles, std::make_unique<QCBoard_Profiles>(uiRoot));
     InstallScreen(kInputName, std::make_unique<BBoard_InputName>(uiRoot));
     // One difficulty dialog for each screen that asks for it.
     for (Screen screen : {kDebriefingDifficult, kHexWinDifficult, kHexFailDifficult, kCareerDifficult})
         InstallScreen(screen, std::make_unique<QCBoard_ProfileDif>(uiRoot));
-    // The other screens join here in the order of the screen table as they are built: career map,
-    // endless cafe choice, endless results, load screen ("load_screen"), final screen
-    // ("final_screen"), conversation dialog, level start confirmation, options,
+    // The other screens join here in the order of the screen table as they are built: endless cafe
+    // choice, endless results, load screen ("load_screen"), conversation dialog, options,
     // achievement window, comics, help, high scores; then the hexagon win dialog, hexagon fail
     // dialog and hexagon briefing.
 }

@@ -32,6 +32,15 @@ class NestedLoad {
 
 }  // namespace
 
+XmlNode FindDialogElement(XmlNode node, const std::string& name) {
+    // The name goes in as a variable, so that a quote in it cannot change the query.
+    pugi::xpath_variable_set variables;
+    variables.set("name", name.c_str());
+    pugi::xpath_query query("element[@name = $name and @type = 'dialog']", &variables);
+    if (!query) return XmlNode();
+    return query.evaluate_node(node).node();
+}
+
 QCDialog::QCDialog(QCCandyWidget* parent, QCEngine* app) : QCCandyWidget(parent), mApp(app) {}
 
 QCDialog::~QCDialog() {
@@ -39,13 +48,7 @@ QCDialog::~QCDialog() {
 }
 
 void QCDialog::LoadByName(XmlNode node, const std::string& name) {
-    // The name goes in as a variable, so that a quote in it cannot change the query.
-    pugi::xpath_variable_set variables;
-    variables.set("name", name.c_str());
-    pugi::xpath_query query("element[@name = $name and @type = 'dialog']", &variables);
-    if (!query) return;
-    XmlNode found = query.evaluate_node(node).node();
-    if (found) Load(found);
+    if (XmlNode found = FindDialogElement(node, name)) Load(found);
 }
 
 void QCDialog::Load(XmlNode node) {

@@ -13,6 +13,9 @@
 
 class QCEngine;
 
+// The "dialog" element of that name among node's children; empty when there is none.
+XmlNode FindDialogElement(XmlNode node, const std::string& name);
+
 class QCDialog : public QCCandyWidget, public platform::ButtonListener {
   public:
     explicit QCDialog(QCCandyWidget* parent = nullptr, QCEngine* app = nullptr);

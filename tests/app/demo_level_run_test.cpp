@@ -24,12 +24,14 @@
 
 namespace {
 
-// The application without its splash pages.
+// The application without its splash pages and without the career map: the level is started
+// directly, so the debriefing's next level follows the level table.
 class RunEngine : public QCEngine_BW {
   protected:
     void BuildScreens(XmlNode uiRoot) override {
         QCEngine_BW::BuildScreens(uiRoot);
         InstallScreen(kSplash, nullptr);
+        InstallScreen(kCareer, nullptr);
     }
 };
 

@@ -25,7 +25,10 @@
 #include "game/game.h"
 #include "game/hud/hud.h"
 #include "game/hud/ui_order.h"
+#include "game/screens/board_career.h"
 #include "game/screens/board_confirm.h"
+#include "game/screens/board_confirm_level.h"
+#include "game/screens/board_final_screen.h"
 #include "game/screens/board_input_name.h"
 #include "game/screens/board_main_menu.h"
 #include "game/screens/board_pause.h"
@@ -52,6 +55,7 @@
 #include "ui/dialog.h"
 #include "ui/edit_widget.h"
 #include "ui/text.h"
+#include "ui/widget_type_registry.h"
 #include "world/board_game.h"
 #include "world/item.h"
 
@@ -84,6 +88,7 @@ class ProbeEngine : public QCEngine_BW {
     bool keepSplash = false;                   // the demo's splash pages, else straight to the menu
     std::string inputNameFixture;              // an "input_name" dialog from this text
     bool realGameBoard = false;                // the game's own board, playing the levels it is given
+    bool withoutCareer = false;                // no career map: levels are started directly
 
     // The level start on the game board, whatever the level table says of the level.
     void PlayOnGameBoard(const std::string& levelId) { QCEngine_BW::PlayLevelOnGameBoard(levelId); }
@@ -97,6 +102,7 @@ class ProbeEngine : public QCEngine_BW {
     void BuildScreens(XmlNode uiRoot) override {
         QCEngine_BW::BuildScreens(uiRoot);
         if (!keepSplash) InstallScreen(kSplash, nullptr);
+        if (withoutCareer) InstallScreen(kCareer, nullptr);
         if (!inputNameFixture.empty()) {
             auto input = std::make_unique<TestNameInput>();
             input->LoadByName(mFixtures.Root(inputNameFixture), "input_name");
@@ -157,8 +163,8 @@ class RunningEngine : public ::testing::Test {
         return widget && widget->IsVisible();
     }
     // The program with the game's own board, started on a demo level with the menu background out of
-    // the way (the career map, which hides it before a level, is not built yet); the game's HUD, or
-    // null when the run or the HUD failed.
+    // the way (the career map hides it before the levels it starts); the game's HUD, or null when the
+    // run or the HUD failed.
     QCHud* StartDemoLevel(const std::string& levelId) {
         engine.realGameBoard = true;
         Run({});
@@ -1050,6 +1056,7 @@ TEST_F(RunningEngine, TheHudShowsBothStarsAndKeepsTheExpertBarClearOfTheMoney) {
 // grey one, the buttons. "next_level" then starts the level after it behind its own briefing.
 TEST_F(RunningEngine, TheBriefingAndTheDebriefingAreDrawnAndNextLevelStartsTheNextOne) {
     engine.realGameBoard = true;
+    engine.withoutCareer = true;
     Run({});
     QCGame_FrostelCasual* game = GetGame();
     ASSERT_NE(game, nullptr);
@@ -1120,6 +1127,45 @@ TEST_F(RunningEngine, TheBriefingAndTheDebriefingAreDrawnAndNextLevelStartsTheNe
     EXPECT_TRUE(Inked(*frame, briefing->FindChild("brief_text", false)));
     ASSERT_TRUE(CloseBriefing(engine, driver));
     EXPECT_TRUE(game->IsPlaying());
+}
+
+// The career map under the menu with its level confirmation and difficulty dialog, its level
+// elements made from the data, and the final screen on top, whose click leads back to the menu and
+// its music.
+TEST_F(RunningEngine, TheCareerMapAndTheFinalScreenAreBuiltAndTheFinalScreenLeadsToTheMenu) {
+    Run({});
+    auto* career = dynamic_cast<QCBoard_Career*>(engine.GetScreen(QCEngine_BW::kCareer));
+    ASSERT_NE(career, nullptr);
+    EXPECT_EQ(career->GetParentWidget(), engine.GetScreen(QCEngine_BW::kMenuBackground));
+    EXPECT_EQ(career->GetName(), "career");
+    auto* confirm = dynamic_cast<QCBoard_ConfirmLevel*>(engine.GetScreen(QCEngine_BW::kConfirmLevel));
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(career->GetConfirmation(), confirm);
+    EXPECT_NE(career->GetDifficultyDialog(), nullptr);
+    EXPECT_EQ(career->GetDifficultyDialog(), engine.GetScreen(QCEngine_BW::kCareerDifficult));
+    EXPECT_EQ(engine.GetScreen(QCEngine_BW::kInfinityDifficult), nullptr);
+    const WidgetTypeRegistry::Row* row = GetWidgetTypes().Find("career_element");
+    ASSERT_NE(row, nullptr);
+    EXPECT_NE(row->make, nullptr);
+
+    auto* final = dynamic_cast<BBoard_FinalScreen*>(engine.GetScreen(QCEngine_BW::kFinalScreen));
+    ASSERT_NE(final, nullptr);
+    EXPECT_EQ(final->GetManager(), engine.GetWidgetManager());
+    EXPECT_FALSE(final->IsVisible());
+    final->SetRect(0, 0, 1024, 768);  // whatever the demo's layout says
+    for (Screen screen : {QCEngine_BW::kMenuBackground, QCEngine_BW::kMainMenu})
+        engine.GetScreen(screen)->ApplyVisibility(false);
+    GetMusicManager()->PlayMusic("music_world1");
+    ASSERT_EQ(GetMusicManager()->GetCurrentName(), "music_world1");
+    engine.ShowFinalScreen();
+    ASSERT_TRUE(driver.Step(40));
+    ASSERT_TRUE(final->IsVisible());
+    EXPECT_EQ(engine.GetWidgetManager()->GetWidgets().back(), final);
+    ASSERT_TRUE(ClickWidget(driver, final, 40));
+    EXPECT_FALSE(final->IsVisible());
+    EXPECT_TRUE(Visible(QCEngine_BW::kMenuBackground));
+    EXPECT_TRUE(Visible(QCEngine_BW::kMainMenu));
+    EXPECT_EQ(GetMusicManager()->GetCurrentName(), "main_menu");
 }
 
 // A new player on the demo data: the name input over the main menu takes a typed name, the profile

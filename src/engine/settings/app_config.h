@@ -35,6 +35,8 @@ class AppConfig {
     void SetComics(bool on) { mSwitches.comics = on ? 1 : 0; }
     // Follows the player's "SysCursor" option.
     void SetSystemCursor(bool on) { mSwitches.systemCursor = on ? 1 : 0; }
+    // A developer build may open every career level on the map.
+    void SetOpenAllLevels(bool on) { mSwitches.openAllLevels = on ? 1 : 0; }
     // A developer build may fix the money for upgrades and count some upgrades as owned; both are off
     // by default.
     void SetMoneyOverride(int32_t money) {
