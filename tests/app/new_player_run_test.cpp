@@ -1,0 +1,234 @@
+// The real program from its start, on the demo data, by mouse and keyboard input only, as a new player
+// meets it: the splash skipped, the name typed, the player list, the career map, the first level
+// confirmed, the difficulty chosen, the level played to its end, the debriefing, the next level, the
+// pause menu back to the menu, the medal on the map, quitting; then the program started again on the
+// same settings folder, which shows the same player, the medal and the next level open.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/engine_bw.h"
+#include "engine/helpers.h"
+#include "engine/settings/pref.h"
+#include "game/game.h"
+#include "game/screens/board_career.h"
+#include "game/screens/career_element.h"
+#include "game/screens/screen_host.h"
+#include "platform/test_driver.h"
+#include "support/briefing_driver.h"
+#include "support/cafe_player.h"
+#include "support/user_folders.h"
+#include "ui/button.h"
+#include "ui/dialog.h"
+#include "ui/text.h"
+
+namespace {
+
+class NewPlayerRun : public ::testing::Test {
+  protected:
+    // The program started on the settings folder of the test, its loading done.
+    void Launch() {
+        driver.reset();
+        engine.reset();
+        engine = std::make_unique<QCEngine_BW>();
+        driver = std::make_unique<platform::TestDriver>(*engine);
+        ASSERT_TRUE(driver->Init());
+        ASSERT_TRUE(driver->WaitForLoading());
+    }
+    // Frames until the state is reached; past the limit the run fails with what it waited for.
+    bool Wait(const std::function<bool()>& reached, int limit, const std::string& what) {
+        for (int i = 0; i < limit; ++i) {
+            if (reached()) return true;
+            if (!driver->Step(1)) break;
+        }
+        ADD_FAILURE() << "not reached within " << limit << " frames: " << what;
+        return false;
+    }
+    QCCandyWidget* Screen(QIScreenHost::Screen screen) const { return engine->GetScreen(screen); }
+    bool Shown(QIScreenHost::Screen screen) const {
+        QCCandyWidget* widget = Screen(screen);
+        return widget && widget->IsVisible() && !widget->IsHidePending();
+    }
+    // A click on the named widget of a screen once it is on screen and its effects have settled.
+    bool Press(QCCandyWidget* screen, const char* name) {
+        QCCandyWidget* widget = screen ? screen->FindChild(name, true) : nullptr;
+        if (!widget) {
+            ADD_FAILURE() << "no " << name;
+            return false;
+        }
+        if (!Wait([widget] { return widget->IsVisible() && !widget->IsShowPending(); }, 300,
+                  std::string(name) + " on screen"))
+            return false;
+        return driver->Step(40) && ClickWidget(*driver, widget);
+    }
+    bool SkipSplash() {
+        if (!Wait([this] { return Shown(QIScreenHost::kSplash); }, 100, "the splash")) return false;
+        // A click in the first second does not skip it.
+        if (!driver->Step(120)) return false;
+        driver->Click(512, 384);
+        return Wait([this] { return Shown(QIScreenHost::kMainMenu); }, 300, "the main menu");
+    }
+    QCBoard_Career* Career() const { return dynamic_cast<QCBoard_Career*>(Screen(QIScreenHost::kCareer)); }
+    QCCareerElement* Element(const std::string& levelId) const {
+        for (QCCareerElement* element : Career()->GetElements())
+            if (element->GetLevelId() == levelId) return element;
+        return nullptr;
+    }
+    bool Blinks(const std::string& levelId) const {
+        QCCandyWidget* select = Element(levelId)->FindChild("level_select", false);
+        return select && select->IsVisible();
+    }
+    bool Open(const std::string& levelId) const {
+        QCCandyWidget* button = Element(levelId)->FindChild("level_button", false);
+        return button && !button->IsDisabled();
+    }
+    size_t Medal(const std::string& levelId) const {
+        auto* medal = dynamic_cast<QCDialog*>(Element(levelId)->FindChild("level_medal", false));
+        return medal && medal->IsVisible() ? medal->GetBackground().GetCurrentFrame() : size_t(-1);
+    }
+    // The career map from the main menu, its page turned and settled.
+    bool OpenCareer() {
+        if (!Press(Screen(QIScreenHost::kMainMenu), "career_button")) return false;
+        return Wait([this] { return Shown(QIScreenHost::kCareer) && !Career()->IsScrolling(); }, 300,
+                    "the career map");
+    }
+    bool StartLevelFromMap(const std::string& levelId) {
+        if (!Press(Element(levelId), "level_button")) return false;
+        QCCandyWidget* confirm = Career()->FindChild("confirm_level", false);
+        return Wait([confirm] { return confirm->IsVisible(); }, 100, "the level's confirmation") &&
+               Press(confirm, "start_buton");
+    }
+    // A level started from the map plays once its briefing is closed.
+    bool PlayWhenBriefed(const std::string& levelId) {
+        if (!Wait([this] { return Shown(QIScreenHost::kBriefing); }, 1000, levelId + "'s briefing"))
+            return false;
+        if (GetGame()->GetLevelName() != levelId) {
+            ADD_FAILURE() << "the level is " << GetGame()->GetLevelName();
+            return false;
+        }
+        return CloseBriefing(*engine, *driver) &&
+               Wait([] { return GetGame()->IsPlaying(); }, 300, levelId + " playing");
+    }
+    LevelRecord Record(const std::string& levelId) const {
+        LevelRecord record;
+        if (!engine->GetPref().GetLevelRecord(levelId, &record)) record.levelId.clear();
+        return record;
+    }
+
+    ScopedUserFolders folders;  // both runs keep their settings here
+    std::unique_ptr<QCEngine_BW> engine;
+    std::unique_ptr<platform::TestDriver> driver;
+};
+
+TEST_F(NewPlayerRun, ANewPlayerPlaysTheFirstLevelAndFindsTheProgressKeptNextTime) {
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    SeedRandom(5);
+    ASSERT_TRUE(SkipSplash());
+
+    // No player yet: the menu asks for a name, which cannot be cancelled.
+    QCCandyWidget* input = Screen(QIScreenHost::kInputName);
+    ASSERT_TRUE(Wait([input] { return input->IsVisible(); }, 100, "the name input"));
+    EXPECT_TRUE(input->FindChild("btn_cancel", true)->IsDisabled());
+    ASSERT_TRUE(driver->Step(40));
+    driver->TypeText("Anna");
+    ASSERT_TRUE(driver->Step(2));
+    ASSERT_TRUE(Press(input, "btn_ok"));
+    ASSERT_TRUE(Wait([input] { return !input->IsVisible(); }, 100, "the name input closed"));
+    auto* userName = dynamic_cast<QCText*>(Screen(QIScreenHost::kMainMenu)->FindChild("user_name", true));
+    ASSERT_NE(userName, nullptr);
+    EXPECT_EQ(userName->GetLabel(), u"Anna");
+
+    // The player list shows the new player; back to the menu.
+    ASSERT_TRUE(Press(Screen(QIScreenHost::kMainMenu), "profile_button"));
+    QCCandyWidget* profiles = Screen(QIScreenHost::kProfiles);
+    ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kProfiles); }, 100, "the player list"));
+    auto* firstRow = dynamic_cast<QCButton*>(profiles->FindChild("list_line_1", true));
+    ASSERT_NE(firstRow, nullptr);
+    EXPECT_EQ(firstRow->GetLabel(), u"Anna");
+    ASSERT_TRUE(Press(profiles, "exit_button"));
+    ASSERT_TRUE(
+        Wait([this] { return !Screen(QIScreenHost::kProfiles)->IsVisible(); }, 100, "the list closed"));
+
+    // A new player's map: only the first level is open, and it blinks.
+    ASSERT_TRUE(OpenCareer());
+    EXPECT_FALSE(Shown(QIScreenHost::kMainMenu));
+    ASSERT_NE(Element("tutorial_level"), nullptr);
+    ASSERT_NE(Element("w01_l01"), nullptr);
+    EXPECT_TRUE(Blinks("tutorial_level"));
+    EXPECT_TRUE(Open("tutorial_level"));
+    EXPECT_FALSE(Blinks("w01_l01"));
+    EXPECT_FALSE(Open("w01_l01"));
+    EXPECT_EQ(Career()->GetCurrentPage(), 0);
+
+    // The first level asks the difficulty first; "easy" starts it.
+    ASSERT_TRUE(StartLevelFromMap("tutorial_level"));
+    QCCandyWidget* difficulty = Career()->GetDifficultyDialog();
+    ASSERT_NE(difficulty, nullptr);
+    ASSERT_TRUE(Wait([difficulty] { return difficulty->IsVisible(); }, 100, "the difficulty dialog"));
+    ASSERT_TRUE(Press(difficulty, "easy"));
+    EXPECT_EQ(engine->GetPref().GetProfile().difficult, 1);
+    ASSERT_TRUE(PlayWhenBriefed("tutorial_level"));
+    EXPECT_FALSE(Shown(QIScreenHost::kCareer));
+
+    // Played to its end by the scripted player.
+    CafePlayer play(*driver);
+    ASSERT_TRUE(play.Attach());
+    ASSERT_TRUE(play.PlayOrders(1));
+    ASSERT_TRUE(play.Wait([&] { return !play.game->IsPlaying(); }, 1500, "the first level completed"));
+    int32_t stars = play.game->GetStars(), money = play.game->GetMoney();
+    EXPECT_GE(stars, 1);
+
+    // The debriefing goes on to the next level of the map.
+    QCCandyWidget* debriefing = Screen(QIScreenHost::kDebriefing);
+    ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kDebriefing); }, 300, "the debriefing"));
+    ASSERT_TRUE(Press(debriefing, "next_level"));
+    ASSERT_TRUE(PlayWhenBriefed("w01_l01"));
+    EXPECT_EQ(Record("tutorial_level").bestStars, stars);
+    EXPECT_EQ(Record("tutorial_level").bestScore, money);
+
+    // The pause menu leaves the level after its question; the map shows the medal and the next level.
+    QCCandyWidget* hud = play.game->GetHud();
+    ASSERT_TRUE(Press(hud, "pause_button"));
+    QCCandyWidget* pause = hud->FindChild("pause_menu", true);
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(Wait([pause] { return pause->IsVisible(); }, 100, "the pause menu"));
+    ASSERT_TRUE(Press(pause, "exit_button"));
+    ASSERT_TRUE(Press(pause->FindChild("confirm", false), "ok_buton"));
+    ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kMainMenu); }, 300, "the main menu again"));
+    EXPECT_FALSE(GetGame()->IsPlaying());
+    ASSERT_TRUE(OpenCareer());
+    EXPECT_EQ(Medal("tutorial_level"), size_t(stars));
+    EXPECT_FALSE(Blinks("tutorial_level"));
+    EXPECT_TRUE(Blinks("w01_l01"));
+    EXPECT_TRUE(Open("w01_l01"));
+
+    // Back to the menu and quit after the question.
+    ASSERT_TRUE(Press(Career(), "back_button"));
+    ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kMainMenu); }, 300, "the main menu from the map"));
+    ASSERT_TRUE(Press(Screen(QIScreenHost::kMainMenu), "exit_button"));
+    QCCandyWidget* confirm = Screen(QIScreenHost::kConfirm);
+    ASSERT_TRUE(Wait([confirm] { return confirm->IsVisible(); }, 100, "the quit question"));
+    ASSERT_TRUE(Press(confirm, "ok_buton") || engine->IsShuttingDown());
+    EXPECT_TRUE(engine->IsShuttingDown());
+
+    // The second start: the same player, no name asked, the medal and the next level open.
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(SkipSplash());
+    ASSERT_TRUE(driver->Step(40));
+    EXPECT_FALSE(Screen(QIScreenHost::kInputName)->IsVisible());
+    userName = dynamic_cast<QCText*>(Screen(QIScreenHost::kMainMenu)->FindChild("user_name", true));
+    ASSERT_NE(userName, nullptr);
+    EXPECT_EQ(userName->GetLabel(), u"Anna");
+    ASSERT_TRUE(OpenCareer());
+    EXPECT_EQ(Medal("tutorial_level"), size_t(stars));
+    EXPECT_TRUE(Blinks("w01_l01"));
+    EXPECT_TRUE(Open("w01_l01"));
+    EXPECT_FALSE(Open("w01_l02"));
+}
+
+}  // namespace
