@@ -286,6 +286,7 @@ void AppBase::DrawFrame() {
     if (mDrawing || !mRenderer) return;
     DrawFrameContents();
     mRenderer->Present();
+    ++mDrawnFrameCount;
 }
 
 void AppBase::DrawFrameContents() {

@@ -87,6 +87,8 @@ class AppBase {
     bool IsWindowed() const { return mWindowed; }
     void SetWindowed(bool windowed);  // desktop full screen, letterboxed, when false
     uint64_t GetUpdateCount() const { return mUpdateCount; }
+    // Frames drawn and presented on screen since Init; a captured frame (SaveFramePng) is not one.
+    uint64_t GetDrawnFrameCount() const { return mDrawnFrameCount; }
     int GetFrameTimeMs() const { return kUpdateStepMs; }
 
     WidgetManager* GetWidgetManager() { return mWidgetManager.get(); }
@@ -114,6 +116,7 @@ class AppBase {
     bool mHeadless = false;
     bool mWindowed = true;
     uint64_t mUpdateCount = 0;
+    uint64_t mDrawnFrameCount = 0;
     std::atomic<bool> mLoadingDone{false};
     std::atomic<bool> mShutdown{false};
     std::unique_ptr<WidgetManager> mWidgetManager;

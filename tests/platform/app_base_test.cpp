@@ -317,6 +317,15 @@ TEST_F(AppBaseTest, TheFrameIsSavedAtTheLogicalSize) {
     EXPECT_TRUE(mDriver.Step());  // the screen goes on after the capture
 }
 
+TEST_F(AppBaseTest, ACapturedFrameIsNotCountedAsDrawnOnScreen) {
+    ASSERT_TRUE(mDriver.WaitForLoading());
+    uint64_t drawn = mApp.GetDrawnFrameCount();
+    EXPECT_GT(drawn, 0u);  // the first frame after loading is shown
+    TempFolder temp;
+    ASSERT_TRUE(mApp.SaveFramePng((temp.Path() / "frame.png").string()));
+    EXPECT_EQ(mApp.GetDrawnFrameCount(), drawn);
+}
+
 TEST_F(AppBaseTest, OptionsLiveUnderTheRegistryKey) {
     EXPECT_EQ(mApp.GetOptions()->GetPath(),
               (mConfig.Path() / "Quillmoor" / "BustleworkTest" / "options.ini").string());
