@@ -1,6 +1,7 @@
 // The first career level at its busiest: three riders of a cargo bike seated round the table with
 // their boxes open, both converters cooking, the press and the bowl refilling and the candy jar
-// filling up again; one play step of it, and one frame drawn and played.
+// filling up again; one play step of it, one frame drawn and played, and one frame recorded as the main
+// loop records it on every step.
 #include <benchmark/benchmark.h>
 
 #include "demo_data.h"
@@ -10,6 +11,7 @@
 #include "objects/client_sit.h"
 #include "objects/client_stand.h"
 #include "objects/converter_base.h"
+#include "platform/draw_list.h"
 #include "platform/graphics.h"
 #include "platform/image.h"
 #include "world/item.h"
@@ -98,5 +100,25 @@ void BM_DemoLevelBusiestFrameDrawn(benchmark::State& state) {
     cafe.game.Close();
 }
 BENCHMARK(BM_DemoLevelBusiestFrameDrawn)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// What the main loop does for the frame on every step, drawn or not: its calls recorded (the pick pass
+// with them) and compared with the last frame's.
+void BM_DemoLevelBusiestFrameRecorded(benchmark::State& state) {
+    BusyCafe cafe;
+    if (!cafe.ready) state.SkipWithError("the café is not busy");
+    platform::DrawList frame, last;
+    size_t calls = 0;
+    for (auto _ : state) {
+        frame.Clear();
+        platform::Graphics g(nullptr, &frame);
+        cafe.game.Paint(g);
+        benchmark::DoNotOptimize(frame.SameCalls(last));
+        calls = frame.GetCalls().size();
+        frame.Swap(last);
+    }
+    state.counters["calls"] = double(calls);
+    cafe.game.Close();
+}
+BENCHMARK(BM_DemoLevelBusiestFrameRecorded)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace

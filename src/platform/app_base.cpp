@@ -6,6 +6,7 @@
 #include <csignal>
 #include <mutex>
 
+#include "platform/draw_list.h"
 #include "platform/graphics.h"
 #include "platform/image.h"
 #include "platform/keys.h"
@@ -83,9 +84,23 @@ char16_t ControlCharacter(const SDL_Keysym& key) {
     return 0;
 }
 
+// Where the display does not say.
+constexpr int kDefaultRefreshRate = 60;
+
+int DisplayRefreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return kDefaultRefreshRate;
+}
+
 }  // namespace
 
-AppBase::AppBase() : mClock(std::make_unique<SteadyClock>()) {}
+AppBase::AppBase()
+    : mClock(std::make_unique<SteadyClock>()),
+      mFrame(std::make_unique<DrawList>()),
+      mShown(std::make_unique<DrawList>()) {}
 
 AppBase::~AppBase() {
     StopLoading();
@@ -122,6 +137,7 @@ bool AppBase::Init() {
     if (!renderer->Create(title, mWidth, mHeight, mWindowed, mHeadless)) return false;
     mRenderer = std::move(renderer);
     mWindowed = mRenderer->IsWindowed();
+    UpdateRefreshRate();
     mWidgetManager = std::make_unique<WidgetManager>(mWidth, mHeight);
     mOptions = std::make_unique<OptionsStore>(OptionsStore::DefaultPath(mRegistryKey));
     SDL_StartTextInput();
@@ -135,6 +151,20 @@ void AppBase::SetWindowed(bool windowed) {
     }
     mRenderer->SetWindowed(windowed);
     mWindowed = mRenderer->IsWindowed();
+    UpdateRefreshRate();
+    InvalidateScreen();
+}
+
+// A renderer that waits for the display refresh in its present limits the draws by itself. SDL's
+// software renderer would only sleep in the present for it; the loop's own limit does the same
+// without holding up the steps.
+void AppBase::UpdateRefreshRate() {
+    if (!mRenderer || mHeadless) return;
+    SDL_Renderer* renderer = mRenderer->GetSdlRenderer();
+    SDL_RendererInfo info;
+    bool software = SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    mVsync = !software && SDL_RenderSetVSync(renderer, 1) == 0;
+    mRefreshRate = mVsync ? 0 : DisplayRefreshRate(mRenderer->GetWindow());
 }
 
 void AppBase::Start() {
@@ -240,9 +270,24 @@ void AppBase::ProcessEvents() {
                         mWidgetManager->SetAppFocus(false);
                         OnDeactivate();
                         break;
+                    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                        UpdateRefreshRate();
+                        InvalidateScreen();
+                        break;
+                    // The window system may have lost what the window showed.
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                        InvalidateScreen();
+                        break;
                     default:
                         break;
                 }
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                InvalidateScreen();
                 break;
             default:
                 break;
@@ -272,6 +317,8 @@ int AppBase::RunDueSteps() {
         ++steps;
         ++mUpdateCount;
         UpdateFrame();
+        // Every step, drawn or not: the board's pick pass runs inside its draw.
+        if (!IsShuttingDown()) mFrameRecorded = RecordFrame(*mFrame);
     }
     if (now >= mNextStepMs) mNextStepMs = now + kUpdateStepMs;
     return steps;
@@ -283,27 +330,78 @@ void AppBase::SleepUntilNextStep() {
 }
 
 void AppBase::DrawFrame() {
-    if (mDrawing || !mRenderer) return;
-    DrawFrameContents();
+    if (mDrawing || !mRenderer || !mFrameRecorded) return;
+    if (!mRedrawNeeded && mFrame->SameCalls(*mShown)) {
+        mFrameRecorded = false;
+        return;
+    }
+    // Left for a later step, which records the frame anew.
+    if (!IsRefreshDue()) {
+        mFrameRecorded = false;
+        return;
+    }
+    DrawFrameContents(*mFrame);
     mRenderer->Present();
+    mShown->Swap(*mFrame);
+    mFrameRecorded = false;
+    mRedrawNeeded = false;
+    mLastDrawMs = mClock->NowMs();
+    ++mDrawnFrameCount;
 }
 
-void AppBase::DrawFrameContents() {
+bool AppBase::IsRefreshDue() const {
+    if (mRefreshRate <= 0 || mDrawnFrameCount == 0) return true;
+    uint64_t now = mClock->NowMs();
+    return now < mLastDrawMs || (now - mLastDrawMs) * uint64_t(mRefreshRate) >= 1000;
+}
+
+bool AppBase::RecordFrame(DrawList& frame) {
+    if (mDrawing || !mRenderer || !mWidgetManager) return false;
     mDrawing = true;
-    mRenderer->Clear();
-    Graphics screen(mRenderer.get());
-    mWidgetManager->DrawScreen(screen);
-    Graphics overlay(mRenderer.get());
-    DrawOverlay(overlay);
+    frame.Clear();
+    {
+        DrawList::Recording recording(frame);
+        Graphics screen(mRenderer.get(), &frame);
+        mWidgetManager->DrawScreen(screen);
+        Graphics overlay(mRenderer.get(), &frame);
+        DrawOverlay(overlay);
+    }
     mDrawing = false;
+    return true;
+}
+
+void AppBase::DrawFrameContents(const DrawList& frame) {
+    mRenderer->Clear();
+    frame.Replay(mRenderer.get());
+}
+
+bool AppBase::CaptureFrame(Image& out) {
+    DrawList frame;
+    if (!RecordFrame(frame) || !mRenderer->BeginCapture()) return false;
+    DrawFrameContents(frame);
+    return mRenderer->EndCapture(out);
 }
 
 bool AppBase::SaveFramePng(const std::string& path) {
-    if (mDrawing || !mRenderer || !mWidgetManager || !mRenderer->BeginCapture()) return false;
-    DrawFrameContents();
     Image frame;
-    if (!mRenderer->EndCapture(frame)) return false;
-    return frame.SavePng(path);
+    return CaptureFrame(frame) && frame.SavePng(path);
+}
+
+bool AppBase::ReadShownFrame(Image& out) {
+    SDL_Renderer* renderer = mRenderer ? mRenderer->GetSdlRenderer() : nullptr;
+    SDL_RendererInfo info;
+    int width = 0, height = 0;
+    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE) ||
+        SDL_GetRendererOutputSize(renderer, &width, &height) != 0 || width != mWidth || height != mHeight)
+        return false;
+    out.Resize(mWidth, mHeight);
+    if (out.IsEmpty() ||
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.GetPixels(), mWidth * 4) != 0) {
+        LogLine(std::string("The frame on screen could not be read back: ") + SDL_GetError());
+        return false;
+    }
+    out.MarkPixelsChanged();
+    return true;
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 
 namespace platform {
 
+class DrawList;
 class Graphics;
 class Image;
 class WidgetManager;
@@ -59,7 +60,10 @@ class AppBase {
     // Starts the resource-loading thread and runs the main loop until the close request is taken.
     void Start();
     // One pass of the main loop: events, the due update steps, a draw when due, then a sleep until the
-    // next step. Re-entrant, for code that waits on a worker thread. False once the program is closing.
+    // next step. Each step records the frame (the widgets' and the overlay's drawing calls, which runs
+    // the pick pass); the frame is drawn and presented only when its calls differ from those of the
+    // frame on screen, at most once a pass and once a display refresh. Re-entrant, for code that
+    // waits on a worker thread. False once the program is closing.
     bool UpdateAppStep();
     // The two halves of Start around its loop, for drivers that run the passes themselves.
     void StartLoading();
@@ -87,7 +91,16 @@ class AppBase {
     bool IsWindowed() const { return mWindowed; }
     void SetWindowed(bool windowed);  // desktop full screen, letterboxed, when false
     uint64_t GetUpdateCount() const { return mUpdateCount; }
+    // Frames drawn and presented on screen since Init; a captured frame (SaveFramePng) is not one.
+    uint64_t GetDrawnFrameCount() const { return mDrawnFrameCount; }
     int GetFrameTimeMs() const { return kUpdateStepMs; }
+    // Draws at most this many frames a second by the loop's clock; 0 leaves one draw a pass. Init sets
+    // the display's refresh rate when the renderer does not wait for it itself (vsync), and 0 headless,
+    // where there is no display; a test sets it to see the limit on the fake clock.
+    void SetRefreshRate(int hz) { mRefreshRate = hz > 0 ? hz : 0; }
+    int GetRefreshRate() const { return mRefreshRate; }
+    // The next pass with a step draws, whether or not the frame's calls changed.
+    void InvalidateScreen() { mRedrawNeeded = true; }
 
     WidgetManager* GetWidgetManager() { return mWidgetManager.get(); }
     OptionsStore* GetOptions() { return mOptions.get(); }
@@ -97,14 +110,24 @@ class AppBase {
 
     // Draws the current frame into an image of the logical screen size and writes it as PNG.
     bool SaveFramePng(const std::string& path);
+    // Draws the current frame anew into an image of the logical screen size, whatever the screen shows.
+    bool CaptureFrame(Image& out);
+    // The picture on screen, read back from the window: the frame last presented. Only a software
+    // renderer keeps it after the present (headless), and only a window of the logical size is read.
+    bool ReadShownFrame(Image& out);
 
   protected:
     void ProcessEvents();
     void CompleteLoadingIfDone();
     int RunDueSteps();
     void SleepUntilNextStep();
+    // The widget tree and the overlay, recorded into the list; false (nothing recorded) while a frame
+    // is being recorded already.
+    bool RecordFrame(DrawList& frame);
     void DrawFrame();
-    void DrawFrameContents();
+    void DrawFrameContents(const DrawList& frame);
+    bool IsRefreshDue() const;
+    void UpdateRefreshRate();
 
     std::string mProductName;
     std::string mProductVersion;
@@ -114,6 +137,7 @@ class AppBase {
     bool mHeadless = false;
     bool mWindowed = true;
     uint64_t mUpdateCount = 0;
+    uint64_t mDrawnFrameCount = 0;
     std::atomic<bool> mLoadingDone{false};
     std::atomic<bool> mShutdown{false};
     std::unique_ptr<WidgetManager> mWidgetManager;
@@ -127,6 +151,13 @@ class AppBase {
     bool mStepClockStarted = false;
     uint64_t mNextStepMs = 0;
     bool mDrawing = false;
+    std::unique_ptr<DrawList> mFrame;  // recorded by the last step
+    std::unique_ptr<DrawList> mShown;  // the calls of the frame on screen
+    bool mFrameRecorded = false;       // mFrame was recorded by this pass's last step
+    bool mRedrawNeeded = true;
+    bool mVsync = false;
+    int mRefreshRate = 0;
+    uint64_t mLastDrawMs = 0;
 };
 
 }  // namespace platform

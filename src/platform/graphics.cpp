@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/draw_list.h"
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/renderer.h"
@@ -39,6 +40,33 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {ClampCoord(x1), ClampCoord(y1), ClampCoord(x2 - x1), ClampCoord(y2 - y1)};
 }
 
+DrawCall ShapeCall(DrawCall::Kind kind, const Rect& rect) {
+    DrawCall call;
+    call.kind = kind;
+    call.dest = rect;
+    return call;
+}
+
+DrawCall ImageCall(DrawCall::Kind kind, Image* image, const Rect& dest, const Rect& src, bool mirror,
+                   float x = 0, float y = 0) {
+    DrawCall call;
+    call.kind = kind;
+    call.image = image;
+    call.dest = dest;
+    call.src = src;
+    call.mirror = mirror;
+    call.x = x;
+    call.y = y;
+    return call;
+}
+
+DrawCall TurnedCall(DrawCall call, float angle, float centerX, float centerY) {
+    call.angle = angle;
+    call.centerX = centerX;
+    call.centerY = centerY;
+    return call;
+}
+
 }  // namespace
 
 // A software renderer drawing straight into an image's pixels, shared by copies of a Graphics.
@@ -48,6 +76,8 @@ struct Graphics::Offscreen {
 };
 
 Graphics::Graphics(Renderer* renderer) : mRenderer(renderer) {}
+
+Graphics::Graphics(Renderer* renderer, DrawList* record) : mRenderer(renderer), mRecord(record) {}
 
 Graphics::Graphics(Image* target) : mTarget(target) {
     if (!target || target->IsEmpty()) return;
@@ -63,6 +93,7 @@ Graphics::Graphics(Image* target) : mTarget(target) {
 
 SDL_Renderer* Graphics::Target() const {
     if (mOffscreen) return mOffscreen->renderer.get();
+    if (mRecord) return nullptr;
     // The screen is drawn on the main thread only.
     return mRenderer && mRenderer->IsOwnThread() ? mRenderer->GetSdlRenderer() : nullptr;
 }
@@ -74,6 +105,19 @@ Rect Graphics::TargetClip() const {
     else if (mRenderer)
         bounds = {0, 0, mRenderer->GetWidth(), mRenderer->GetHeight()};
     return Intersect(mClip, bounds);
+}
+
+bool Graphics::Record(DrawCall call) {
+    if (!mRecord) return false;
+    if (call.image) call.imageContent = call.image->GetContentId();
+    call.color = mColor;
+    call.mode = mMode;
+    call.colorize = mColorize;
+    call.transX = mTransX;
+    call.transY = mTransY;
+    call.clip = mClip;
+    mRecord->Add(call);
+    return true;
 }
 
 void Graphics::Translate(int dx, int dy) {
@@ -142,6 +186,7 @@ void Graphics::Finish() {
 }
 
 void Graphics::FillRect(int x, int y, int w, int h) {
+    if (Record(ShapeCall(DrawCall::Kind::FillRect, {x, y, w, h}))) return;
     if (w <= 0 || h <= 0 || !PrepareShape()) return;
     SDL_Rect rect{ToTargetX(x), ToTargetY(y), ClampCoord(w), ClampCoord(h)};
     SDL_RenderFillRect(Target(), &rect);
@@ -149,6 +194,7 @@ void Graphics::FillRect(int x, int y, int w, int h) {
 }
 
 void Graphics::DrawRect(int x, int y, int w, int h) {
+    if (Record(ShapeCall(DrawCall::Kind::DrawRect, {x, y, w, h}))) return;
     if (w <= 0 || h <= 0 || !PrepareShape()) return;
     SDL_Rect rect{ToTargetX(x), ToTargetY(y), ClampCoord(w), ClampCoord(h)};
     SDL_RenderDrawRect(Target(), &rect);
@@ -156,6 +202,7 @@ void Graphics::DrawRect(int x, int y, int w, int h) {
 }
 
 void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
+    if (Record(ShapeCall(DrawCall::Kind::DrawLine, {x1, y1, x2, y2}))) return;
     if (!PrepareShape()) return;
     SDL_RenderDrawLine(Target(), ToTargetX(x1), ToTargetY(y1), ToTargetX(x2), ToTargetY(y2));
     Finish();
@@ -201,6 +248,7 @@ void Graphics::DrawScaledVisiblePart(Image* image, const Rect& to, const Rect& s
 }
 
 void Graphics::DrawImage(Image* image, const Rect& dest, const Rect& src, bool mirror) {
+    if (Record(ImageCall(DrawCall::Kind::Image, image, dest, src, mirror))) return;
     if (dest.w <= 0 || dest.h <= 0 || src.w <= 0 || src.h <= 0) return;
     SDL_Rect to{ToTargetX(dest.x), ToTargetY(dest.y), ClampCoord(dest.w), ClampCoord(dest.h)};
     // Nothing of it would show; a mirrored copy would still cost the software renderer its whole size.
@@ -220,6 +268,7 @@ void Graphics::DrawImage(Image* image, const Rect& dest, const Rect& src, bool m
 }
 
 void Graphics::DrawImageF(Image* image, float x, float y, const Rect& src) {
+    if (Record(ImageCall(DrawCall::Kind::ImageF, image, {}, src, false, x, y))) return;
     if (src.w <= 0 || src.h <= 0) return;
     SdlTexture temporary;
     SDL_Texture* texture = PrepareImage(image, temporary);
@@ -232,6 +281,9 @@ void Graphics::DrawImageF(Image* image, float x, float y, const Rect& src) {
 
 void Graphics::DrawImageRotated(Image* image, const Rect& dest, const Rect& src, float angle, float centerX,
                                 float centerY, bool mirror) {
+    if (Record(TurnedCall(ImageCall(DrawCall::Kind::ImageRotated, image, dest, src, mirror), angle, centerX,
+                          centerY)))
+        return;
     if (dest.w <= 0 || dest.h <= 0 || src.w <= 0 || src.h <= 0) return;
     // The software renderer would turn it through a scratch surface of its whole size: drawn upright.
     if (NeedsOwnScaling({0, 0, ClampCoord(dest.w), ClampCoord(dest.h)})) {
@@ -254,6 +306,9 @@ void Graphics::DrawImageRotated(Image* image, const Rect& dest, const Rect& src,
 
 void Graphics::DrawImageRotatedF(Image* image, float x, float y, const Rect& src, float angle, float centerX,
                                  float centerY) {
+    if (Record(TurnedCall(ImageCall(DrawCall::Kind::ImageRotatedF, image, {}, src, false, x, y), angle,
+                          centerX, centerY)))
+        return;
     if (src.w <= 0 || src.h <= 0) return;
     SdlTexture temporary;
     SDL_Texture* texture = PrepareImage(image, temporary);

@@ -10,9 +10,11 @@
 
 namespace platform {
 
+class DrawList;
 class Font;
 class Image;
 class Renderer;
+struct DrawCall;
 
 struct Color {
     uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -39,6 +41,9 @@ class Graphics {
   public:
     explicit Graphics(Renderer* renderer);  // the screen
     explicit Graphics(Image* target);       // off-screen, drawn by the CPU into the image's pixels
+    // The screen, with every drawing call added to the list instead of drawn (DrawList::Replay draws
+    // them). Each drawing method records itself first; one that did not would draw nothing here.
+    Graphics(Renderer* renderer, DrawList* record);
 
     void SetColor(Color color) { mColor = color; }
     Color GetColor() const { return mColor; }
@@ -77,7 +82,11 @@ class Graphics {
     void DrawString(Font& font, std::u16string_view text, int x, int y);
 
   private:
+    friend class DrawList;
     struct Offscreen;
+
+    // Adds the call with the current state to the recording; false when not recording.
+    bool Record(DrawCall call);
 
     SDL_Renderer* Target() const;
     Rect TargetClip() const;
@@ -93,6 +102,7 @@ class Graphics {
     int ToTargetY(int y) const;
 
     Renderer* mRenderer = nullptr;
+    DrawList* mRecord = nullptr;
     Image* mTarget = nullptr;
     std::shared_ptr<Offscreen> mOffscreen;  // software renderer on the target image's pixels
     Color mColor;

@@ -3,21 +3,40 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <string>
 
+#include "platform/draw_list.h"
 #include "platform/image_loader.h"
 #include "platform/log.h"
 #include "platform/renderer.h"
 
 namespace platform {
 
-Image::Image(int width, int height) {
+namespace {
+
+uint64_t NextContentId() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+Image::Image() : mContentId(NextContentId()) {}
+
+Image::Image(int width, int height) : mContentId(NextContentId()) {
     Resize(width, height);
 }
 
 Image::~Image() {
+    DrawList::ImageDestroyed(this);
     ReleaseTexture();
+}
+
+void Image::MarkPixelsChanged() {
+    mPixelsChanged = true;
+    mContentId = NextContentId();
 }
 
 uint32_t Image::GetPixel(int x, int y) const {
@@ -36,12 +55,12 @@ void Image::Resize(int width, int height) {
     mWidth = width;
     mHeight = height;
     mPixels.assign(size_t(width) * size_t(height), 0);
-    mPixelsChanged = true;
+    MarkPixelsChanged();
 }
 
 void Image::Clear() {
     std::fill(mPixels.begin(), mPixels.end(), 0u);
-    mPixelsChanged = true;
+    MarkPixelsChanged();
 }
 
 bool Image::SavePng(const std::string& path) const {

@@ -15,7 +15,7 @@ class Renderer;
 
 class Image {
   public:
-    Image() = default;
+    Image();
     Image(int width, int height);  // transparent black
     ~Image();
     Image(const Image&) = delete;
@@ -40,8 +40,11 @@ class Image {
         return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
                width * height <= kMaxPixels;
     }
-    // Call after changing pixels of an image that may already have a texture.
-    void MarkPixelsChanged() { mPixelsChanged = true; }
+    // Call after changing pixels of an image that may already have a texture, or that was drawn.
+    void MarkPixelsChanged();
+    // Changes with every change of the pixels (MarkPixelsChanged, Resize, Clear); no two images and no
+    // two contents of one image share an id, so a frame's draw list can tell a picture from the last.
+    uint64_t GetContentId() const { return mContentId; }
 
     // False (and a log line) when the image is empty or the file cannot be written.
     [[nodiscard]] bool SavePng(const std::string& path) const;
@@ -58,6 +61,7 @@ class Image {
     SdlTexture mTexture;
     Renderer* mTextureOwner = nullptr;  // the renderer that made mTexture
     bool mPixelsChanged = true;
+    uint64_t mContentId;
 };
 
 }  // namespace platform

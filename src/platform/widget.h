@@ -100,7 +100,8 @@ class Widget {
     virtual void Update() {}
     // Local coordinates; the graphics is translated to the widget and clipped to it.
     virtual void Draw(Graphics& g) {}
-    // Asks for a redraw; the screen is redrawn every frame, so this only tells derived widgets.
+    // Asks for a redraw. A frame is drawn whenever its drawing calls differ from the last one's, so
+    // this only tells derived widgets, which may drop an image they keep.
     virtual void MarkDirty() {}
 
     // Mouse coordinates are local to the widget.

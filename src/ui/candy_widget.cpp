@@ -213,7 +213,10 @@ void QCCandyWidget::Tick() {
     int height = SaturateToInt32(float(mLogical.h) * s * p);
     platform::Widget::Resize(x, y, width, height);
     platform::Widget::Update();
-    MarkDirty();
+    // The framework's redraw request only: a widget that keeps an image of its own (the edit box's
+    // text) is told of its own changes, so an unchanged image keeps its content and the frame is not
+    // drawn again.
+    platform::Widget::MarkDirty();
 }
 
 void QCCandyWidget::SetRect(int x, int y, int width, int height) {

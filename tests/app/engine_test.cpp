@@ -58,6 +58,7 @@
 #include "ui/widget_type_registry.h"
 #include "world/board_game.h"
 #include "world/item.h"
+#include "world/pick_manager.h"
 
 namespace {
 
@@ -1247,6 +1248,203 @@ TEST_F(RunningEngine, TheProfileScreensAreDrawnAndANewPlayerIsTypedIn) {
     ASSERT_TRUE(ClickWidget(driver, difficult->FindChild("normal", false), 40));
     EXPECT_FALSE(difficult->IsVisible());
     EXPECT_EQ(engine.GetPref().GetProfile().difficult, 2);
+}
+
+}  // namespace
+
+namespace {
+
+std::string Hex(uint32_t colour) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%06X", colour & 0xFFFFFFu);
+    return text;
+}
+
+// Drawing only when the picture changes, on the demo's own screens.
+class DrawnFrames : public FirstScreens {
+  protected:
+    // Steps until a stretch of that many steps has drawn nothing; false when none comes in 20 s.
+    bool Settle(int stretch = 100) {
+        for (int step = 0, still = 0; step < 2000; ++step) {
+            uint64_t drawn = engine.GetDrawnFrameCount();
+            if (!driver.Step(1)) return false;
+            still = engine.GetDrawnFrameCount() == drawn ? still + 1 : 0;
+            if (still == stretch) return true;
+        }
+        return false;
+    }
+    uint64_t DrawnOver(int steps) {
+        uint64_t drawn = engine.GetDrawnFrameCount();
+        EXPECT_TRUE(driver.Step(steps));
+        return engine.GetDrawnFrameCount() - drawn;
+    }
+    // The picture on screen against the frame drawn anew now, pixel for pixel (in colour: the window
+    // keeps no alpha).
+    ::testing::AssertionResult ScreenIsCurrent() {
+        platform::Image shown, drawn;
+        if (!engine.ReadShownFrame(shown)) return ::testing::AssertionFailure() << "the screen was not read";
+        if (!engine.CaptureFrame(drawn)) return ::testing::AssertionFailure() << "no frame was drawn anew";
+        int differing = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < drawn.GetHeight(); ++y)
+            for (int x = 0; x < drawn.GetWidth(); ++x) {
+                if (((shown.GetPixel(x, y) ^ drawn.GetPixel(x, y)) & 0xFFFFFFu) == 0) continue;
+                if (differing++ == 0) firstX = x, firstY = y;
+            }
+        if (differing == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << differing << " pixels differ, the first at " << firstX << "," << firstY << ": "
+               << Hex(shown.GetPixel(firstX, firstY)) << " on screen, " << Hex(drawn.GetPixel(firstX, firstY))
+               << " anew";
+    }
+};
+
+TEST_F(DrawnFrames, TheMainMenuDrawsNothingOnceItsEffectsHaveEnded) {
+    Start(false);
+    ASSERT_TRUE(engine.GetPref().CreateProfile(u"Anna"));
+    ASSERT_TRUE(Settle());
+    uint64_t steps = engine.GetUpdateCount();
+    EXPECT_EQ(DrawnOver(200), 0u);
+    EXPECT_EQ(engine.GetUpdateCount() - steps, 200u);  // the game clock went on
+    EXPECT_TRUE(ScreenIsCurrent());
+}
+
+// The first player's name is asked for over the menu: the box's caret blinks every 41 steps, and only
+// the blinks are drawn.
+TEST_F(DrawnFrames, TheNameInputIsDrawnOnlyWhenItsCaretBlinks) {
+    Run({});
+    ASSERT_TRUE(engine.GetScreen(QCEngine_BW::kInputName)->IsVisible());
+    ASSERT_TRUE(Settle(20));
+    EXPECT_EQ(DrawnOver(410), 10u);
+    EXPECT_TRUE(ScreenIsCurrent());
+}
+
+TEST_F(DrawnFrames, APausedLevelDrawsNothing) {
+    QCHud* hud = StartDemoLevel("w01_l01");
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(ClickWidget(driver, hud->FindChild("pause_button", false), 2));
+    ASSERT_TRUE(GetGame()->IsPaused());
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(DrawnOver(200), 0u);
+    EXPECT_TRUE(GetGame()->IsPaused());
+    EXPECT_TRUE(ScreenIsCurrent());
+}
+
+// With the system pointer, the mouse over the wall changes nothing; over a button it lights the
+// button up, and that is drawn.
+TEST_F(DrawnFrames, TheMouseOverAButtonIsDrawnAndOverTheWallItIsNot) {
+    Start(false);
+    ASSERT_TRUE(engine.GetPref().CreateProfile(u"Anna"));
+    ASSERT_TRUE(Settle());
+    driver.MouseMove(20, 300);
+    EXPECT_EQ(DrawnOver(10), 0u);
+    QCCandyWidget* button = MainMenuChild("exit_button");
+    ASSERT_NE(button, nullptr);
+    driver.MouseMove(button->GetAbsX() + 40, button->GetAbsY() + 30);
+    EXPECT_GT(DrawnOver(10), 0u);
+    EXPECT_TRUE(button->IsOver());
+    EXPECT_TRUE(ScreenIsCurrent());
+}
+
+// The menu button's attention effect blinks it slowly, on and on: every step of it is drawn.
+TEST_F(DrawnFrames, ARunningEffectIsDrawnEveryStepItRuns) {
+    Start(false);
+    ASSERT_TRUE(engine.GetPref().CreateProfile(u"Anna"));
+    ASSERT_TRUE(Settle());
+    QCCandyWidget* button = MainMenuChild("exit_button");
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->RunAction("attention", false), nullptr);
+    ASSERT_TRUE(driver.Step(1));  // the run starts where the button stands: fully opaque
+    for (int step = 0; step < 240; ++step) {
+        ASSERT_GT(button->GetRunningCount(), 0u);
+        ASSERT_EQ(DrawnOver(1), 1u) << "step " << step;
+    }
+    EXPECT_TRUE(ScreenIsCurrent());
+}
+
+// The pick pass runs in the board's draw; on a still café it must run although nothing is drawn.
+// The first seconds of the level are still: the first order comes after 2 s.
+TEST_F(DrawnFrames, TheMouseOverTheCandyJarIsPickedOnAStepThatDrawsNothing) {
+    QCHud* hud = StartDemoLevel("w01_l01");
+    ASSERT_NE(hud, nullptr);
+    PickManager& picks = GetGame()->GetPickManager();
+    QCItem* jar = FindItem("candy_jar");
+    ASSERT_NE(jar, nullptr);
+    bool pickedWithoutADraw = false;
+    for (int attempt = 0; attempt < 10 && !pickedWithoutADraw; ++attempt) {
+        driver.MouseMove(600, 200);  // the floor: nothing to pick
+        ASSERT_TRUE(driver.Step(5));
+        ASSERT_EQ(picks.GetHovered(), nullptr);
+        driver.MouseMove(560, 560);  // the jar's opaque middle, picked by its pixels
+        uint64_t drawn = DrawnOver(1);
+        ASSERT_EQ(picks.GetPicked(), jar);
+        pickedWithoutADraw = drawn == 0;
+    }
+    EXPECT_TRUE(pickedWithoutADraw);
+    // The hover follows the pick, and the jar's glow is drawn.
+    EXPECT_EQ(DrawnOver(1), 1u);
+    EXPECT_EQ(picks.GetHovered(), jar);
+    EXPECT_TRUE(ScreenIsCurrent());
+}
+
+// Every screen the demo builds but the game board, shown in turn with the screens it stands on: once
+// it has settled, the picture on screen equals the frame drawn anew, and so does the frame drawn when
+// the mouse then moves over its middle.
+TEST_F(DrawnFrames, EveryScreenShowsWhatAFullRedrawDraws) {
+    Run({});
+    ASSERT_TRUE(engine.GetPref().CreateProfile(u"Anna"));
+    engine.GetScreen(QCEngine_BW::kInputName)->Hide();  // asked for as there was no player
+    int shown = 0;
+    for (int index = 0; index < QCEngine_BW::kScreenCount; ++index) {
+        auto screen = Screen(index);
+        QCCandyWidget* widget = engine.GetScreen(screen);
+        if (!widget || screen == QCEngine_BW::kGameBoard) continue;
+        std::vector<QCCandyWidget*> under;
+        for (platform::Widget* w = widget->GetParent(); w; w = w->GetParent())
+            if (auto* candy = dynamic_cast<QCCandyWidget*>(w); candy && !candy->IsVisible())
+                under.push_back(candy);
+        for (auto it = under.rbegin(); it != under.rend(); ++it) (*it)->Show();
+        widget->Show();
+        ASSERT_TRUE(Settle(20)) << widget->GetName();  // a caret blinks every half second
+        EXPECT_TRUE(ScreenIsCurrent()) << widget->GetName();
+        driver.MouseMove(widget->GetAbsX() + widget->GetWidth() / 2,
+                         widget->GetAbsY() + widget->GetHeight() / 2);
+        ASSERT_TRUE(driver.Step(3));
+        EXPECT_TRUE(ScreenIsCurrent()) << widget->GetName() << " under the mouse";
+        driver.MouseMove(0, 0);
+        widget->Hide();
+        for (QCCandyWidget* candy : under) candy->Hide();
+        ASSERT_TRUE(Settle(20)) << widget->GetName() << " hidden";
+        ++shown;
+    }
+    EXPECT_GE(shown, 12);
+}
+
+// A level in play, its pause menu with the restart question, and its debriefing: the picture on
+// screen is the frame drawn anew, step after step in play and after the skipped stretches around it.
+TEST_F(DrawnFrames, TheLevelsScreensShowWhatAFullRedrawDraws) {
+    QCHud* hud = StartDemoLevel("w01_l01");
+    ASSERT_NE(hud, nullptr);
+    QCGame_FrostelCasual* game = GetGame();
+    for (int step = 0; step < 400; step += 20) {
+        ASSERT_TRUE(driver.Step(20));
+        ASSERT_TRUE(ScreenIsCurrent()) << "in play, step " << step;
+    }
+    BBoard_Pause* pause = hud->GetPauseMenu();
+    ASSERT_TRUE(ClickWidget(driver, hud->FindChild("pause_button", false), 2));
+    ASSERT_TRUE(Settle(20));
+    EXPECT_TRUE(ScreenIsCurrent()) << "paused";
+    ASSERT_TRUE(ClickWidget(driver, pause->FindChild("restart_button", false), 2));
+    ASSERT_TRUE(pause->GetRestartConfirm()->IsVisible());
+    ASSERT_TRUE(Settle(20));
+    EXPECT_TRUE(ScreenIsCurrent()) << "asked to restart";
+    ASSERT_TRUE(ClickWidget(driver, pause->GetRestartConfirm()->FindChild("cancel_buton", false), 2));
+    ASSERT_TRUE(Settle(20));
+    EXPECT_TRUE(ScreenIsCurrent()) << "paused again";
+    game->AddMoney(120);
+    game->EndLevel();
+    ASSERT_TRUE(Settle(20));
+    ASSERT_TRUE(engine.GetScreen(QCEngine_BW::kDebriefing)->IsVisible());
+    EXPECT_TRUE(ScreenIsCurrent()) << "debriefed";
 }
 
 }  // namespace

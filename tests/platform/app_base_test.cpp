@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "platform/image.h"
 #include "platform/image_loader.h"
 #include "platform/options_store.h"
+#include "platform/renderer.h"
 #include "platform/test_driver.h"
 #include "platform/widget.h"
 #include "platform/widget_manager.h"
@@ -66,8 +69,18 @@ class TestApp : public AppBase {
             UpdateAppStep();  // sleeps up to the next step
             UpdateAppStep();  // runs it, and must not draw inside this draw
         }
-        g.SetColor({255, 0, 0, 255});
-        g.FillRect(10, 10, 20, 20);
+        g.SetColor(color);
+        g.SetDrawMode(mode);
+        int shift = moving ? int(GetUpdateCount() % 100) : 0;
+        g.FillRect(squareX + shift, 10, 20, 20);
+        if (image) g.DrawImage(image, 100, 100);
+        if (temporaryImage) {
+            // Drawn, then freed before the frame is: as a cache that fills up in the middle of a frame.
+            auto temporary = std::make_unique<Image>(4, 4);
+            std::fill_n(temporary->GetPixels(), 16, 0xFF00FF00u);
+            temporary->MarkPixelsChanged();
+            g.DrawImage(temporary.get(), 200, 100);
+        }
         drawing = false;
     }
     void OnActivate() override { ++activations; }
@@ -83,6 +96,13 @@ class TestApp : public AppBase {
     std::thread::id loaderThread, completedThread;
     int completedCount = 0;
     bool waitInUpdate = false, waiting = false, waitInDraw = false, drawing = false;
+    // The overlay: a square, an image, a short-lived image.
+    bool moving = false;  // the square moves on every step
+    int squareX = 10;
+    Color color{255, 0, 0, 255};
+    DrawMode mode = DrawMode::Normal;
+    Image* image = nullptr;
+    bool temporaryImage = false;
     int draws = 0, nestedDraws = 0, activations = 0, deactivations = 0;
 };
 
@@ -117,12 +137,15 @@ TEST_F(AppBaseTest, OneStepPerTenMillisecondsAndNoBusyWait) {
 
 TEST_F(AppBaseTest, AStallCatchesUpABoundedNumberOfSteps) {
     ASSERT_TRUE(mDriver.WaitForLoading());
+    mApp.moving = true;
     uint64_t steps = mApp.GetUpdateCount();
     int draws = mApp.draws;
+    uint64_t drawn = mApp.GetDrawnFrameCount();
     mDriver.GetClock().Advance(2000);
     mDriver.Step();
     EXPECT_EQ(mApp.GetUpdateCount() - steps, uint64_t(AppBase::kMaxCatchUpSteps));
-    EXPECT_EQ(mApp.draws - draws, 1);
+    EXPECT_EQ(mApp.draws - draws, AppBase::kMaxCatchUpSteps);  // each step records its frame
+    EXPECT_EQ(mApp.GetDrawnFrameCount() - drawn, 1u);          // and one frame is drawn
     mDriver.Step(10);  // the rest was dropped: back to one step a pass
     EXPECT_EQ(mApp.GetUpdateCount() - steps, uint64_t(AppBase::kMaxCatchUpSteps) + 10);
 }
@@ -315,6 +338,104 @@ TEST_F(AppBaseTest, TheFrameIsSavedAtTheLogicalSize) {
     EXPECT_EQ(frame->GetPixel(5, 5), 0xFF000000u);
     EXPECT_EQ(frame->GetPixel(30, 15), 0xFF000000u);
     EXPECT_TRUE(mDriver.Step());  // the screen goes on after the capture
+}
+
+TEST_F(AppBaseTest, ACapturedFrameIsNotCountedAsDrawnOnScreen) {
+    ASSERT_TRUE(mDriver.WaitForLoading());
+    uint64_t drawn = mApp.GetDrawnFrameCount();
+    EXPECT_GT(drawn, 0u);  // the first frame after loading is shown
+    TempFolder temp;
+    ASSERT_TRUE(mApp.SaveFramePng((temp.Path() / "frame.png").string()));
+    EXPECT_EQ(mApp.GetDrawnFrameCount(), drawn);
+}
+
+TEST_F(AppBaseTest, AFrameLikeTheOneOnScreenIsNotDrawnButEveryStepRecordsIt) {
+    ASSERT_TRUE(mDriver.WaitForLoading());
+    ASSERT_TRUE(mDriver.Step());
+    uint64_t drawn = mApp.GetDrawnFrameCount();
+    int recorded = mApp.draws;
+    ASSERT_TRUE(mDriver.Step(100));
+    EXPECT_EQ(mApp.GetDrawnFrameCount(), drawn);
+    EXPECT_EQ(mApp.draws - recorded, 100);  // what runs inside the draw still runs every step
+    mApp.moving = true;
+    ASSERT_TRUE(mDriver.Step(10));
+    EXPECT_EQ(mApp.GetDrawnFrameCount() - drawn, 10u);
+}
+
+// Each change of what a frame draws is drawn at the next step, once.
+TEST_F(AppBaseTest, EveryChangeOfTheDrawingCallsIsDrawn) {
+    Image picture(8, 8);
+    const struct {
+        const char* name;
+        std::function<void(TestApp&)> change;
+    } cases[] = {
+        {"position", [](TestApp& app) { app.squareX += 1; }},
+        {"colour", [](TestApp& app) { app.color.g = 40; }},
+        {"alpha", [](TestApp& app) { app.color.a = 128; }},
+        {"draw mode", [](TestApp& app) { app.mode = DrawMode::Additive; }},
+        {"an image shown", [&picture](TestApp& app) { app.image = &picture; }},
+        {"its pixels", [&picture](TestApp& app) { picture.MarkPixelsChanged(); }},
+        {"its size", [&picture](TestApp& app) { picture.Resize(9, 9); }},
+        {"its pixels cleared", [&picture](TestApp& app) { picture.Clear(); }},
+        {"the image gone", [](TestApp& app) { app.image = nullptr; }},
+    };
+    ASSERT_TRUE(mDriver.WaitForLoading());
+    ASSERT_TRUE(mDriver.Step(2));
+    for (const auto& c : cases) {
+        uint64_t drawn = mApp.GetDrawnFrameCount();
+        c.change(mApp);
+        ASSERT_TRUE(mDriver.Step(5));
+        EXPECT_EQ(mApp.GetDrawnFrameCount() - drawn, 1u) << c.name;
+    }
+}
+
+TEST_F(AppBaseTest, AnExposedWindowIsDrawnAgain) {
+    ASSERT_TRUE(mDriver.WaitForLoading());
+    ASSERT_TRUE(mDriver.Step(2));
+    uint64_t drawn = mApp.GetDrawnFrameCount();
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.windowID = SDL_GetWindowID(mApp.GetRenderer()->GetWindow());
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&exposed);
+    ASSERT_TRUE(mDriver.Step(5));
+    EXPECT_EQ(mApp.GetDrawnFrameCount() - drawn, 1u);
+}
+
+TEST_F(AppBaseTest, AnImageFreedWhileItsFrameIsRecordedIsStillDrawn) {
+    ASSERT_TRUE(mDriver.WaitForLoading());
+    mApp.temporaryImage = true;
+    uint64_t drawn = mApp.GetDrawnFrameCount();
+    ASSERT_TRUE(mDriver.Step());
+    EXPECT_EQ(mApp.GetDrawnFrameCount() - drawn, 1u);
+    Image shown;
+    ASSERT_TRUE(mApp.ReadShownFrame(shown));
+    EXPECT_EQ(shown.GetPixel(201, 101) & 0xFFFFFFu, 0x00FF00u);
+    EXPECT_EQ(shown.GetPixel(15, 15) & 0xFFFFFFu, 0xFF0000u);
+}
+
+// At 60 Hz a step of 10 ms may draw only every other step; a frame left undrawn is drawn at the
+// next step that may.
+TEST_F(AppBaseTest, NoTwoFramesAreDrawnInOneDisplayRefresh) {
+    ASSERT_TRUE(mDriver.WaitForLoading());
+    EXPECT_EQ(mApp.GetRefreshRate(), 0);  // headless: no display to wait for
+    mApp.SetRefreshRate(60);
+    mApp.moving = true;
+    std::vector<uint64_t> drawnAt;
+    for (int step = 0; step < 100; ++step) {
+        uint64_t drawn = mApp.GetDrawnFrameCount();
+        ASSERT_TRUE(mDriver.Step());
+        if (mApp.GetDrawnFrameCount() > drawn) drawnAt.push_back(mDriver.GetClock().NowMs());
+    }
+    EXPECT_EQ(drawnAt.size(), 50u);
+    for (size_t i = 1; i < drawnAt.size(); ++i) EXPECT_GE((drawnAt[i] - drawnAt[i - 1]) * 60, 1000u) << i;
+
+    mApp.moving = false;
+    mApp.squareX = 500;  // one change, drawn when the refresh allows
+    ASSERT_TRUE(mDriver.Step(3));
+    Image shown;
+    ASSERT_TRUE(mApp.ReadShownFrame(shown));
+    EXPECT_EQ(shown.GetPixel(505, 15) & 0xFFFFFFu, 0xFF0000u);
 }
 
 TEST_F(AppBaseTest, OptionsLiveUnderTheRegistryKey) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/draw_list.h"
 #include "platform/image.h"
 #include "platform/renderer.h"
 
@@ -31,8 +32,11 @@ std::unique_ptr<Image> Solid(int w, int h, uint32_t argb) {
     return image;
 }
 
-// Each drawing test runs on the screen (read back from a capture) and on an off-screen image.
-class GraphicsTest : public ::testing::TestWithParam<bool> {
+enum class Target { Screen, Offscreen, Recorded };
+
+// Each drawing test runs on the screen (read back from a capture), on an off-screen image, and
+// recorded into a draw list that is then drawn on the screen.
+class GraphicsTest : public ::testing::TestWithParam<Target> {
   protected:
     void SetUp() override {
         if (Offscreen()) {
@@ -44,15 +48,19 @@ class GraphicsTest : public ::testing::TestWithParam<bool> {
         ASSERT_TRUE(mRenderer.Create("graphics test", 1024, 768, true, true));
         ASSERT_TRUE(mRenderer.BeginCapture());
         mRenderer.Clear();
-        mGraphics = std::make_unique<Graphics>(&mRenderer);
+        if (GetParam() == Target::Recorded)
+            mGraphics = std::make_unique<Graphics>(&mRenderer, &mList);
+        else
+            mGraphics = std::make_unique<Graphics>(&mRenderer);
     }
 
-    bool Offscreen() const { return GetParam(); }
+    bool Offscreen() const { return GetParam() == Target::Offscreen; }
     Graphics& G() { return *mGraphics; }
 
     // The drawn pixels; call once, after drawing.
     const Image& Result() {
         if (!Offscreen()) {
+            mList.Replay(&mRenderer);
             mFrame = std::make_unique<Image>();
             EXPECT_TRUE(mRenderer.EndCapture(*mFrame));
             return *mFrame;
@@ -61,6 +69,7 @@ class GraphicsTest : public ::testing::TestWithParam<bool> {
     }
 
     Renderer mRenderer;
+    DrawList mList;
     std::unique_ptr<Image> mTarget;
     std::unique_ptr<Image> mFrame;
     std::unique_ptr<Graphics> mGraphics;
@@ -231,8 +240,20 @@ TEST_P(GraphicsTest, HugeImagesOnTheTargetStillDrawPlainMirroredAndTurned) {
     EXPECT_EQ(Rgb(out.GetPixel(210, 10)), Rgb(kRed));
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, GraphicsTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Offscreen" : "Screen"; });
+std::string TargetName(const ::testing::TestParamInfo<Target>& info) {
+    switch (info.param) {
+        case Target::Screen:
+            return "Screen";
+        case Target::Offscreen:
+            return "Offscreen";
+        case Target::Recorded:
+            return "Recorded";
+    }
+    return "";
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, GraphicsTest,
+                         ::testing::Values(Target::Screen, Target::Offscreen, Target::Recorded), TargetName);
 
 TEST(Graphics, DrawingIntoAnImageRefreshesItsScreenTexture) {
     Renderer renderer;
