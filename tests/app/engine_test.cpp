@@ -1264,8 +1264,8 @@ std::string Hex(uint32_t colour) {
 class DrawnFrames : public FirstScreens {
   protected:
     // Steps until a stretch of that many steps has drawn nothing; false when none comes in 20 s.
-    bool Settle(int stretch = 100) {
-        for (int step = 0, still = 0; step < 2000; ++step) {
+    bool Settle(int stretch = 100, int limit = 2000) {
+        for (int step = 0, still = 0; step < limit; ++step) {
             uint64_t drawn = engine.GetDrawnFrameCount();
             if (!driver.Step(1)) return false;
             still = engine.GetDrawnFrameCount() == drawn ? still + 1 : 0;
@@ -1273,6 +1273,9 @@ class DrawnFrames : public FirstScreens {
         }
         return false;
     }
+    // A screen whose effect loops (the career map's blinking ring) never settles; it is drawn on
+    // every step instead.
+    bool SettleOrKeepDrawing(int stretch) { return Settle(stretch, 300) || DrawnOver(50) == 50; }
     uint64_t DrawnOver(int steps) {
         uint64_t drawn = engine.GetDrawnFrameCount();
         EXPECT_TRUE(driver.Step(steps));
@@ -1404,7 +1407,7 @@ TEST_F(DrawnFrames, EveryScreenShowsWhatAFullRedrawDraws) {
                 under.push_back(candy);
         for (auto it = under.rbegin(); it != under.rend(); ++it) (*it)->Show();
         widget->Show();
-        ASSERT_TRUE(Settle(20)) << widget->GetName();  // a caret blinks every half second
+        ASSERT_TRUE(SettleOrKeepDrawing(20)) << widget->GetName();  // a caret blinks every half second
         EXPECT_TRUE(ScreenIsCurrent()) << widget->GetName();
         driver.MouseMove(widget->GetAbsX() + widget->GetWidth() / 2,
                          widget->GetAbsY() + widget->GetHeight() / 2);
