@@ -61,6 +61,9 @@ QCCandyWidget* QCBoard_Career::GetDifficultyDialog() {
 }
 
 void QCBoard_Career::OnBeforeShow() {
+    // A page turn left running when the map hid ends first, so that the refresh below starts from
+    // a page of the list.
+    if (mScrolling) endScroll();
     mElements.clear();
     std::vector<QCCandyWidget*> widgets;
     CollectDescendants(widgets);
@@ -137,7 +140,10 @@ void QCBoard_Career::scrollStep() {
     float share = mScrollTime > 0.0f ? mScrollElapsed / mScrollTime : 1.0f;
     int moved = int(std::trunc(std::sin(share * kQuarterTurn) * float(kPageWidth)));
     placePages(mScrollRight ? -moved : moved);
-    if (!ends) return;
+    if (ends) endScroll();
+}
+
+void QCBoard_Career::endScroll() {
     mPage += mScrollRight ? 1 : -1;
     mScrolling = false;
     placePages(0);

@@ -53,6 +53,8 @@ class QCBoard_Career : public QCDialog, public QIDifficultDialogReceiver, public
     void readDescription(XmlNode description);
     void startScroll(bool right);
     void scrollStep();
+    // One page on in the scroll's direction, the pages in place.
+    void endScroll();
     // Page i's panel at (i - current page) * 1024 + offset.
     void placePages(int offset);
     void updateButtons();

@@ -390,6 +390,44 @@ TEST_F(CareerTest, ANextLevelOnAPageThatIsNoneOfTheMapsKeepsTheCurrentPage) {
     EXPECT_EQ(PageX("page_3"), 0);
 }
 
+// A level started, or the map left, while a page turns: shown again, the map stands on a page of
+// its own, never past the last one.
+TEST_F(CareerTest, APageTurnLeftRunningWhenTheMapHidesEndsBeforeItOpensAgain) {
+    const struct {
+        const char* name;
+        bool startLevel;     // else the back button
+        const char* opened;  // the level open when the map shows again, null for none
+        int page;
+    } cases[] = {
+        {"a level started, the next one on the last page", true, "w02_l01", 2},
+        {"back to the menu, the next level on the first page", false, "tutorial_level", 0},
+        {"back to the menu, no level to play", false, nullptr, 1},
+    };
+    for (const auto& c : cases) {
+        pref().ResetProfile(u"Anna");
+        pref().GetProfile().difficult = 1;
+        Open();
+        ASSERT_EQ(mMap->GetCurrentPage(), 0) << c.name;
+        Click(mMap.get(), "levels_right_button");
+        for (int i = 0; i < 5; ++i) mMap->Tick();
+        ASSERT_TRUE(mMap->IsScrolling()) << c.name;
+        if (c.startLevel) {
+            mMap->ChooseLevel("tutorial_level");
+        } else {
+            Click(mMap.get(), "back_button");
+        }
+        ASSERT_FALSE(mMap->IsVisible()) << c.name;
+        if (!c.opened || std::string(c.opened) != "tutorial_level") Record("tutorial_level", 3, 1);
+        if (c.opened && std::string(c.opened) != "tutorial_level") Record(c.opened, 1, 0);
+        Open();
+        Scroll();
+        EXPECT_EQ(mMap->GetCurrentPage(), c.page) << c.name;
+        EXPECT_EQ(PageX(mMap->GetPageNames()[size_t(c.page)]), 0) << c.name;
+        EXPECT_EQ(Disabled("levels_left_button"), c.page == 0) << c.name;
+        EXPECT_EQ(Disabled("levels_right_button"), c.page == 2) << c.name;
+    }
+}
+
 TEST_F(CareerTest, ALevelsButtonOpensItsConfirmationWithItsTexts) {
     Record("w01_l02", 1, 0);
     Open();
