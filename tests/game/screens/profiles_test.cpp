@@ -333,6 +333,33 @@ TEST_F(ProfilesTest, AProfileThatFailsToLoadShowsTheErrorDialog) {
     EXPECT_EQ(FileOwner(u"Anna"), u"Anna");
 }
 
+// The player in use deleted, and the one who should take over does not load: the same as a player
+// who fails to load when selected.
+TEST_F(ProfilesTest, APlayerWhoFailsToTakeOverAfterADeleteShowsTheErrorDialog) {
+    const struct {
+        int current;  // deleted too
+        const char16_t* broken;
+    } cases[] = {{1, u"Anna"}, {0, u"Bert"}};
+    for (const auto& c : cases) {
+        for (const char16_t* name : {u"Anna", u"Bert", u"Carl"}) ASSERT_TRUE(pref().CreateProfile(name));
+        ASSERT_TRUE(pref().LoadProfile(c.current));
+        fs::resize_file(GetProfilePath(c.broken), kProfileSize / 2);
+        mProfiles->Show();
+        Click(mProfiles.get(), "delete_button");
+        Click(mProfiles->GetConfirmDelete(), "ok_buton");
+        EXPECT_EQ(pref().GetProfileCount(), 2) << c.current;
+        EXPECT_EQ(pref().GetCurrentProfile(), -1) << c.current;
+        EXPECT_EQ(pref().GetPlayerName(), u"unknown") << c.current;
+        ASSERT_TRUE(mError->IsVisible()) << c.current;
+        EXPECT_EQ(mVariables->ExpandText(u"%profile_name%"), c.broken) << c.current;
+        EXPECT_EQ(mProfiles->GetSelected(), mProfiles->GetFirst()) << c.current;
+        mError->Hide();
+        mProfiles->Hide();
+        for (const char16_t* name : {u"Anna", u"Bert", u"Carl"}) fs::remove(GetProfilePath(name));
+        while (pref().GetProfileCount() > 0) ASSERT_TRUE(pref().DeleteProfile(0));
+    }
+}
+
 TEST_F(ProfilesTest, TheNameInputLetsThroughOnlyANewNameOfNineAllowedCharacters) {
     ASSERT_TRUE(pref().CreateProfile(u"Anna"));
     const struct {
