@@ -333,9 +333,23 @@ TEST_F(ProfilesTest, AProfileThatFailsToLoadShowsTheErrorDialog) {
     EXPECT_EQ(FileOwner(u"Anna"), u"Anna");
 }
 
-// The player in use deleted, and the one who should take over does not load: the same as a player
-// who fails to load when selected.
+// With no player in use a delete hands over to nobody. The player in use deleted, and the one who
+// should take over does not load: the same as a player who fails to load when selected.
 TEST_F(ProfilesTest, APlayerWhoFailsToTakeOverAfterADeleteShowsTheErrorDialog) {
+    for (const char16_t* name : {u"Anna", u"Bert"}) ASSERT_TRUE(pref().CreateProfile(name));
+    pref().ResetProfile(u"unknown");
+    pref().ClearCurrentProfile();
+    mProfiles->Show();
+    Click(mProfiles.get(), "list_line_2");
+    Click(mProfiles.get(), "delete_button");
+    Click(mProfiles->GetConfirmDelete(), "ok_buton");
+    EXPECT_EQ(pref().GetProfileCount(), 1);
+    EXPECT_EQ(pref().GetCurrentProfile(), -1);
+    EXPECT_EQ(pref().GetPlayerName(), u"unknown");
+    EXPECT_FALSE(mError->IsVisible());
+    mProfiles->Hide();
+    ASSERT_TRUE(pref().DeleteProfile(0));
+
     const struct {
         int current;  // deleted too
         const char16_t* broken;
@@ -355,7 +369,6 @@ TEST_F(ProfilesTest, APlayerWhoFailsToTakeOverAfterADeleteShowsTheErrorDialog) {
         EXPECT_EQ(mProfiles->GetSelected(), mProfiles->GetFirst()) << c.current;
         mError->Hide();
         mProfiles->Hide();
-        for (const char16_t* name : {u"Anna", u"Bert", u"Carl"}) fs::remove(GetProfilePath(name));
         while (pref().GetProfileCount() > 0) ASSERT_TRUE(pref().DeleteProfile(0));
     }
 }
