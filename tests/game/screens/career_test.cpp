@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -98,11 +99,15 @@ constexpr const char* kTexts = R"(<root>
   <loc id="brief_text_w01_l02_caption" text="Evening two"/>
 </root>)";
 
-// The application's level starts, recorded.
+// The application's level starts, recorded; the unplayable levels have no board.
 class RecordingEngine : public QCEngine {
   public:
     std::vector<std::string> started;
+    std::vector<std::string> unplayable;
     void StartLevel(const std::string& levelId) override { started.push_back(levelId); }
+    bool CanStartLevel(const std::string& levelId) const override {
+        return std::find(unplayable.begin(), unplayable.end(), levelId) == unplayable.end();
+    }
 };
 
 // A page panel that notes every place it is moved to.
@@ -486,17 +491,32 @@ TEST_F(CareerTest, StartingALevelAsksTheDifficultyFirstWhileThePlayerHasNone) {
     }
 }
 
+TEST_F(CareerTest, ALevelTheGameCannotPlayLeavesTheMapAsItIs) {
+    mEngine.unplayable = {"tutorial_level"};
+    for (int32_t difficulty : {0, 2}) {
+        pref().ResetProfile(u"Anna");
+        pref().GetProfile().difficult = difficulty;
+        mMenu.ApplyVisibility(true);
+        Open();
+        mMap->ChooseLevel("tutorial_level");
+        if (difficulty == 0) Click(mDifficult, "easy");
+        EXPECT_EQ(LogCount("the level \"tutorial_level\" cannot be played"), difficulty == 0 ? 1 : 2);
+        EXPECT_TRUE(mEngine.started.empty()) << difficulty;
+        EXPECT_TRUE(mMap->IsVisible()) << difficulty;
+        EXPECT_TRUE(mMenu.IsVisible()) << difficulty;
+    }
+}
+
 TEST_F(CareerTest, TheNextLevelIsTheNextElementsWhetherOpenOrNot) {
     const struct {
         const char* chosen;
         bool found;
         const char* next;
     } cases[] = {
-        {"tutorial_level", true, "w01_l01"},
-        {"w01_l03", true, "w02_l01"},
-        {"stray", false, "stray"},
-        {"w09_l09", false, "w09_l09"},
+        {"tutorial_level", true, "w01_l01"}, {"w01_l03", true, "w02_l01"},  {"stray", false, "stray"},
+        {"w09_l09", false, "w09_l09"},       {"w01_l01", false, "w01_l01"},  // the next one cannot be played
     };
+    mEngine.unplayable = {"w01_l02"};
     pref().GetProfile().difficult = 2;
     Open();
     for (const auto& c : cases) {
@@ -510,6 +530,7 @@ TEST_F(CareerTest, TheNextLevelIsTheNextElementsWhetherOpenOrNot) {
         EXPECT_EQ(mEngine.started, started) << c.chosen;
     }
     // Played on from the second element: the chain goes on from the level it started.
+    mEngine.unplayable.clear();
     mMap->ChooseLevel("w01_l01");
     ASSERT_TRUE(mMap->PlayNextLevel());
     ASSERT_TRUE(mMap->PlayNextLevel());
