@@ -234,6 +234,8 @@ TEST_F(CareerTest, EachElementBlinksOpensAndShowsItsStarsByThePlayersRecord) {
         {"passed with one star", "w01_l02", std::array{3, 1}, false, false, true, 1},
         {"passed with two stars", "w01_l02", std::array{3, 2}, false, false, true, 2},
         {"passed with three stars", "w01_l02", std::array{3, 3}, false, false, true, 3},
+        {"more stars than a medal has", "w01_l02", std::array{3, 7}, false, false, true, 3},
+        {"fewer stars than none", "w01_l02", std::array{3, -2}, false, false, true, 0},
         {"the tutorial without a record", "tutorial_level", std::nullopt, false, true, true, 0},
         {"the tutorial passed", "tutorial_level", std::array{3, 2}, false, false, true, 2},
         {"every level open, no record", "w01_l02", std::nullopt, true, false, true, 0},
