@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -431,6 +432,28 @@ TEST_F(ProfilesTest, ANameSetAroundTheEditBoxIsRefusedAndNothingLeavesTheProfile
         files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"Anna.prf", "Stray.prf", "settings.ini"}));
+}
+
+// A settings folder that cannot be made: the new player plays this run from memory, so the name
+// input, which the first player cannot cancel, still takes a name.
+TEST_F(ProfilesTest, WithoutAProfileFolderTheNameInputStillTakesANewPlayer) {
+    for (const char* blocked : {"data", "data/Corvantis/Pexlon/Gizmoworks"}) {
+        fs::path file = mUserFolders.Data().parent_path() / blocked;
+        fs::remove_all(mUserFolders.Data());
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "not a folder";
+        std::string path;
+        ASSERT_FALSE(BuildSettingsPath(path)) << blocked;
+        EXPECT_TRUE(IsNewProfileNameValid(pref(), u"Anna")) << blocked;
+        mInput->Show();
+        Type(u"Anna");
+        EXPECT_FALSE(mInput->FindChild("btn_ok", false)->IsDisabled()) << blocked;
+        Click(mInput, "btn_ok");
+        EXPECT_FALSE(mInput->IsVisible()) << blocked;
+        EXPECT_EQ(pref().GetPlayerName(), u"Anna") << blocked;
+        EXPECT_FALSE(IsNewProfileNameValid(pref(), u"Anna")) << blocked;
+        while (pref().GetProfileCount() > 0) ASSERT_TRUE(pref().DeleteProfile(0));
+    }
 }
 
 TEST_F(ProfilesTest, TheNameInputCallsItsCloseHookOnceWhenItHides) {
