@@ -338,7 +338,28 @@ void QCEngine_BW::StartLevel(const std::string& levelId) {
         PlayLevelOnGameBoard(levelId);
     } else if (info.type == "match3" && GetScreen(kHexagonBoard)) {
         PlayLevelOnHexagonBoard(levelId);
+    } else {
+        LeaveUnplayableLevel(levelId);
     }
+}
+
+bool QCEngine_BW::CanStartLevel(const std::string& levelId) const {
+    LevelInfo info = GetLevelInfo(levelId);
+    return (info.type == "standart" && GetScreen(kGameBoard)) ||
+           (info.type == "match3" && GetScreen(kHexagonBoard));
+}
+
+// The screen that asked for the level has gone already: the menu takes over, as after a level that
+// does not load.
+void QCEngine_BW::LeaveUnplayableLevel(const std::string& levelId) {
+    if (IsShuttingDown()) return;
+    platform::LogLine("engine: level \"" + platform::Printable(levelId) +
+                      "\" has no board to play it; back to the main menu");
+    if (auto* board = dynamic_cast<QCBoard_Game*>(GetScreen(kGameBoard))) {
+        board->UnloadLevel();
+        board->ApplyVisibility(false);
+    }
+    ShowMainMenu();
 }
 
 void QCEngine_BW::PlayLevelOnGameBoard(const std::string& levelId) {

@@ -29,6 +29,7 @@ class QCEngine_BW : public QCEngine, public QIScreenHost {
     void UpdateFrame() override;
 
     void StartLevel(const std::string& levelId) override;
+    bool CanStartLevel(const std::string& levelId) const override;
     void ShowLoadScreen() override;
     void HideLoadScreen() override;
     void ShowFinalScreen() override;
@@ -57,7 +58,7 @@ class QCEngine_BW : public QCEngine, public QIScreenHost {
     // the editor switch is on.
     virtual void BuildBoards(XmlNode uiRoot);
     // Level start on the board of the level's type; called only when that board exists. A level
-    // that does not load goes back to the main menu.
+    // that does not load, or that no board plays, goes back to the main menu.
     virtual void PlayLevelOnGameBoard(const std::string& levelId);
     virtual void PlayLevelOnHexagonBoard(const std::string& levelId);
 
@@ -74,6 +75,8 @@ class QCEngine_BW : public QCEngine, public QIScreenHost {
     void KeepScreen(std::unique_ptr<QCCandyWidget> widget);
     void ShowScreen(Screen screen);
     void ShowMainMenu();
+    // A level of no known type, or whose board was not built: logged, back to the main menu.
+    void LeaveUnplayableLevel(const std::string& levelId);
     // A top-level screen shown in front of the others, with the keyboard focus.
     void ShowInFront(Screen screen);
     void HandleRequest(int32_t code);

@@ -20,4 +20,6 @@ class QIGameSlots {
     virtual void ShowOrderFocus(int value) {}
     virtual void HideOrderFocus() {}
     virtual void StartLevel(const std::string& levelId) = 0;
+    // Whether StartLevel plays the level: it has a board of its type to play it on.
+    virtual bool CanStartLevel(const std::string& levelId) const { return true; }
 };

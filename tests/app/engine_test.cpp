@@ -544,6 +544,7 @@ TEST(EngineStartLevel, LevelTypeChoosesTheBoard) {
         if (c.gameBoard) engine.screensToBuild.push_back(QCEngine_BW::kGameBoard);
         if (c.hexagonBoard) engine.screensToBuild.push_back(QCEngine_BW::kHexagonBoard);
         engine.LoadResources();  // no window needed for the level table and the boards
+        EXPECT_EQ(engine.CanStartLevel(c.level), c.gameStarts + c.hexagonStarts == 1) << c.level;
         engine.StartLevel(c.level);
         EXPECT_EQ(int(engine.gameBoardLevels.size()), c.gameStarts) << c.level;
         EXPECT_EQ(int(engine.hexagonLevels.size()), c.hexagonStarts) << c.level;
@@ -1448,6 +1449,44 @@ TEST_F(DrawnFrames, TheLevelsScreensShowWhatAFullRedrawDraws) {
     ASSERT_TRUE(Settle(20));
     ASSERT_TRUE(engine.GetScreen(QCEngine_BW::kDebriefing)->IsVisible());
     EXPECT_TRUE(ScreenIsCurrent()) << "debriefed";
+}
+
+// A level no board plays (not in the level table, no id, a hexagon level without the hexagon
+// board): chosen on the map it is not started and the map stays; started otherwise (the level
+// table's next level, the start-up switch) the main menu comes back in place of an empty screen.
+TEST_F(RunningEngine, ALevelNoBoardPlaysLeavesTheMapOrGoesBackToTheMainMenu) {
+    engine.realGameBoard = true;
+    Run({});
+    ASSERT_TRUE(engine.GetPref().CreateProfile(u"Anna"));
+    engine.GetPref().GetProfile().difficult = 2;
+    auto* career = dynamic_cast<QCBoard_Career*>(engine.GetScreen(QCEngine_BW::kCareer));
+    ASSERT_NE(career, nullptr);
+    engine.GetScreen(QCEngine_BW::kMainMenu)->Hide();
+    career->Show();
+    for (const char* level : {"no_such_level", "", "hex_01"}) {
+        ASSERT_TRUE(driver.Step(40));
+        LogCapture log;
+        career->ChooseLevel(level);
+        ASSERT_TRUE(driver.Step(40));
+        EXPECT_EQ(log.Count("cannot be played"), 1) << level << log.Text();
+        EXPECT_TRUE(Visible(QCEngine_BW::kCareer)) << level;
+        EXPECT_TRUE(Visible(QCEngine_BW::kMenuBackground)) << level;
+    }
+
+    QCBoard_Game* board = GameBoardOf(engine);
+    career->ApplyVisibility(false);
+    engine.GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
+    engine.StartLevel("w01_l01");
+    ASSERT_TRUE(CloseBriefing(engine, driver));
+    ASSERT_TRUE(board->IsPlaying());
+    LogCapture log;
+    engine.StartLevel("no_such_level");
+    ASSERT_TRUE(driver.Step(40));
+    EXPECT_EQ(log.Count("no board to play it"), 1) << log.Text();
+    EXPECT_FALSE(board->IsVisible());
+    EXPECT_TRUE(board->GetLevelName().empty());
+    EXPECT_TRUE(Visible(QCEngine_BW::kMenuBackground));
+    EXPECT_TRUE(Visible(QCEngine_BW::kMainMenu));
 }
 
 }  // namespace

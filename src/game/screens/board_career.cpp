@@ -10,6 +10,7 @@
 #include "game/screens/board_confirm_level.h"
 #include "game/screens/career_element.h"
 #include "game/screens/screen_host.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -27,6 +28,14 @@ QCCandyWidget* screen(QIScreenHost::Screen which) {
 
 void startLevel(const std::string& levelId) {
     if (QCEngine* engine = GetEngine()) engine->StartLevel(levelId);
+}
+
+// A level of the map that the game has no board for is logged and not started.
+bool canStart(const std::string& levelId) {
+    QCEngine* engine = GetEngine();
+    if (!engine || engine->CanStartLevel(levelId)) return true;
+    platform::LogLine("Career: the level \"" + platform::Printable(levelId) + "\" cannot be played");
+    return false;
 }
 
 }  // namespace
@@ -61,6 +70,9 @@ QCCandyWidget* QCBoard_Career::GetDifficultyDialog() {
 }
 
 void QCBoard_Career::OnBeforeShow() {
+    // A page turn left running when the map hid ends first, so that the refresh below starts from
+    // a page of the list.
+    if (mScrolling) endScroll();
     mElements.clear();
     std::vector<QCCandyWidget*> widgets;
     CollectDescendants(widgets);
@@ -137,7 +149,10 @@ void QCBoard_Career::scrollStep() {
     float share = mScrollTime > 0.0f ? mScrollElapsed / mScrollTime : 1.0f;
     int moved = int(std::trunc(std::sin(share * kQuarterTurn) * float(kPageWidth)));
     placePages(mScrollRight ? -moved : moved);
-    if (!ends) return;
+    if (ends) endScroll();
+}
+
+void QCBoard_Career::endScroll() {
     mPage += mScrollRight ? 1 : -1;
     mScrolling = false;
     placePages(0);
@@ -180,6 +195,8 @@ void QCBoard_Career::OnDifficultyChosen() {
 }
 
 void QCBoard_Career::startSelectedLevel() {
+    // The map stays as it is for a level that cannot start.
+    if (!canStart(mSelected)) return;
     Hide();
     if (QCCandyWidget* menu = screen(QIScreenHost::kMenuBackground)) menu->Hide();
     startLevel(mSelected);
@@ -189,7 +206,9 @@ bool QCBoard_Career::PlayNextLevel() {
     if (mElements.size() < 2) return false;
     for (size_t i = 0; i + 1 < mElements.size(); ++i) {
         if (mElements[i]->GetLevelId() != mSelected) continue;
-        mSelected = mElements[i + 1]->GetLevelId();
+        const std::string& next = mElements[i + 1]->GetLevelId();
+        if (!canStart(next)) return false;
+        mSelected = next;
         startLevel(mSelected);
         return true;
     }

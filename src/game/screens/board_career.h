@@ -31,7 +31,8 @@ class QCBoard_Career : public QCDialog, public QIDifficultDialogReceiver, public
     // Starts the level, asking the difficulty first while the player has none.
     void ChooseLevel(const std::string& levelId);
     void OnDifficultyChosen() override;
-    // Starts the level of the element after the one chosen last; false when there is none.
+    // Starts the level of the element after the one chosen last; false when there is none or the
+    // game cannot play it.
     bool PlayNextLevel() override;
 
     // Each element blinks, opens and shows its stars by the player's record of its level; the map
@@ -53,6 +54,8 @@ class QCBoard_Career : public QCDialog, public QIDifficultDialogReceiver, public
     void readDescription(XmlNode description);
     void startScroll(bool right);
     void scrollStep();
+    // One page on in the scroll's direction, the pages in place.
+    void endScroll();
     // Page i's panel at (i - current page) * 1024 + offset.
     void placePages(int offset);
     void updateButtons();

@@ -13,10 +13,11 @@ bool IsNewProfileNameValid(const QCPref& pref, const std::u16string& name) {
     if (!IsProfileNameAllowed(name) || pref.GetProfileCount() >= kNameSlots) return false;
     for (int i = 0; i < pref.GetProfileCount(); ++i)
         if (pref.GetProfileName(i) == name) return false;
-    // A file of that name that is not listed yet belongs to someone else.
+    // A file of that name that is not listed yet belongs to someone else. Without a profile folder
+    // the new player plays from memory.
     std::error_code error;
     std::string path = GetProfilePath(name);
-    return !path.empty() && !std::filesystem::exists(path, error) && !error;
+    return path.empty() || !std::filesystem::exists(path, error);
 }
 
 BBoard_InputName::BBoard_InputName(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {

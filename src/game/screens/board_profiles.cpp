@@ -170,9 +170,15 @@ void QCBoard_Profiles::selectProfile() {
         Hide();
         return;
     }
+    showLoadError();
+}
+
+void QCBoard_Profiles::showLoadError() {
+    QIScreenHost* host = GetScreenHost();
+    if (!host) return;
     mSelected = mFirst;
-    pref.ResetProfile(u"unknown");
-    pref.ClearCurrentProfile();
+    host->GetPref().ResetProfile(u"unknown");
+    host->GetPref().ClearCurrentProfile();
     showPlayerName();
     Refresh();
     ShowProfileErrorDialog(this);
@@ -191,11 +197,18 @@ void QCBoard_Profiles::deleteSelected() {
     QCPref& pref = host->GetPref();
     // The settings compact the names and keep the player in use; only a deleted current player
     // hands over, to the one before it or, for the first, to the new first.
+    bool deletedCurrent = pref.GetCurrentProfile() == mSelected;
     if (!pref.DeleteProfile(mSelected)) return;
     std::vector<ProfileImage> profiles;
     pref.ScanProfiles(profiles);
-    if (pref.GetCurrentProfile() < 0 && pref.GetProfileCount() > 0) static_cast<void>(pref.LoadProfile(0));
+    bool handedOver = pref.GetCurrentProfile() >= 0;
+    if (!handedOver && deletedCurrent && mSelected == 0 && pref.GetProfileCount() > 0)
+        handedOver = pref.LoadProfile(0);
     mSelected = mCurrent = pref.GetCurrentProfile();
+    if (deletedCurrent && !handedOver && pref.GetProfileCount() > 0) {
+        showLoadError();
+        return;
+    }
     showPlayerName();
     Refresh();
 }

@@ -54,6 +54,8 @@ class QCBoard_Profiles : public QCDialog {
     void selectProfile();
     void askDelete();
     void deleteSelected();
+    // A player that did not load: the cleared "unknown" player, no current one, the error dialog.
+    void showLoadError();
     void showPlayerName();
 
     QCCandyWidget* mCreate = nullptr;

@@ -1,5 +1,6 @@
 #include "game/screens/career_element.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/helpers.h"
@@ -61,7 +62,8 @@ void QCCareerElement::SetMedal(int32_t stars) {
         LogMessage("Warning! Текстура для медалек в окне карьеры должна содержать четыре кадра");
         return;
     }
-    if (stars >= 0) frames.SetFrame(size_t(stars));
+    // A record from the disk may hold any number: the medal shows 0 to 3 stars.
+    frames.SetFrame(size_t(std::clamp<int32_t>(stars, 0, int32_t(kMedalFrames) - 1)));
 }
 
 void QCCareerElement::OnButtonClick(platform::Widget* sender) {

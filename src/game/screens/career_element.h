@@ -29,7 +29,7 @@ class QCCareerElement : public QCDialog {
     // The button takes clicks and the medal shows.
     void Enable();
     void Disable();
-    // The medal's frame of that many stars; a medal without four frames is left as it is.
+    // The medal's frame of that many stars, 0 to 3; a medal without four frames is left as it is.
     void SetMedal(int32_t stars);
 
     const std::string& GetLevelId() const { return mLevelId; }

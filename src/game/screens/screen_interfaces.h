@@ -52,7 +52,8 @@ class QIDifficultDialogReceiver {
 class QICareerMap {
   public:
     virtual ~QICareerMap() = default;
-    // Starts the level after the one chosen on the map; false when there is none.
+    // Starts the level after the one chosen on the map; false when there is none or it cannot be
+    // played.
     virtual bool PlayNextLevel() = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -98,11 +99,15 @@ constexpr const char* kTexts = R"(<root>
   <loc id="brief_text_w01_l02_caption" text="Evening two"/>
 </root>)";
 
-// The application's level starts, recorded.
+// The application's level starts, recorded; the unplayable levels have no board.
 class RecordingEngine : public QCEngine {
   public:
     std::vector<std::string> started;
+    std::vector<std::string> unplayable;
     void StartLevel(const std::string& levelId) override { started.push_back(levelId); }
+    bool CanStartLevel(const std::string& levelId) const override {
+        return std::find(unplayable.begin(), unplayable.end(), levelId) == unplayable.end();
+    }
 };
 
 // A page panel that notes every place it is moved to.
@@ -229,6 +234,8 @@ TEST_F(CareerTest, EachElementBlinksOpensAndShowsItsStarsByThePlayersRecord) {
         {"passed with one star", "w01_l02", std::array{3, 1}, false, false, true, 1},
         {"passed with two stars", "w01_l02", std::array{3, 2}, false, false, true, 2},
         {"passed with three stars", "w01_l02", std::array{3, 3}, false, false, true, 3},
+        {"more stars than a medal has", "w01_l02", std::array{3, 7}, false, false, true, 3},
+        {"fewer stars than none", "w01_l02", std::array{3, -2}, false, false, true, 0},
         {"the tutorial without a record", "tutorial_level", std::nullopt, false, true, true, 0},
         {"the tutorial passed", "tutorial_level", std::array{3, 2}, false, false, true, 2},
         {"every level open, no record", "w01_l02", std::nullopt, true, false, true, 0},
@@ -390,6 +397,44 @@ TEST_F(CareerTest, ANextLevelOnAPageThatIsNoneOfTheMapsKeepsTheCurrentPage) {
     EXPECT_EQ(PageX("page_3"), 0);
 }
 
+// A level started, or the map left, while a page turns: shown again, the map stands on a page of
+// its own, never past the last one.
+TEST_F(CareerTest, APageTurnLeftRunningWhenTheMapHidesEndsBeforeItOpensAgain) {
+    const struct {
+        const char* name;
+        bool startLevel;     // else the back button
+        const char* opened;  // the level open when the map shows again, null for none
+        int page;
+    } cases[] = {
+        {"a level started, the next one on the last page", true, "w02_l01", 2},
+        {"back to the menu, the next level on the first page", false, "tutorial_level", 0},
+        {"back to the menu, no level to play", false, nullptr, 1},
+    };
+    for (const auto& c : cases) {
+        pref().ResetProfile(u"Anna");
+        pref().GetProfile().difficult = 1;
+        Open();
+        ASSERT_EQ(mMap->GetCurrentPage(), 0) << c.name;
+        Click(mMap.get(), "levels_right_button");
+        for (int i = 0; i < 5; ++i) mMap->Tick();
+        ASSERT_TRUE(mMap->IsScrolling()) << c.name;
+        if (c.startLevel) {
+            mMap->ChooseLevel("tutorial_level");
+        } else {
+            Click(mMap.get(), "back_button");
+        }
+        ASSERT_FALSE(mMap->IsVisible()) << c.name;
+        if (!c.opened || std::string(c.opened) != "tutorial_level") Record("tutorial_level", 3, 1);
+        if (c.opened && std::string(c.opened) != "tutorial_level") Record(c.opened, 1, 0);
+        Open();
+        Scroll();
+        EXPECT_EQ(mMap->GetCurrentPage(), c.page) << c.name;
+        EXPECT_EQ(PageX(mMap->GetPageNames()[size_t(c.page)]), 0) << c.name;
+        EXPECT_EQ(Disabled("levels_left_button"), c.page == 0) << c.name;
+        EXPECT_EQ(Disabled("levels_right_button"), c.page == 2) << c.name;
+    }
+}
+
 TEST_F(CareerTest, ALevelsButtonOpensItsConfirmationWithItsTexts) {
     Record("w01_l02", 1, 0);
     Open();
@@ -448,17 +493,32 @@ TEST_F(CareerTest, StartingALevelAsksTheDifficultyFirstWhileThePlayerHasNone) {
     }
 }
 
+TEST_F(CareerTest, ALevelTheGameCannotPlayLeavesTheMapAsItIs) {
+    mEngine.unplayable = {"tutorial_level"};
+    for (int32_t difficulty : {0, 2}) {
+        pref().ResetProfile(u"Anna");
+        pref().GetProfile().difficult = difficulty;
+        mMenu.ApplyVisibility(true);
+        Open();
+        mMap->ChooseLevel("tutorial_level");
+        if (difficulty == 0) Click(mDifficult, "easy");
+        EXPECT_EQ(LogCount("the level \"tutorial_level\" cannot be played"), difficulty == 0 ? 1 : 2);
+        EXPECT_TRUE(mEngine.started.empty()) << difficulty;
+        EXPECT_TRUE(mMap->IsVisible()) << difficulty;
+        EXPECT_TRUE(mMenu.IsVisible()) << difficulty;
+    }
+}
+
 TEST_F(CareerTest, TheNextLevelIsTheNextElementsWhetherOpenOrNot) {
     const struct {
         const char* chosen;
         bool found;
         const char* next;
     } cases[] = {
-        {"tutorial_level", true, "w01_l01"},
-        {"w01_l03", true, "w02_l01"},
-        {"stray", false, "stray"},
-        {"w09_l09", false, "w09_l09"},
+        {"tutorial_level", true, "w01_l01"}, {"w01_l03", true, "w02_l01"},  {"stray", false, "stray"},
+        {"w09_l09", false, "w09_l09"},       {"w01_l01", false, "w01_l01"},  // the next one cannot be played
     };
+    mEngine.unplayable = {"w01_l02"};
     pref().GetProfile().difficult = 2;
     Open();
     for (const auto& c : cases) {
@@ -472,6 +532,7 @@ TEST_F(CareerTest, TheNextLevelIsTheNextElementsWhetherOpenOrNot) {
         EXPECT_EQ(mEngine.started, started) << c.chosen;
     }
     // Played on from the second element: the chain goes on from the level it started.
+    mEngine.unplayable.clear();
     mMap->ChooseLevel("w01_l01");
     ASSERT_TRUE(mMap->PlayNextLevel());
     ASSERT_TRUE(mMap->PlayNextLevel());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -333,6 +334,46 @@ TEST_F(ProfilesTest, AProfileThatFailsToLoadShowsTheErrorDialog) {
     EXPECT_EQ(FileOwner(u"Anna"), u"Anna");
 }
 
+// With no player in use a delete hands over to nobody. The player in use deleted, and the one who
+// should take over does not load: the same as a player who fails to load when selected.
+TEST_F(ProfilesTest, APlayerWhoFailsToTakeOverAfterADeleteShowsTheErrorDialog) {
+    for (const char16_t* name : {u"Anna", u"Bert"}) ASSERT_TRUE(pref().CreateProfile(name));
+    pref().ResetProfile(u"unknown");
+    pref().ClearCurrentProfile();
+    mProfiles->Show();
+    Click(mProfiles.get(), "list_line_2");
+    Click(mProfiles.get(), "delete_button");
+    Click(mProfiles->GetConfirmDelete(), "ok_buton");
+    EXPECT_EQ(pref().GetProfileCount(), 1);
+    EXPECT_EQ(pref().GetCurrentProfile(), -1);
+    EXPECT_EQ(pref().GetPlayerName(), u"unknown");
+    EXPECT_FALSE(mError->IsVisible());
+    mProfiles->Hide();
+    ASSERT_TRUE(pref().DeleteProfile(0));
+
+    const struct {
+        int current;  // deleted too
+        const char16_t* broken;
+    } cases[] = {{1, u"Anna"}, {0, u"Bert"}};
+    for (const auto& c : cases) {
+        for (const char16_t* name : {u"Anna", u"Bert", u"Carl"}) ASSERT_TRUE(pref().CreateProfile(name));
+        ASSERT_TRUE(pref().LoadProfile(c.current));
+        fs::resize_file(GetProfilePath(c.broken), kProfileSize / 2);
+        mProfiles->Show();
+        Click(mProfiles.get(), "delete_button");
+        Click(mProfiles->GetConfirmDelete(), "ok_buton");
+        EXPECT_EQ(pref().GetProfileCount(), 2) << c.current;
+        EXPECT_EQ(pref().GetCurrentProfile(), -1) << c.current;
+        EXPECT_EQ(pref().GetPlayerName(), u"unknown") << c.current;
+        ASSERT_TRUE(mError->IsVisible()) << c.current;
+        EXPECT_EQ(mVariables->ExpandText(u"%profile_name%"), c.broken) << c.current;
+        EXPECT_EQ(mProfiles->GetSelected(), mProfiles->GetFirst()) << c.current;
+        mError->Hide();
+        mProfiles->Hide();
+        while (pref().GetProfileCount() > 0) ASSERT_TRUE(pref().DeleteProfile(0));
+    }
+}
+
 TEST_F(ProfilesTest, TheNameInputLetsThroughOnlyANewNameOfNineAllowedCharacters) {
     ASSERT_TRUE(pref().CreateProfile(u"Anna"));
     const struct {
@@ -391,6 +432,28 @@ TEST_F(ProfilesTest, ANameSetAroundTheEditBoxIsRefusedAndNothingLeavesTheProfile
         files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"Anna.prf", "Stray.prf", "settings.ini"}));
+}
+
+// A settings folder that cannot be made: the new player plays this run from memory, so the name
+// input, which the first player cannot cancel, still takes a name.
+TEST_F(ProfilesTest, WithoutAProfileFolderTheNameInputStillTakesANewPlayer) {
+    for (const char* blocked : {"data", "data/Corvantis/Pexlon/Gizmoworks"}) {
+        fs::path file = mUserFolders.Data().parent_path() / blocked;
+        fs::remove_all(mUserFolders.Data());
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << "not a folder";
+        std::string path;
+        ASSERT_FALSE(BuildSettingsPath(path)) << blocked;
+        EXPECT_TRUE(IsNewProfileNameValid(pref(), u"Anna")) << blocked;
+        mInput->Show();
+        Type(u"Anna");
+        EXPECT_FALSE(mInput->FindChild("btn_ok", false)->IsDisabled()) << blocked;
+        Click(mInput, "btn_ok");
+        EXPECT_FALSE(mInput->IsVisible()) << blocked;
+        EXPECT_EQ(pref().GetPlayerName(), u"Anna") << blocked;
+        EXPECT_FALSE(IsNewProfileNameValid(pref(), u"Anna")) << blocked;
+        while (pref().GetProfileCount() > 0) ASSERT_TRUE(pref().DeleteProfile(0));
+    }
 }
 
 TEST_F(ProfilesTest, TheNameInputCallsItsCloseHookOnceWhenItHides) {
