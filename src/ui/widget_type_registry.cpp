@@ -13,6 +13,8 @@
 #include "ui/slider.h"
 #include "ui/text.h"
 #include "ui/tooltip.h"
+#include "ui/ui_custom_render.h"
+#include "ui/video.h"
 
 namespace {
 
@@ -63,10 +65,10 @@ WidgetTypeRegistry& widgetTypes() {
                                                        {"tutorial", nullptr},
                                                        {"tooltip", makeDialog<QCTooltip>},
                                                        {"progress", makeWidget<QCProgress>},
-                                                       {"render", nullptr},
+                                                       {"render", makeWidget<QCUICustomRender>},
                                                        {"hex_hud", nullptr},
                                                        {"marker", nullptr},
-                                                       {"video", nullptr},
+                                                       {"video", makeWidget<QCVideo>},
                                                        {"rot_arrow", nullptr},
                                                    });
     return types;

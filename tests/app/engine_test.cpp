@@ -55,6 +55,7 @@
 #include "ui/dialog.h"
 #include "ui/edit_widget.h"
 #include "ui/text.h"
+#include "ui/video.h"
 #include "ui/widget_type_registry.h"
 #include "world/board_game.h"
 #include "world/item.h"
@@ -268,6 +269,41 @@ TEST_F(RunningEngine, DemoVideoPlaysFromTheFileBesideTheProgram) {
     videos->CopyVideoFrame(handle, &frame);
     EXPECT_EQ(frame.GetPixel(0, 0) >> 24, 0xFFu);
     videos->CloseVideo(handle);
+}
+
+// The television on the main menu's counter plays the demo clip while the menu is on screen: a grey
+// that changes from frame to frame in the top half of its screen.
+TEST_F(RunningEngine, TheMainMenuTelevisionPlaysTheDemoVideoWhileTheMenuIsOnScreen) {
+    Run({});
+    QCCandyWidget* menu = engine.GetScreen(QCEngine_BW::kMainMenu);
+    ASSERT_TRUE(Visible(QCEngine_BW::kMainMenu));
+    QCCandyWidget* tv = menu->FindChild("tv", false);
+    ASSERT_NE(tv, nullptr);
+    auto* video = dynamic_cast<QCVideo*>(tv->FindChild("tv_video", false));
+    ASSERT_NE(video, nullptr);
+    ASSERT_TRUE(driver.Step(40));  // past the menu's fade
+    EXPECT_GT(video->GetShownFrames(), 0);
+
+    TempFolder folder;
+    std::vector<int> greys;
+    for (int i = 0; i < 4; ++i) {
+        std::unique_ptr<platform::Image> frame = DrawFrame(folder.Path() / "menu.png");
+        ASSERT_NE(frame, nullptr);
+        platform::Rect screen{tv->GetX() + video->GetX(), tv->GetY() + video->GetY(), video->GetWidth(),
+                              video->GetHeight()};
+        uint32_t pixel = frame->GetPixel(screen.x + 30, screen.y + 10);
+        int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
+        EXPECT_NEAR(r, g, 3) << std::hex << pixel;
+        EXPECT_NEAR(g, b, 3) << std::hex << pixel;
+        EXPECT_GE(g, 30) << std::hex << pixel;
+        greys.push_back(g);
+        ASSERT_TRUE(driver.Step(8));  // two frames of the clip
+    }
+    for (size_t i = 1; i < greys.size(); ++i) EXPECT_NE(greys[i], greys[i - 1]) << i;
+
+    menu->ApplyVisibility(false);
+    EXPECT_EQ(video->GetVideo(), nullptr);
+    EXPECT_EQ(GetVideoManager()->GetOpenCount(), 0u);
 }
 
 TEST_F(RunningEngine, ScreensAreAttachedHiddenAndTheStartUpShowsTheMenu) {

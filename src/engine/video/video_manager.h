@@ -35,6 +35,7 @@ class VideoManager {
     void CopyVideoFrame(VideoHandle* handle, platform::Image* image);
 
     bool HasVideo(const std::string& id) const { return mFiles.count(id) != 0; }
+    size_t GetOpenCount() const { return mOpen.size(); }
 
   private:
     std::map<std::string, std::string> mFiles;
