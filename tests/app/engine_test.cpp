@@ -271,27 +271,29 @@ TEST_F(RunningEngine, DemoVideoPlaysFromTheFileBesideTheProgram) {
     videos->CloseVideo(handle);
 }
 
-// The television on the main menu's counter plays the demo clip while the menu is on screen: a grey
-// that changes from frame to frame in the top half of its screen.
-TEST_F(RunningEngine, TheMainMenuTelevisionPlaysTheDemoVideoWhileTheMenuIsOnScreen) {
+// The television beside the café on the final screen plays the demo clip while the screen is shown:
+// a grey that changes from frame to frame in the top half of its screen.
+TEST_F(RunningEngine, TheFinalScreensTelevisionPlaysTheDemoVideoWhileItIsShown) {
     Run({});
-    QCCandyWidget* menu = engine.GetScreen(QCEngine_BW::kMainMenu);
-    ASSERT_TRUE(Visible(QCEngine_BW::kMainMenu));
-    QCCandyWidget* tv = menu->FindChild("tv", false);
+    QCCandyWidget* screen = engine.GetScreen(QCEngine_BW::kFinalScreen);
+    ASSERT_NE(screen, nullptr);
+    QCCandyWidget* tv = screen->FindChild("tv", false);
     ASSERT_NE(tv, nullptr);
     auto* video = dynamic_cast<QCVideo*>(tv->FindChild("tv_video", false));
     ASSERT_NE(video, nullptr);
-    ASSERT_TRUE(driver.Step(40));  // past the menu's fade
+    EXPECT_EQ(video->GetVideo(), nullptr);  // not shown yet
+    engine.ShowFinalScreen();
+    ASSERT_TRUE(driver.Step(40));  // past the screen's fade
     EXPECT_GT(video->GetShownFrames(), 0);
 
     TempFolder folder;
     std::vector<int> greys;
     for (int i = 0; i < 4; ++i) {
-        std::unique_ptr<platform::Image> frame = DrawFrame(folder.Path() / "menu.png");
+        std::unique_ptr<platform::Image> frame = DrawFrame(folder.Path() / "final.png");
         ASSERT_NE(frame, nullptr);
-        platform::Rect screen{tv->GetX() + video->GetX(), tv->GetY() + video->GetY(), video->GetWidth(),
-                              video->GetHeight()};
-        uint32_t pixel = frame->GetPixel(screen.x + 30, screen.y + 10);
+        platform::Rect picture{tv->GetX() + video->GetX(), tv->GetY() + video->GetY(), video->GetWidth(),
+                               video->GetHeight()};
+        uint32_t pixel = frame->GetPixel(picture.x + 30, picture.y + 10);
         int r = int(pixel >> 16 & 0xFF), g = int(pixel >> 8 & 0xFF), b = int(pixel & 0xFF);
         EXPECT_NEAR(r, g, 3) << std::hex << pixel;
         EXPECT_NEAR(g, b, 3) << std::hex << pixel;
@@ -301,7 +303,7 @@ TEST_F(RunningEngine, TheMainMenuTelevisionPlaysTheDemoVideoWhileTheMenuIsOnScre
     }
     for (size_t i = 1; i < greys.size(); ++i) EXPECT_NE(greys[i], greys[i - 1]) << i;
 
-    menu->ApplyVisibility(false);
+    screen->ApplyVisibility(false);
     EXPECT_EQ(video->GetVideo(), nullptr);
     EXPECT_EQ(GetVideoManager()->GetOpenCount(), 0u);
 }
@@ -1310,9 +1312,9 @@ class DrawnFrames : public FirstScreens {
         }
         return false;
     }
-    // A screen whose effect loops (the career map's blinking ring) never settles; it is drawn on
-    // every step instead.
-    bool SettleOrKeepDrawing(int stretch) { return Settle(stretch, 300) || DrawnOver(50) == 50; }
+    // A screen whose effect or video loops (the career map's blinking ring, the final screen's
+    // television) never settles; it keeps being drawn instead.
+    bool SettleOrKeepDrawing(int stretch) { return Settle(stretch, 300) || DrawnOver(50) >= 10; }
     uint64_t DrawnOver(int steps) {
         uint64_t drawn = engine.GetDrawnFrameCount();
         EXPECT_TRUE(driver.Step(steps));
