@@ -13,6 +13,7 @@
 #include "ui/slider.h"
 #include "ui/text.h"
 #include "ui/tooltip.h"
+#include "ui/upgrade_ico.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ WidgetTypeRegistry& widgetTypes() {
                                                        {"text", makeText},
                                                        {"dialog", makeDialog<QCDialog>},
                                                        {"tutorial_dialog", nullptr},
-                                                       {"upgrade_ico", nullptr},
+                                                       {"upgrade_ico", makeDialog<QCUpgradeIco>},
                                                        {"bar", makeWidget<QCBar>},
                                                        {"list", makeWidget<QCList>},
                                                        {"scroll", makeWidget<QCScrollBar>},
