@@ -344,10 +344,21 @@ void QCGame_FrostelCasual::OnBriefingClosed() {
         mShop->Show();
         return;
     }
-    OnUpgradeShopClosed();
+    towardsPlay();
 }
 
+// An endless level's shop opens over the evening in play, paused once by the HUD: its close lifts
+// that pause and nothing more. A career level's closes on the way from the briefing to play.
 void QCGame_FrostelCasual::OnUpgradeShopClosed() {
+    if (IsEndless()) {
+        Resume();
+        return;
+    }
+    towardsPlay();
+}
+
+// After the briefing and the shop: the opening conversation, then play.
+void QCGame_FrostelCasual::towardsPlay() {
     if (mOpening.empty()) {
         AfterConversation(true);
         return;

@@ -157,6 +157,7 @@ class QCGame_FrostelCasual : public QCBoard_Game, public QILevelRules, public QI
     void startConversation(const Conversation& faces, bool opening);
     void showResult();
     void showBriefing();
+    void towardsPlay();
     bool startComic();
 
     Conversation mOpening, mClosing;
