@@ -142,7 +142,13 @@ void BBoard_Upgrade::Scroll(bool right) {
     if (mScrolling || mBuying) return;
     mScrolling = true;
     mScrollRight = right;
-    for (QCUpgradeIco* icon : mIcons) icon->RunAction(right ? "on_left_scroll" : "on_right_scroll", false);
+    bool sliding = false;
+    for (QCUpgradeIco* icon : mIcons)
+        if (icon->RunAction(right ? "on_left_scroll" : "on_right_scroll", false)) sliding = true;
+    if (sliding) return;
+    // Without a slide there is no end to wait for: the row moves on at once.
+    mScrolling = mScrollFinished = false;
+    Shift(right);
 }
 
 void BBoard_Upgrade::Shift(bool right) {

@@ -40,6 +40,9 @@ constexpr const char* kEffects = R"(<root>
   <command name="slide_right" period="0.2">
     <range type="range" from="0" to="1"><function name="offset" fromx="0" fromy="0" tox="110" toy="0"/></range>
   </command>
+  <effect name="still">
+    <action name="wave" command="slide_left"/>
+  </effect>
   <effect name="tile">
     <action name="on_left_scroll" command="slide_left"/>
     <action name="on_right_scroll" command="slide_right"/>
@@ -283,6 +286,30 @@ TEST_F(ShopTest, TheRowShowsTheShopListAndScrollsBetweenItsEnds) {
         EXPECT_EQ(shop->GetFirst(), 0) << c.name;
         EXPECT_EQ(Row(), c.row) << c.name;
         EXPECT_TRUE(Child("scrol_upgrade_left")->IsDisabled()) << c.name;
+    }
+}
+
+// Tiles without the scroll effects (no effect at all, one without them, one the library lacks) shift
+// the row at once instead of waiting for effect ends that never come.
+TEST_F(ShopTest, TilesWithoutScrollEffectsShiftTheRowAtOnce) {
+    for (const char* effect : {"", "still", "nowhere"}) {
+        Build(5, effect);
+        Level({"u1", "u2", "u3", "u4", "u5"}, 100);
+        Open();
+        Click(Child("scrol_upgrade_right"));
+        EXPECT_FALSE(shop->IsScrolling()) << effect;
+        EXPECT_EQ(shop->GetFirst(), 1) << effect;
+        Click(Child("scrol_upgrade_right"));
+        Frames(1);
+        EXPECT_EQ(shop->GetFirst(), 2) << effect;
+        EXPECT_EQ(Row(), (std::vector<std::string>{"60", "80", "100", "500", "-"})) << effect;
+        Click(Child("scrol_upgrade_left"));
+        EXPECT_EQ(shop->GetFirst(), 1) << effect;
+        // The shop still answers: a purchase after the scrolls.
+        Icon(1)->MouseEnter();
+        Click(Icon(1));
+        Click(buy->GetOkButton());
+        EXPECT_EQ(mGame->GetUpgrades().GetBought().count("u2"), 1u) << effect;
     }
 }
 
