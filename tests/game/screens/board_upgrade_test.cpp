@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,17 +50,21 @@ constexpr const char* kEffects = R"(<root>
   </effect>
 </root>)";
 
-// Six upgrades of the level, cheapest first by name: u1 40, u2 60, u3 80, u4 100, u5 500, and u6,
-// which needs u1; their endless costs are twice as much.
-const char* const kUpgradeIds[] = {"u1", "u2", "u3", "u4", "u5", "u6"};
+// The upgrades of the levels, cheapest first by name: u1 40, u2 60, u3 80, u4 100, u5 500, and u6,
+// which needs u1; their endless costs are twice as much. u7's prices are below zero, u8's the
+// dearest there are.
+const char* const kUpgradeIds[] = {"u1", "u2", "u3", "u4", "u5", "u6", "u7", "u8"};
+constexpr int32_t kDearest = std::numeric_limits<int32_t>::max();
 
 std::string Catalogue() {
     const struct {
         const char* id;
         int32_t cost;
         const char* dependence;
-    } upgrades[] = {{"u1", 40, ""},  {"u2", 60, ""},  {"u3", 80, ""},
-                    {"u4", 100, ""}, {"u5", 500, ""}, {"u6", 30, "u1"}};
+        int32_t endlessCost;
+    } upgrades[] = {{"u1", 40, "", 80},   {"u2", 60, "", 120},           {"u3", 80, "", 160},
+                    {"u4", 100, "", 200}, {"u5", 500, "", 1000},         {"u6", 30, "u1", 60},
+                    {"u7", -50, "", -50}, {"u8", kDearest, "", kDearest}};
     std::string xml;
     int x = 100;
     for (const auto& u : upgrades) {
@@ -67,8 +72,8 @@ std::string Catalogue() {
         xml += "<upgrade_flags upgrade_id=\"" + id + "\" ui_element=\"" + id + "\" ui_element_over=\"" + id +
                "_over\" dialog_ui_element=\"" + id + "_mask\" disabled_ui_element=\"" + id +
                "_off\" desc_loc_id=\"desc_" + id + "\" cost=\"" + std::to_string(u.cost) +
-               "\" endless_cost=\"" + std::to_string(2 * u.cost) + "\" dialog_pos_x=\"" + std::to_string(x) +
-               "\" dialog_pos_y=\"420\" dependence=\"" + u.dependence + "\"/>";
+               "\" endless_cost=\"" + std::to_string(u.endlessCost) + "\" dialog_pos_x=\"" +
+               std::to_string(x) + "\" dialog_pos_y=\"420\" dependence=\"" + u.dependence + "\"/>";
         x += 50;
     }
     return xml;
@@ -286,6 +291,42 @@ TEST_F(ShopTest, TheRowShowsTheShopListAndScrollsBetweenItsEnds) {
         EXPECT_EQ(shop->GetFirst(), 0) << c.name;
         EXPECT_EQ(Row(), c.row) << c.name;
         EXPECT_TRUE(Child("scrol_upgrade_left")->IsDisabled()) << c.name;
+    }
+}
+
+// A price below zero in the data is free, never money in hand; the dearest price is paid to the
+// last coin without wrapping, and one coin short it is not paid.
+TEST_F(ShopTest, PricesNeverGoBelowZeroNorWrap) {
+    const struct {
+        const char* name;
+        bool endless;
+        const char* id;
+        int32_t money;
+        std::string shown;
+        bool affordable;
+        int32_t after;
+    } cases[] = {
+        {"a price below zero", false, "u7", 100, "0", true, 100},
+        {"an endless price below zero", true, "u7", 100, "0", true, 100},
+        {"the dearest price", false, "u8", kDearest, std::to_string(kDearest), true, 0},
+        {"the dearest endless price", true, "u8", kDearest, std::to_string(kDearest), true, 0},
+        {"one coin short", true, "u8", kDearest - 1, std::to_string(kDearest), false, kDearest - 1},
+    };
+    for (const auto& c : cases) {
+        Build(5);
+        Level({c.id}, c.endless ? 0 : c.money, {}, c.endless);
+        mGame->AddMoney(-mGame->GetMoney());
+        if (c.endless) mGame->AddMoney(c.money);
+        Open();
+        EXPECT_EQ(Row()[1], c.shown) << c.name;
+        Icon(1)->MouseEnter();
+        EXPECT_EQ(PanelText("upgrade_cost_money_label"), c.shown) << c.name;
+        Click(Icon(1));
+        EXPECT_EQ(buy->GetOkButton()->IsDisabled(), !c.affordable) << c.name;
+        Click(buy->GetOkButton());
+        EXPECT_EQ(mGame->GetUpgrades().GetBought().count(c.id), c.affordable ? 1u : 0u) << c.name;
+        EXPECT_EQ(shop->GetMoney(), c.after) << c.name;
+        EXPECT_EQ(Money(), std::to_string(c.after)) << c.name;
     }
 }
 
