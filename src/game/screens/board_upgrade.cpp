@@ -2,9 +2,12 @@
 
 #include <memory>
 
+#include "engine/helpers.h"
+#include "engine/textures/texture_manager.h"
 #include "game/game.h"
 #include "game/screens/board_buy.h"
 #include "game/tutorial.h"
+#include "platform/log.h"
 #include "platform/utf.h"
 #include "ui/text.h"
 #include "ui/upgrade_ico.h"
@@ -126,11 +129,17 @@ void BBoard_Upgrade::RefreshIcons() {
         UpgradeDesc desc;
         if (!upgrades || !upgrades->FindUpgrade(list[size_t(entry)], desc)) continue;
         int32_t cost = GetCost(desc);
+        bool buyable = money >= cost && upgrades->IsDependenceMet(desc.id);
+        const std::string& normal = buyable ? desc.ui_element : desc.disabled_ui_element;
+        const std::string& over = buyable ? desc.ui_element_over : desc.disabled_ui_element;
+        // Both looked up, so that each missing picture has its line.
+        bool pictured = hasPicture(normal);
+        if (!hasPicture(over) || !pictured) {
+            icon->ApplyVisibility(false);
+            continue;
+        }
         icon->SetCost(number(cost));
-        if (money >= cost && upgrades->IsDependenceMet(desc.id))
-            icon->SetIconTextures(desc.ui_element, desc.ui_element_over);
-        else
-            icon->SetIconTextures(desc.disabled_ui_element, desc.disabled_ui_element);
+        icon->SetIconTextures(normal, over);
     }
     if (k > 0) {
         mIcons.front()->SetAlpha(0.0f);
@@ -249,14 +258,23 @@ void BBoard_Upgrade::clearPreview() {
     setMask(kPlainMask);
 }
 
+// A picture the textures lack keeps the mask as it is.
 void BBoard_Upgrade::setMask(const std::string& texture) {
-    if (!mMask) return;
+    if (!mMask || !hasPicture(texture)) return;
     FrameSequence& frames = mMask->GetBackground();
     frames.Clear();
     frames.AddFrame(texture, 0, 0, 0, 0, "");
     frames.SetFrame(0);
     if (!mMask->IsVisibleInTree()) frames.ReleaseTextures();
     showIfHidden(mMask);
+}
+
+bool BBoard_Upgrade::hasPicture(const std::string& name) {
+    TextureManager* textures = GetTextureManager();
+    if (textures && !textures->GetTexture(name).IsEmpty()) return true;
+    if (mMissing.insert(name).second)
+        LogMessage("Upgrade shop: no picture <%s>; left out", platform::Printable(name).c_str());
+    return false;
 }
 
 void BBoard_Upgrade::BuyUpgrade(const UpgradeDesc& desc) {

@@ -1,7 +1,8 @@
 // The upgrade shop ("hud_upgrade"): a sliding row of upgrade tiles with the money there is to spend,
 // the buy panel over the scene at the pointed upgrade's place, the scene's preview of that upgrade
 // through the mask picture, and the button that lets the evening begin. It opens after the briefing
-// of a career level that offers upgrades, and from the HUD of an endless level.
+// of a career level that offers upgrades, and from the HUD of an endless level. An upgrade whose
+// icon the textures lack is left out of the row, a preview they lack keeps the plain mask.
 #pragma once
 
 #include <set>
@@ -71,6 +72,8 @@ class BBoard_Upgrade : public QCDialog, public QCTutorialHelper {
     void pointerLeft();
     void clearPreview();
     void setMask(const std::string& texture);
+    // Whether the textures have the picture; each one missing is logged once.
+    bool hasPicture(const std::string& name);
 
     QCCandyWidget* mNext = nullptr;
     QCCandyWidget* mLeft = nullptr;
@@ -82,4 +85,5 @@ class BBoard_Upgrade : public QCDialog, public QCTutorialHelper {
     int mFirst = 0;
     bool mBuying = false;
     bool mScrolling = false, mScrollFinished = false, mScrollRight = false;
+    std::set<std::string> mMissing;
 };

@@ -330,6 +330,45 @@ TEST_F(ShopTest, PricesNeverGoBelowZeroNorWrap) {
     }
 }
 
+// Pictures the textures do not have: the tile of an upgrade without its icon is left out, and an
+// upgrade without its preview keeps the plain mask, each with one line; the rest of the shop works.
+TEST_F(ShopTest, AMissingPictureLeavesItsTileOrItsPreviewOutWithOneLine) {
+    std::string pictures = R"(ui_element_over="u1_over" disabled_ui_element="u1_off" desc_loc_id="desc_u1")";
+    mGame->GetUpgrades().LoadCatalogue(
+        Root("<root>" + Catalogue() + R"(<upgrade_flags upgrade_id="a_ghost" ui_element="ghost_icon" )" +
+             pictures +
+             R"( dialog_ui_element="u1_mask" cost="10" endless_cost="10"/>
+        <upgrade_flags upgrade_id="b_dark" ui_element="u1" dialog_ui_element="dark_mask" )" +
+             pictures + R"( cost="20" endless_cost="20"/></root>)"));
+    mGame->GetUpgrades().WriteUpgradeNames(mScreens.pref.GetProfile());
+    Level({"a_ghost", "b_dark", "u1"}, 100);
+    mLog.Clear();
+    Open();
+    EXPECT_EQ(Row(), (std::vector<std::string>{"-", "-", "20", "40", "-"}));
+    shop->RefreshIcons();
+    EXPECT_EQ(mLog.Count("ghost_icon"), 1) << mLog.Text();
+
+    for (int i = 0; i < 2; ++i) {
+        Icon(2)->MouseEnter();
+        EXPECT_TRUE(buy->IsVisible());
+        EXPECT_EQ(buy->GetRecord().id, "b_dark");
+        EXPECT_EQ(MaskTexture(), "upgrade_mask");
+        EXPECT_TRUE(shop->GetMask()->IsVisible());
+        Icon(2)->MouseLeave();
+    }
+    EXPECT_EQ(mLog.Count("dark_mask"), 1) << mLog.Text();
+
+    Icon(2)->MouseEnter();
+    Click(Icon(2));
+    Click(buy->GetOkButton());
+    EXPECT_EQ(mGame->GetUpgrades().GetBought().count("b_dark"), 1u);
+    EXPECT_EQ(Money(), "80");
+    EXPECT_EQ(Row(), (std::vector<std::string>{"-", "-", "40", "-", "-"}));
+    Icon(2)->MouseEnter();
+    EXPECT_EQ(MaskTexture(), "u1_mask");
+    EXPECT_EQ(mLog.Size(), 2u) << mLog.Text();
+}
+
 // Tiles without the scroll effects (no effect at all, one without them, one the library lacks) shift
 // the row at once instead of waiting for effect ends that never come.
 TEST_F(ShopTest, TilesWithoutScrollEffectsShiftTheRowAtOnce) {
