@@ -72,7 +72,8 @@ bool BBoard_Upgrade::entryOf(int icon, UpgradeDesc& desc) const {
     const QCUpgradeManager* upgrades = GetUpgradeManager();
     std::vector<std::string> list = GetShopList();
     int entry = mFirst - 1 + icon;
-    return upgrades && entry >= 0 && entry < int(list.size()) && upgrades->FindUpgrade(list[entry], desc);
+    return upgrades && entry >= 0 && entry < int(list.size()) &&
+           upgrades->FindUpgrade(list[size_t(entry)], desc);
 }
 
 void BBoard_Upgrade::OnBeforeShow() {
