@@ -16,6 +16,7 @@
 #include "game/box_color_bonuses.h"
 #include "game/hud/hud.h"
 #include "game/hud/hud_interfaces.h"
+#include "game/screens/board_upgrade.h"
 #include "game/screens/screen_host.h"
 #include "game/tutorial.h"
 #include "platform/log.h"
@@ -69,9 +70,14 @@ QCGame_FrostelCasual* GetGame() {
 }
 
 QCGame_FrostelCasual::QCGame_FrostelCasual(XmlNode uiRoot) {
-    // A board without a description (in tests) is given its HUD through SetHud. The upgrade shop is
-    // built from uiRoot once it exists; the board stays frozen until play begins.
-    if (uiRoot) SetHud(std::make_unique<QCHud>(uiRoot));
+    // A board without a description (in tests) is given its HUD through SetHud and has no shop; the
+    // board stays frozen until play begins.
+    if (uiRoot) {
+        SetHud(std::make_unique<QCHud>(uiRoot));
+        auto shop = std::make_unique<BBoard_Upgrade>(uiRoot, this);
+        shop->ApplyVisibility(false);
+        mShop = AddChild("hud_upgrade", std::move(shop));
+    }
     Pause();
     GetResults().fill(0);
     gGame = this;
@@ -332,13 +338,27 @@ void QCGame_FrostelCasual::showBriefing() {
     briefing->Show();
 }
 
+// A career level with upgrades to buy opens the shop first; its close goes on from there.
 void QCGame_FrostelCasual::OnBriefingClosed() {
-    // The upgrade shop opens here for a career level with upgrades to buy once it exists; its close
-    // calls OnUpgradeShopClosed.
-    OnUpgradeShopClosed();
+    if (mShop && !IsEndless() && HasUpgradesToBuy()) {
+        mShop->Show();
+        return;
+    }
+    towardsPlay();
 }
 
+// An endless level's shop opens over the evening in play, paused once by the HUD: its close lifts
+// that pause and nothing more. A career level's closes on the way from the briefing to play.
 void QCGame_FrostelCasual::OnUpgradeShopClosed() {
+    if (IsEndless()) {
+        Resume();
+        return;
+    }
+    towardsPlay();
+}
+
+// After the briefing and the shop: the opening conversation, then play.
+void QCGame_FrostelCasual::towardsPlay() {
     if (mOpening.empty()) {
         AfterConversation(true);
         return;

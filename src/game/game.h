@@ -19,6 +19,7 @@
 #include "game/upgrade_manager.h"
 #include "world/board_game.h"
 
+class BBoard_Upgrade;
 class QIHudIconController;
 
 struct LevelGoals {
@@ -108,6 +109,9 @@ class QCGame_FrostelCasual : public QCBoard_Game, public QILevelRules, public QI
     // order is handed out and a career level never finishes.
     void SetHud(std::unique_ptr<QCCandyWidget> hud);
     QCCandyWidget* GetHud() const { return mHud; }
+    // The upgrade shop, owned as the child "hud_upgrade"; null for a board built without a
+    // description.
+    BBoard_Upgrade* GetUpgradeShop() const { return mShop; }
     QIHudIconController* GetIconController() const { return mIcons; }
     const OrderQueue* GetOrderQueue() const { return &mOrders; }
     float GetOrderProgress() const override { return mOrders.GetProgress(); }
@@ -153,6 +157,7 @@ class QCGame_FrostelCasual : public QCBoard_Game, public QILevelRules, public QI
     void startConversation(const Conversation& faces, bool opening);
     void showResult();
     void showBriefing();
+    void towardsPlay();
     bool startComic();
 
     Conversation mOpening, mClosing;
@@ -164,7 +169,8 @@ class QCGame_FrostelCasual : public QCBoard_Game, public QILevelRules, public QI
     std::map<std::string, uint32_t> mColors;
     bool mClientLost = false;
     LevelGoals mGoals;
-    QCCandyWidget* mHud = nullptr;  // a child of the board
+    QCCandyWidget* mHud = nullptr;    // a child of the board
+    BBoard_Upgrade* mShop = nullptr;  // a child of the board
     QIHudIconController* mIcons = nullptr;
     OrderQueue mOrders;
     QCUpgradeManager mUpgrades;

@@ -1,11 +1,14 @@
 // What the game and its objects ask of the in-level tutorial: events by code, its named flags, the
-// objects it lets the player click, and the level it runs for. The tutorial manager implements it and
-// installs itself; without one every answer is the neutral one (nothing holds, everything allowed).
+// objects it lets the player click, the level it runs for, and who shows its widgets. The tutorial
+// manager implements it and installs itself; without one every answer is the neutral one (nothing
+// holds, everything allowed).
 #pragma once
 
 #include <string>
 
 #include "engine/services.h"
+
+class QCTutorialHelper;
 
 // Event codes the HUD and its order icons send.
 enum TutorialEventCode {
@@ -27,6 +30,8 @@ class QITutorial {
     virtual void BeginLevel(const std::string& levelId) = 0;
     virtual void EndLevel() = 0;
     virtual void Update() = 0;
+    // The HUD, or the upgrade shop while it is open; not owned, null for none.
+    virtual void SetHelper(QCTutorialHelper* helper) = 0;
 };
 
 inline QITutorial* GetTutorial() {

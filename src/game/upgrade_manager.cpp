@@ -101,6 +101,12 @@ void QCUpgradeManager::LoadCatalogue(XmlNode root) {
         ReadAttributeInt(node, "dialog_pos_x", desc.dialog_pos_x);
         ReadAttributeInt(node, "dialog_pos_y", desc.dialog_pos_y);
         ReadAttributeFloat(node, "stamina_modifier", desc.stamina_modifier);
+        // A price below zero would hand money out on buying.
+        if (desc.cost < 0 || desc.endless_cost < 0) {
+            LogMessage("Upgrade %s: a price below zero counts as 0", platform::Printable(desc.id).c_str());
+            desc.cost = std::max(desc.cost, 0);
+            desc.endless_cost = std::max(desc.endless_cost, 0);
+        }
         std::string id = desc.id;
         if (!mCatalogue.emplace(id, std::move(desc)).second)
             LogMessage("Upgrade desc alredy present: %s", platform::Printable(id).c_str());

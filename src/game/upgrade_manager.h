@@ -61,7 +61,7 @@ class QCUpgradeManager : public QCFlagInterface {
     void SetLevelTable(const LevelTable* levels) { mLevels = levels; }
 
     // The catalogue, once per run. Dependences that form a cycle get one log line each and make the
-    // upgrades on the cycle neither owned nor buyable.
+    // upgrades on the cycle neither owned nor buyable; a price below zero counts as 0, with a line.
     void LoadCatalogue(XmlNode root);
     // The level node's endless flag, check_upgrade_levels and upgrades; then RefreshOwnership.
     void LoadLevelUpgrades(XmlNode level);

@@ -14,6 +14,7 @@
 #include "ui/text.h"
 #include "ui/tooltip.h"
 #include "ui/ui_custom_render.h"
+#include "ui/upgrade_ico.h"
 #include "ui/video.h"
 
 namespace {
@@ -54,7 +55,7 @@ WidgetTypeRegistry& widgetTypes() {
                                                        {"text", makeText},
                                                        {"dialog", makeDialog<QCDialog>},
                                                        {"tutorial_dialog", nullptr},
-                                                       {"upgrade_ico", nullptr},
+                                                       {"upgrade_ico", makeDialog<QCUpgradeIco>},
                                                        {"bar", makeWidget<QCBar>},
                                                        {"list", makeWidget<QCList>},
                                                        {"scroll", makeWidget<QCScrollBar>},

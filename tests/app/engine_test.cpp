@@ -1165,7 +1165,15 @@ TEST_F(RunningEngine, TheBriefingAndTheDebriefingAreDrawnAndNextLevelStartsTheNe
     frame = draw("next_briefing.png");
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(Inked(*frame, briefing->FindChild("brief_text", false)));
+    // The second evening offers upgrades: its shop comes between the briefing and play.
     ASSERT_TRUE(CloseBriefing(engine, driver));
+    QCCandyWidget* shop = game->FindChild("hud_upgrade", false);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(driver.Step(40));
+    EXPECT_TRUE(shop->IsVisible());
+    EXPECT_FALSE(game->IsPlaying());
+    ASSERT_TRUE(ClickWidget(driver, shop->FindChild("upgrade_next_button", false), 40));
+    EXPECT_FALSE(shop->IsVisible());
     EXPECT_TRUE(game->IsPlaying());
 }
 

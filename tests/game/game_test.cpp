@@ -281,6 +281,47 @@ TEST_F(GameTest, EndlessLevelEndsWhenTheThirdLifeIsLost) {
     EXPECT_EQ(mGame->GetStars(), 2);
 }
 
+// In an endless level the shop opens from the HUD over the evening in play, paused once: its close
+// only lets the evening go on, without the opening conversation or the tutorial's start again.
+TEST_F(GameTest, ClosingTheShopOfAnEndlessLevelOnlyResumesPlay) {
+    mGame->endless = true;
+    WriteLevel("levels/endless.xml", Level("", kConversations));
+    TestScreens screens;
+    ServiceInstall<QIScreenHost> host{&screens};
+    TestConversation dialog;
+    screens.screens[QIScreenHost::kIngameDialog] = &dialog;
+    TestTutorial tutorial;
+    ServiceInstall<QITutorial> slot{&tutorial};
+    AddHud();
+    Play("levels\\endless.xml");
+    ASSERT_EQ(dialog.started, (std::vector<std::pair<size_t, bool>>{{2, true}}));
+    mGame->AfterConversation(true);
+    ASSERT_TRUE(mGame->IsPlaying());
+    ASSERT_EQ(tutorial.begun.size(), 1u);
+    mGame->AddMoney(70);
+    RunFrames(20);
+    float played = mGame->GetTotalTime();
+
+    mGame->Pause();  // the HUD's button opens the shop
+    RunFrames(20);
+    EXPECT_FLOAT_EQ(mGame->GetTotalTime(), played);
+    mGame->OnUpgradeShopClosed();
+    EXPECT_TRUE(mGame->IsPlaying());
+    EXPECT_EQ(dialog.started.size(), 1u);
+    EXPECT_EQ(tutorial.begun.size(), 1u);
+    EXPECT_EQ(mGame->GetMoney(), 70);
+    RunFrames(20);
+    EXPECT_GT(mGame->GetTotalTime(), played);
+
+    // Over a pause of its own (the game's window, say) the close lifts only the shop's.
+    mGame->Pause();
+    mGame->Pause();
+    mGame->OnUpgradeShopClosed();
+    EXPECT_TRUE(mGame->IsPaused());
+    mGame->Resume();
+    EXPECT_TRUE(mGame->IsPlaying());
+}
+
 TEST_F(GameTest, ClickedPickItemsQueueForTheTitleCharacterAndBonusGearsAreIgnored) {
     TestTutorial tutorial;
     ServiceInstall<QITutorial> slot{&tutorial};

@@ -141,6 +141,25 @@ TEST_F(UpgradeManagerTest, CatalogueSkipsIncompleteEntriesAndKeepsTheFirstOfTwo)
     EXPECT_FLOAT_EQ(mUpgrades.GetStaminaModifier("unknown"), 0.0f);
 }
 
+// A price below zero would hand money out: it counts as free, with one line for the upgrade.
+TEST_F(UpgradeManagerTest, PricesBelowZeroCountAsFree) {
+    LogCapture log;
+    mUpgrades.LoadCatalogue(mXml.Root("<root>" + Upgrade("gift", "", -30, -5) + Upgrade("half", "", -1, 4) +
+                                      Upgrade("plain", "", 0, 0) + "</root>"));
+    const struct {
+        const char* id;
+        int32_t cost, endlessCost;
+        int lines;
+    } cases[] = {{"gift", 0, 0, 1}, {"half", 0, 4, 1}, {"plain", 0, 0, 0}};
+    for (const auto& c : cases) {
+        UpgradeDesc desc;
+        ASSERT_TRUE(mUpgrades.FindUpgrade(c.id, desc)) << c.id;
+        EXPECT_EQ(desc.cost, c.cost) << c.id;
+        EXPECT_EQ(desc.endless_cost, c.endlessCost) << c.id;
+        EXPECT_EQ(log.Count(std::string("Upgrade ") + c.id + ":"), c.lines) << log.Text();
+    }
+}
+
 TEST_F(UpgradeManagerTest, ADependenceCycleIsLoggedOnceAndNeitherOwnedNorBuyable) {
     LogCapture log;
     mUpgrades.LoadCatalogue(mXml.Root(Config()));

@@ -2,6 +2,7 @@
 // upgrade changes in play, and which levels a result opens, on the data of data.pak.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -120,6 +121,30 @@ TEST_F(DemoUpgrades, AnOwnedOrBoughtUpgradeChangesPlay) {
     ASSERT_NE(jar, nullptr);
     EXPECT_LT(jar->GetPrepareTime(), plainFill);
     EXPECT_EQ(mGame->BuyUpgrade("fast_jar"), BuyResult::kAlreadyOwned);
+}
+
+// The shop shows three upgrades at a time: the second and third evenings list more, so their row
+// scrolls, and a player who made just the first evening's goal can buy the cheapest of them.
+TEST_F(DemoUpgrades, TheShopsOfTheSecondAndThirdEveningsScrollAndTheFirstGoalBuysOne) {
+    constexpr size_t kTilesInView = 3;
+    ASSERT_TRUE(mGame->PlayLevel("levels\\w01_l01.xml"));
+    int32_t firstGoal = mGame->GetGoalScore();
+    ASSERT_TRUE(mGame->PlayLevel("levels\\w01_l02.xml"));
+    int32_t secondGoal = mGame->GetGoalScore();
+    Passed("w01_l01", firstGoal, {});
+    Passed("w01_l02", secondGoal, {});
+    for (const char* level : {"levels\\w01_l02.xml", "levels\\w01_l03.xml"}) {
+        ASSERT_TRUE(mGame->PlayLevel(level)) << level;
+        QCUpgradeManager& upgrades = mGame->GetUpgrades();
+        std::vector<std::string> listed = upgrades.GetBuyableUpgrades();
+        EXPECT_GT(listed.size(), kTilesInView) << level;
+        int32_t cheapest = 1 << 30;
+        for (const std::string& id : listed)
+            cheapest = std::min(cheapest, upgrades.GetCatalogue().at(id).cost);
+        EXPECT_LE(cheapest, upgrades.GetAvailableMoney()) << level;
+    }
+    ASSERT_TRUE(mGame->PlayLevel("levels\\w01_l02.xml"));
+    EXPECT_EQ(mGame->GetUpgrades().GetAvailableMoney(), firstGoal);
 }
 
 // Results of the trial evening and the career's first levels open the next ones as the levels list

@@ -1,5 +1,5 @@
 // A tutorial with settable pages, flags and refused objects that records its events, the objects it
-// was asked about and the levels it began.
+// was asked about, the levels it began, its updates and the helper it was given.
 #pragma once
 
 #include <set>
@@ -18,7 +18,8 @@ struct TestTutorial : QITutorial {
     void HandleEvent(int code) override { events.push_back(code); }
     void BeginLevel(const std::string& levelId) override { begun.push_back(levelId); }
     void EndLevel() override {}
-    void Update() override {}
+    void Update() override { ++updates; }
+    void SetHelper(QCTutorialHelper* given) override { helper = given; }
     int Count(int code) const {
         int count = 0;
         for (int event : events) count += event == code;
@@ -30,4 +31,6 @@ struct TestTutorial : QITutorial {
     std::vector<int> events;
     mutable std::vector<std::string> asked;
     std::vector<std::string> begun;
+    int updates = 0;
+    QCTutorialHelper* helper = nullptr;
 };

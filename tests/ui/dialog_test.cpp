@@ -85,9 +85,9 @@ TEST(WidgetTypeRegistry, HasTheTwentyOneTypesOfTheDescriptionsInOrder) {
                          "bar",    "list",           "scroll",   "checkbox", "slider",          "edit",
                          "order",  "tutorial",       "tooltip",  "progress", "render",          "hex_hud",
                          "marker", "video",          "rot_arrow"}));
-    EXPECT_EQ(built,
-              (std::vector<std::string>{"button", "text", "dialog", "bar", "list", "scroll", "checkbox",
-                                        "slider", "edit", "tooltip", "progress", "render", "video"}));
+    EXPECT_EQ(built, (std::vector<std::string>{"button", "text", "dialog", "upgrade_ico", "bar", "list",
+                                               "scroll", "checkbox", "slider", "edit", "tooltip", "progress",
+                                               "render", "video"}));
 }
 
 TEST(WidgetTypeRegistry, MakesItsWidgetUnderTheDialog) {

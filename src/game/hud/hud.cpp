@@ -15,6 +15,7 @@
 #include "game/screens/board_pause.h"
 #include "game/screens/screen_host.h"
 #include "game/tutorial.h"
+#include "game/upgrade_manager.h"
 #include "ui/text.h"
 #include "world/board_game.h"
 
@@ -145,7 +146,6 @@ void QCHud::ResetForLevel() {
     setVisible(mLevelLabel, !endless);
     setVisible(mLevelLabelField, !endless);
     setVisible(mEndlessUpgrade, endless);
-    // The upgrade shop is not there yet: the button stays disabled.
     if (mEndlessUpgrade) mEndlessUpgrade->SetDisabled(true);
     if (mLives[0] && mLives[1] && mLives[2])
         for (QCCandyWidget* life : mLives) setVisible(life, endless);
@@ -204,6 +204,7 @@ void QCHud::UpdateScore() {
     updateBars(money, goal, expert);
     if (isEndless()) {
         updateLives();
+        updateUpgradeButton(money);
     } else {
         updateStars(money, goal, expert);
     }
@@ -232,6 +233,20 @@ void QCHud::updateLives() {
     int32_t lives = rules ? rules->GetLives() : 0;
     for (int i = 0; i < 3; ++i)
         if (i >= lives) hide(mLives[i]);
+}
+
+// Enabled while some upgrade still to buy costs no more than the money; it sounds when it becomes so.
+void QCHud::updateUpgradeButton(int32_t money) {
+    if (!mEndlessUpgrade) return;
+    bool affordable = false;
+    if (const QCUpgradeManager* upgrades = GetUpgradeManager()) {
+        for (const std::string& id : upgrades->GetUpgradesToBuy()) {
+            UpgradeDesc desc;
+            if (upgrades->FindUpgrade(id, desc) && desc.endless_cost <= money) affordable = true;
+        }
+    }
+    if (affordable && mEndlessUpgrade->IsDisabled()) PlayGameSound("upgrade_ready");
+    mEndlessUpgrade->SetDisabled(!affordable);
 }
 
 void QCHud::updateStars(int32_t money, int32_t goal, int32_t expert) {
@@ -364,10 +379,20 @@ void QCHud::OnButtonClick(platform::Widget* sender) {
         if (mPauseMenu) mPauseMenu->Show();
         if (SoundManager* sounds = GetSoundManager()) sounds->StopGroup("game");
     } else if (sender && sender == mEndlessUpgrade) {
-        // The upgrade shop opens here once it is built.
+        openShop();
     } else {
         QCDialog::OnButtonClick(sender);
     }
+}
+
+// In an endless level, over the paused board.
+void QCHud::openShop() {
+    QCBoard_Game* board = GetGameBoard();
+    if (!board || !isEndless()) return;
+    QCCandyWidget* shop = board->FindChild("hud_upgrade", false);
+    if (!shop) return;
+    board->Pause();
+    shop->Show();
 }
 
 void QCHud::Resume() {

@@ -64,6 +64,8 @@ class QCHud : public QCDialog,
     // Steps of the score update; false ends the update for this frame.
     void updateBars(int32_t money, int32_t goal, int32_t expert);
     void updateLives();
+    void updateUpgradeButton(int32_t money);
+    void openShop();
     void updateStars(int32_t money, int32_t goal, int32_t expert);
     bool updateFinish();
     bool updateGoal(int32_t money, int32_t goal, int32_t expert);
