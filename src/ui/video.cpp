@@ -33,7 +33,8 @@ void QCVideo::Deactivate() {
 
 void QCVideo::OpenVideo() {
     CloseVideo();
-    mImage = std::make_unique<platform::Image>(GetWidth(), GetHeight());
+    mImageSize = {GetWidth(), GetHeight()};
+    mImage = std::make_unique<platform::Image>(mImageSize.x, mImageSize.y);
     if (VideoManager* videos = GetVideoManager()) mVideo = videos->OpenVideo(mVideoId);
 }
 
@@ -51,9 +52,12 @@ void QCVideo::Tick() {
     VideoManager* videos = GetVideoManager();
     if (!mVideo || !mImage || !videos) return;
     if (!videos->AdvanceVideo(mVideo, float(platform::AppBase::kUpdateStepMs) / 1000.0f)) return;
-    // The widget's size may have changed since the last frame (a scaling effect).
-    if (mImage->GetWidth() != GetWidth() || mImage->GetHeight() != GetHeight())
-        mImage->Resize(GetWidth(), GetHeight());
+    // The widget's size may have changed since the last frame (a scaling effect); a size the image
+    // refused is not asked for again on every frame.
+    if (mImageSize.x != GetWidth() || mImageSize.y != GetHeight()) {
+        mImageSize = {GetWidth(), GetHeight()};
+        mImage->Resize(mImageSize.x, mImageSize.y);
+    }
     videos->CopyVideoFrame(mVideo, mImage.get());
     ++mShownFrames;
     MarkDirty();

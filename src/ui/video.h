@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/helpers.h"
 #include "platform/image.h"
 #include "ui/candy_widget.h"
 
@@ -34,6 +35,7 @@ class QCVideo : public QCCandyWidget {
     void CloseVideo();
 
     std::unique_ptr<platform::Image> mImage;
+    IntPoint mImageSize;  // the size the image was made for
     std::string mVideoId;
     VideoHandle* mVideo = nullptr;
     bool mOnScreen = false;

@@ -189,3 +189,30 @@ TEST_F(VideoWidgetTest, TheFrameIsDrawnUnscaledAtTheWidgetsSizeWithTheTreeAlpha)
 }
 
 }  // namespace
+
+// A size no image can have: the video draws nothing, said once when it shows, not on every frame.
+// Shown and hidden on every step, it never holds more than the one video.
+TEST_F(VideoWidgetTest, ASizeNoImageCanHaveIsSaidOnceAndFlickeringHoldsOneVideo) {
+    const struct {
+        int width, height;
+        int lines;
+    } cases[] = {{0, 0, 0}, {-5, 10, 0}, {1, 1, 0}, {100000, 100000, 1}, {20000, 10, 1}};
+    for (const auto& c : cases) {
+        mLog.Clear();
+        QCVideo* video = Load("demo", c.width, c.height);
+        ASSERT_NE(video, nullptr);
+        mScreen->ApplyVisibility(true);
+        for (int i = 0; i < 100; ++i) video->Tick();
+        EXPECT_GT(video->GetShownFrames(), 20);
+        EXPECT_EQ(mLog.Count("too large"), c.lines) << c.width << "x" << c.height << ": " << mLog.Text();
+    }
+    QCVideo* video = Load("demo");
+    for (int i = 0; i < 60; ++i) {
+        mScreen->ApplyVisibility(i % 2 == 0);
+        video->ApplyVisibility(i % 3 != 0);
+        video->Tick();
+        EXPECT_LE(mVideos->GetOpenCount(), 1u);
+    }
+    mScreen.reset();
+    EXPECT_EQ(mVideos->GetOpenCount(), 0u);
+}

@@ -181,8 +181,13 @@ void BBoard_Upgrade::OnButtonClick(platform::Widget* sender) {
     QCDialog::OnButtonClick(sender);
 }
 
+bool BBoard_Upgrade::isClosing() const {
+    return !IsVisible() || IsHidePending();
+}
+
+// A shop on its way out takes no more choices.
 void BBoard_Upgrade::handleClick(platform::Widget* sender) {
-    if (!sender) return;
+    if (!sender || isClosing()) return;
     if (sender == mNext) {
         if (!mBuying) Hide();
         return;
@@ -213,8 +218,9 @@ int BBoard_Upgrade::visibleIconOf(const platform::Widget* button) const {
     return -1;
 }
 
+// Nothing previewed while the shop goes: the preview would act in play as if bought.
 void BBoard_Upgrade::ButtonMouseEnter(platform::Widget* sender) {
-    if (mBuying) return;
+    if (mBuying || isClosing()) return;
     int icon = visibleIconOf(sender);
     UpgradeDesc desc;
     if (icon < 0 || !entryOf(icon, desc)) return;

@@ -63,6 +63,8 @@ class BBoard_Upgrade : public QCDialog, public QCTutorialHelper {
 
   private:
     bool isEndless() const;
+    // Hidden, or fading out after its close.
+    bool isClosing() const;
     void handleClick(platform::Widget* sender);
     // The tile showing an upgrade (1 .. k - 2) whose icon button that is, or -1.
     int visibleIconOf(const platform::Widget* button) const;

@@ -41,6 +41,13 @@ constexpr const char* kEffects = R"(<root>
   <command name="slide_right" period="0.2">
     <range type="range" from="0" to="1"><function name="offset" fromx="0" fromy="0" tox="110" toy="0"/></range>
   </command>
+  <command name="fade_out" period="0.2">
+    <range type="range" from="0" to="1"><function name="blend" from="1" to="0"/></range>
+    <range type="point" from="0.99"><function name="visible" visible="false"/></range>
+  </command>
+  <effect name="fading">
+    <action name="onhide" command="fade_out"/>
+  </effect>
   <effect name="still">
     <action name="wave" command="slide_left"/>
   </effect>
@@ -96,18 +103,20 @@ std::string Button(const std::string& name, const char* rect, const char* extra 
 }
 
 // The shop with a row of that many tiles, 110 apart, each with the effect named, and its buy panel.
-std::string Layout(int tiles, const std::string& tileEffect = "tile") {
-    std::string xml = "<root>" + Textures() +
-                      R"(<element type="dialog" name="hud" x="0" y="0" width="1024" height="768">)" +
-                      Button("endless_upgrade", R"(x="700" y="10" width="100" height="40")") + "</element>" +
-                      R"(<element type="dialog" name="hud_upgrade" x="0" y="0" width="1024" height="768">
+std::string Layout(int tiles, const std::string& tileEffect = "tile", const std::string& shopEffect = "") {
+    std::string xml =
+        "<root>" + Textures() +
+        R"(<element type="dialog" name="hud" x="0" y="0" width="1024" height="768">)" +
+        Button("endless_upgrade", R"(x="700" y="10" width="100" height="40")") + "</element>" +
+        R"(<element type="dialog" name="hud_upgrade" x="0" y="0" width="1024" height="768" effect=")" +
+        shopEffect + R"(">
     <element type="dialog" name="mask" x="0" y="0" width="1024" height="768" visible="true"/>
     <element type="text" name="current_money_procces" x="800" y="80" width="200" height="30" visible="true"/>
     <element type="dialog" name="hint" x="10" y="10" width="20" height="20"/>)" +
-                      Button("upgrade_next_button", R"(x="800" y="150" width="100" height="40")") +
-                      Button("scrol_upgrade_left", R"(x="40" y="100" width="40" height="40")") +
-                      Button("scrol_upgrade_right", R"(x="700" y="100" width="40" height="40")") +
-                      Button("tutorial_button", R"(x="900" y="10" width="40" height="40")");
+        Button("upgrade_next_button", R"(x="800" y="150" width="100" height="40")") +
+        Button("scrol_upgrade_left", R"(x="40" y="100" width="40" height="40")") +
+        Button("scrol_upgrade_right", R"(x="700" y="100" width="40" height="40")") +
+        Button("tutorial_button", R"(x="900" y="10" width="40" height="40")");
     for (int i = 0; i < tiles; ++i)
         xml +=
             "<element type=\"upgrade_ico\" name=\"tile_" + std::to_string(i) + "\" x=\"" +
@@ -158,9 +167,9 @@ class ShopTest : public DataFolderTest {
         DataFolderTest::TearDown();
     }
     // A game whose shop has that many tiles, its catalogue loaded.
-    void Build(int tiles, const std::string& tileEffect = "tile") {
+    void Build(int tiles, const std::string& tileEffect = "tile", const std::string& shopEffect = "") {
         mGame.reset();
-        XmlNode ui = Root(Layout(tiles, tileEffect));
+        XmlNode ui = Root(Layout(tiles, tileEffect, shopEffect));
         mGame = std::make_unique<ShopGame>(ui);
         mGame->GetUpgrades().LoadCatalogue(Root("<root>" + Catalogue() + "</root>"));
         shop = mGame->GetUpgradeShop();
@@ -540,6 +549,26 @@ TEST_F(ShopTest, TheTutorialLocksTheShopButItsButtonStillSpeaks) {
     EXPECT_FALSE(shop->IsVisible());
     EXPECT_EQ(mTutorial.helper, dynamic_cast<QCTutorialHelper*>(mGame->GetHud()));
     EXPECT_NE(mTutorial.helper, nullptr);
+}
+
+// While the shop fades out after its close, the pointer and clicks on its tiles neither preview nor
+// buy: a preview left on would act in play as if bought.
+TEST_F(ShopTest, AClosingShopNeitherPreviewsNorBuys) {
+    Build(5, "tile", "fading");
+    Level({"u1", "u2"}, 100);
+    Open();
+    Click(Child("upgrade_next_button"));
+    ASSERT_TRUE(shop->IsHidePending());
+    Icon(1)->MouseEnter();
+    EXPECT_FALSE(buy->IsVisible());
+    EXPECT_FALSE(mGame->GetUpgrades().IsFlagSet("u1"));
+    Click(Icon(1));
+    Click(buy->GetOkButton());
+    Frames(30);
+    EXPECT_FALSE(shop->IsVisible());
+    EXPECT_FALSE(mGame->GetUpgrades().IsFlagSet("u1"));
+    EXPECT_TRUE(mGame->GetUpgrades().GetBought().empty());
+    EXPECT_FALSE(mGame->IsPaused());
 }
 
 // A career level with upgrades to buy opens the shop after its briefing; its close lets the evening
