@@ -1,6 +1,7 @@
 #include "platform/renderer.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <SDL_syswm.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "platform/display_mode.h"
 #include "platform/image.h"
 #include "platform/log.h"
+#include "platform/renderer_choice.h"
 
 namespace platform {
 
@@ -68,6 +70,32 @@ void FitFullScreenWindow(SDL_Window* window) {
     XMoveResizeWindow(display, xWindow, bounds.x, bounds.y, unsigned(bounds.w), unsigned(bounds.h));
     XRaiseWindow(display, xWindow);
     XSync(display, False);
+}
+
+// The GL_RENDERER string of the current OpenGL context, or "" without one.
+std::string GlRendererName() {
+    if (!SDL_GL_GetCurrentContext()) return "";
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+std::string RendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name ? info.name : "";
+}
+
+// SDL's software renderer by its index, so that an SDL_RENDER_DRIVER naming another does not win.
+SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window) {
+    // Without this SDL on X11 would upload each frame into an OpenGL texture to present it.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0)
+            return SDL_CreateRenderer(window, i, SDL_RENDERER_SOFTWARE);
+    }
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 }  // namespace
@@ -157,16 +185,31 @@ bool Renderer::Create(const std::string& title, int width, int height, bool wind
         LogLine(std::string("The window could not be created: ") + SDL_GetError());
         return false;
     }
-    mRenderer.reset(
-        SDL_CreateRenderer(mWindow.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
-    if (!mRenderer) {
-        LogLine(std::string("No accelerated renderer (") + SDL_GetError() + "), using the software one");
-        mRenderer.reset(SDL_CreateRenderer(mWindow.get(), -1, SDL_RENDERER_SOFTWARE));
+    // Headless draws in software; OpenGL on a CPU rasteriser costs far more than SDL's software renderer.
+    RendererRequest request =
+        headless ? RendererRequest::Software : ParseRendererRequest(std::getenv("BUSTLEWORK_RENDERER"));
+    if (request != RendererRequest::Software) {
+        mRenderer.reset(
+            SDL_CreateRenderer(mWindow.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
+        if (!mRenderer)
+            LogLine(std::string("No accelerated renderer (") + SDL_GetError() + "), using the software one");
     }
+    if (mRenderer) {
+        std::string name = RendererName(mRenderer.get());
+        std::string gl = name.starts_with("opengl") ? GlRendererName() : "";
+        if (ChooseRenderer(request, name, gl) == RendererChoice::Software) {
+            LogDetail("Renderer: " + name + " on \"" + gl +
+                      "\" draws on the CPU; the software renderer is cheaper");
+            mRenderer.reset();
+        }
+    }
+    if (!mRenderer) mRenderer.reset(CreateSoftwareRenderer(mWindow.get()));
     if (!mRenderer) {
         LogLine(std::string("The renderer could not be created: ") + SDL_GetError());
         return false;
     }
+    mSoftware = RendererName(mRenderer.get()) == "software";
+    LogDetail("Renderer: " + RendererName(mRenderer.get()));
     SDL_RenderSetLogicalSize(mRenderer.get(), width, height);
     SDL_SetRenderDrawBlendMode(mRenderer.get(), SDL_BLENDMODE_BLEND);
     if (!mWindowed) {

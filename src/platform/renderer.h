@@ -36,6 +36,8 @@ class Renderer {
     int GetWidth() const { return mWidth; }  // logical size
     int GetHeight() const { return mHeight; }
     bool IsHeadless() const { return mHeadless; }
+    // SDL's software renderer draws (headless, forced, or chosen over OpenGL on a CPU rasteriser).
+    bool IsSoftware() const { return mSoftware; }
     // Whether the caller runs on the thread that created the renderer, the only one that may use it.
     bool IsOwnThread() const { return std::this_thread::get_id() == mThread; }
 
@@ -68,6 +70,7 @@ class Renderer {
     int mHeight = 0;
     bool mWindowed = true;
     bool mHeadless = false;
+    bool mSoftware = false;
     bool mVideoStarted = false;
     void DestroyDeadTextures();
 
