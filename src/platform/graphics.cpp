@@ -157,9 +157,17 @@ bool Graphics::PrepareShape() {
     return true;
 }
 
+const Rect* Graphics::SampledOnlyInside(const Image* image, const Rect& src, bool scaled) const {
+    if (!image) return nullptr;
+    bool whole = src.x == 0 && src.y == 0 && src.w == image->GetWidth() && src.h == image->GetHeight();
+    bool software = mOffscreen || (mRenderer && mRenderer->IsSoftware());
+    return !scaled || whole || software ? &src : nullptr;
+}
+
 // Returns the texture to draw the image with, its modulation and blend mode set, or null. Off screen
 // it is made for this one draw and held by temporary.
-SDL_Texture* Graphics::PrepareImage(Image* image, SdlTexture& temporary, bool ownTexture) {
+SDL_Texture* Graphics::PrepareImage(Image* image, SdlTexture& temporary, const Rect* opaqueSource,
+                                    bool ownTexture) {
     if (!image || image->IsEmpty() || image == mTarget || !PrepareShape()) return nullptr;
     SDL_Texture* texture = nullptr;
     if (mOffscreen || ownTexture) {
@@ -174,7 +182,13 @@ SDL_Texture* Graphics::PrepareImage(Image* image, SdlTexture& temporary, bool ow
     Color mod = mColorize ? mColor : Color{};
     SDL_SetTextureColorMod(texture, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(texture, mod.a);
-    SDL_SetTextureBlendMode(texture, mMode == DrawMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    if (mMode == DrawMode::Additive)
+        blend = SDL_BLENDMODE_ADD;
+    else if (mod.a == 255 && opaqueSource &&
+             image->IsOpaque(opaqueSource->x, opaqueSource->y, opaqueSource->w, opaqueSource->h))
+        blend = SDL_BLENDMODE_NONE;
+    SDL_SetTextureBlendMode(texture, blend);
     return texture;
 }
 
@@ -240,7 +254,7 @@ void Graphics::DrawScaledVisiblePart(Image* image, const Rect& to, const Rect& s
         }
     }
     SdlTexture temporary;
-    SDL_Texture* texture = PrepareImage(&part, temporary, true);
+    SDL_Texture* texture = PrepareImage(&part, temporary, nullptr, true);
     if (!texture) return;
     SDL_Rect into{visible.x, visible.y, visible.w, visible.h};
     SDL_RenderCopy(Target(), texture, nullptr, &into);
@@ -259,7 +273,8 @@ void Graphics::DrawImage(Image* image, const Rect& dest, const Rect& src, bool m
         return;
     }
     SdlTexture temporary;
-    SDL_Texture* texture = PrepareImage(image, temporary);
+    SDL_Texture* texture =
+        PrepareImage(image, temporary, SampledOnlyInside(image, src, dest.w != src.w || dest.h != src.h));
     if (!texture) return;
     SDL_Rect from{src.x, src.y, src.w, src.h};
     SDL_RenderCopyEx(Target(), texture, &from, &to, 0.0, nullptr,
@@ -271,7 +286,9 @@ void Graphics::DrawImageF(Image* image, float x, float y, const Rect& src) {
     if (Record(ImageCall(DrawCall::Kind::ImageF, image, {}, src, false, x, y))) return;
     if (src.w <= 0 || src.h <= 0) return;
     SdlTexture temporary;
-    SDL_Texture* texture = PrepareImage(image, temporary);
+    // A position between pixels samples like a scaled copy.
+    bool between = x != std::floor(x) || y != std::floor(y);
+    SDL_Texture* texture = PrepareImage(image, temporary, SampledOnlyInside(image, src, between));
     if (!texture) return;
     SDL_Rect from{src.x, src.y, src.w, src.h};
     SDL_FRect to{x + float(mTransX), y + float(mTransY), float(src.w), float(src.h)};

@@ -91,7 +91,12 @@ class Graphics {
     SDL_Renderer* Target() const;
     Rect TargetClip() const;
     bool PrepareShape();
-    SDL_Texture* PrepareImage(Image* image, SdlTexture& temporary, bool ownTexture = false);
+    // An opaque source is drawn without blending, which gives the same pixels for less.
+    SDL_Texture* PrepareImage(Image* image, SdlTexture& temporary, const Rect* opaqueSource = nullptr,
+                              bool ownTexture = false);
+    // The source when a copy of it samples only inside it (unscaled, the whole image, or the software
+    // renderer, which never filters across a source's edge), so that its opacity holds; else null.
+    const Rect* SampledOnlyInside(const Image* image, const Rect& src, bool scaled) const;
     // Whether SDL would draw a scaled image of this size through a scratch surface too large to make.
     bool NeedsOwnScaling(const Rect& to) const;
     void DrawScaledVisiblePart(Image* image, const Rect& to, const Rect& src, bool mirror,

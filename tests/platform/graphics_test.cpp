@@ -1,10 +1,13 @@
 #include "platform/graphics.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/draw_list.h"
@@ -32,6 +35,48 @@ std::unique_ptr<Image> Solid(int w, int h, uint32_t argb) {
     return image;
 }
 
+// A sheet of two frames side by side: the left 8x8 opaque, the right 8x8 of every kind of alpha; no
+// two pixels alike.
+std::unique_ptr<Image> TwoFrameSheet() {
+    auto sheet = std::make_unique<Image>(16, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint32_t alpha = x < 8 ? 255 : uint32_t(x - 8) * 36 + uint32_t(y);
+            sheet->GetPixels()[y * 16 + x] = alpha << 24 | uint32_t(x * 15) << 16 |
+                                             uint32_t(y * 30 + 10) << 8 | uint32_t(200 - x * 9 - y * 7);
+        }
+    sheet->MarkPixelsChanged();
+    return sheet;
+}
+
+// An opaque background of stripes, so that a blend that should not have happened shows.
+std::unique_ptr<Image> Stripes(int w, int h) {
+    auto stripes = std::make_unique<Image>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            stripes->GetPixels()[y * w + x] = (x + y) % 3 == 0 ? 0xFF20A040u : 0xFF8030C0u + uint32_t(x % 7);
+    stripes->MarkPixelsChanged();
+    return stripes;
+}
+
+// The same drawing by SDL's software renderer alone, straight into the pixels of an image.
+std::unique_ptr<Image> RawSdl(int w, int h, const std::function<void(SDL_Renderer*)>& draw) {
+    auto out = std::make_unique<Image>(w, h);
+    SdlSurface surface = WrapPixels(*out);
+    SdlRenderer renderer(SDL_CreateSoftwareRenderer(surface.get()));
+    draw(renderer.get());
+    SDL_RenderFlush(renderer.get());
+    return out;
+}
+
+// A texture of the whole image for a raw SDL renderer, filtered as the game's are.
+SdlTexture RawTexture(SDL_Renderer* renderer, Image& image) {
+    SdlSurface surface = WrapPixels(image);
+    SdlTexture texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    return texture;
+}
+
 enum class Target { Screen, Offscreen, Recorded };
 
 // Each drawing test runs on the screen (read back from a capture), on an off-screen image, and
@@ -48,6 +93,7 @@ class GraphicsTest : public ::testing::TestWithParam<Target> {
         ASSERT_TRUE(mRenderer.Create("graphics test", 1024, 768, true, true));
         ASSERT_TRUE(mRenderer.BeginCapture());
         mRenderer.Clear();
+        mList.Clear();
         if (GetParam() == Target::Recorded)
             mGraphics = std::make_unique<Graphics>(&mRenderer, &mList);
         else
@@ -238,6 +284,82 @@ TEST_P(GraphicsTest, HugeImagesOnTheTargetStillDrawPlainMirroredAndTurned) {
     EXPECT_EQ(Rgb(out.GetPixel(10, 10)), Rgb(kBlue));
     EXPECT_EQ(Rgb(out.GetPixel(150, 10)), Rgb(kGreen));
     EXPECT_EQ(Rgb(out.GetPixel(210, 10)), Rgb(kRed));
+}
+
+// Frames of a sheet drawn in every way the game draws them give the pixels that SDL gives drawing them
+// blended from the whole sheet, whatever the game saves on the way (no blending for opaque frames, only
+// the frame's pixels handed to SDL off screen).
+TEST_P(GraphicsTest, FramesOfASheetGiveThePixelsOfABlendedCopyFromTheWholeSheet) {
+    const struct {
+        const char* name;
+        Rect dest, src;
+        bool mirror = false;
+        float angle = 0;
+        Color color{};
+        DrawMode mode = DrawMode::Normal;
+    } cases[] = {
+        {"opaque frame", {10, 10, 8, 8}, {0, 0, 8, 8}},
+        {"opaque frame stretched", {30, 10, 20, 13}, {0, 0, 8, 8}},
+        {"opaque frame shrunk", {60, 10, 5, 3}, {0, 0, 8, 8}},
+        {"opaque frame mirrored", {80, 10, 8, 8}, {0, 0, 8, 8}, true},
+        {"opaque frame stretched and mirrored", {100, 10, 17, 9}, {0, 0, 8, 8}, true},
+        {"part of the opaque frame", {120, 10, 3, 5}, {2, 1, 3, 5}},
+        {"translucent frame", {10, 30, 8, 8}, {8, 0, 8, 8}},
+        {"translucent frame stretched", {30, 30, 20, 13}, {8, 0, 8, 8}},
+        {"frame across both", {60, 30, 8, 8}, {4, 0, 8, 8}},
+        {"whole sheet stretched", {80, 30, 40, 20}, {0, 0, 16, 8}},
+        {"opaque frame at half alpha", {10, 60, 8, 8}, {0, 0, 8, 8}, false, 0, {255, 255, 255, 128}},
+        {"opaque frame coloured", {30, 60, 8, 8}, {0, 0, 8, 8}, false, 0, {200, 100, 50, 255}},
+        {"opaque frame added",
+         {50, 60, 8, 8},
+         {0, 0, 8, 8},
+         false,
+         0,
+         {255, 255, 255, 160},
+         DrawMode::Additive},
+        {"opaque frame turned", {70, 60, 8, 8}, {0, 0, 8, 8}, false, 0.3f},
+        {"opaque frame over the edge", {-3, -2, 8, 8}, {0, 0, 8, 8}},
+        {"opaque frame stretched over the edge", {-6, 80, 20, 13}, {0, 0, 8, 8}},
+    };
+    auto sheet = TwoFrameSheet();
+    bool fresh = true;  // the fixture's target for the first case, a new one for each after it
+    for (const auto& c : cases) {
+        if (!fresh) SetUp();
+        fresh = false;
+        int w = Offscreen() ? 256 : 1024, h = Offscreen() ? 256 : 768;
+        auto background = Stripes(w, h);
+        G().DrawImage(background.get(), 0, 0);
+        G().SetColor(c.color);
+        G().SetColorizeImages(true);
+        G().SetDrawMode(c.mode);
+        if (c.angle != 0)
+            G().DrawImageRotated(sheet.get(), c.dest, c.src, c.angle, 4.0f, 4.0f, c.mirror);
+        else
+            G().DrawImage(sheet.get(), c.dest, c.src, c.mirror);
+        const Image& out = Result();
+
+        auto expected = RawSdl(w, h, [&](SDL_Renderer* raw) {
+            SdlTexture back = RawTexture(raw, *background);
+            SDL_RenderCopy(raw, back.get(), nullptr, nullptr);
+            SdlTexture texture = RawTexture(raw, *sheet);
+            SDL_SetTextureBlendMode(texture.get(),
+                                    c.mode == DrawMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(texture.get(), c.color.r, c.color.g, c.color.b);
+            SDL_SetTextureAlphaMod(texture.get(), c.color.a);
+            SDL_Rect from{c.src.x, c.src.y, c.src.w, c.src.h};
+            SDL_FRect to{float(c.dest.x), float(c.dest.y), float(c.dest.w), float(c.dest.h)};
+            SDL_FPoint centre{4.0f, 4.0f};
+            SDL_RenderCopyExF(raw, texture.get(), &from, &to, -double(c.angle) * 180.0 / M_PI, &centre,
+                              c.mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        });
+        int wrong = 0;
+        std::string first;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (out.GetPixel(x, y) != expected->GetPixel(x, y) && wrong++ == 0)
+                    first = std::to_string(x) + "," + std::to_string(y);
+        EXPECT_EQ(wrong, 0) << c.name << ": first at " << first;
+    }
 }
 
 std::string TargetName(const ::testing::TestParamInfo<Target>& info) {
