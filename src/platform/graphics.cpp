@@ -146,10 +146,11 @@ void Graphics::ClearClipRect() {
     mClip = {0, 0, kNoClip, kNoClip};
 }
 
-bool Graphics::PrepareShape() {
+bool Graphics::PrepareShape(bool coversScreen) {
     SDL_Renderer* target = Target();
     Rect clip = TargetClip();
     if (!target || clip.w <= 0 || clip.h <= 0) return false;
+    if (!mOffscreen && mRenderer) mRenderer->ClearUnlessCovered(coversScreen);
     SDL_Rect sdlClip{clip.x, clip.y, clip.w, clip.h};
     SDL_RenderSetClipRect(target, &sdlClip);
     SDL_SetRenderDrawColor(target, mColor.r, mColor.g, mColor.b, mColor.a);
@@ -164,11 +165,24 @@ const Rect* Graphics::SampledOnlyInside(const Image* image, const Rect& src, boo
     return !scaled || whole || software ? &src : nullptr;
 }
 
+bool Graphics::CanSkipBlending(const Image* image, const Rect* source) const {
+    Color mod = mColorize ? mColor : Color{};
+    return image && source && mMode == DrawMode::Normal && mod.a == 255 &&
+           image->IsOpaque(source->x, source->y, source->w, source->h);
+}
+
+bool Graphics::CoversScreen(const Rect& to) const {
+    if (mOffscreen || !mRenderer) return false;
+    Rect screen{0, 0, mRenderer->GetWidth(), mRenderer->GetHeight()};
+    return Intersect(TargetClip(), screen) == screen && Intersect(to, screen) == screen;
+}
+
 // Returns the texture to draw the image with, its modulation and blend mode set, or null. Off screen
 // it is made for this one draw and held by temporary.
-SDL_Texture* Graphics::PrepareImage(Image* image, SdlTexture& temporary, const Rect* opaqueSource,
+SDL_Texture* Graphics::PrepareImage(Image* image, SdlTexture& temporary, bool unblended, bool coversScreen,
                                     bool ownTexture) {
-    if (!image || image->IsEmpty() || image == mTarget || !PrepareShape()) return nullptr;
+    if (!image || image->IsEmpty() || image == mTarget || !PrepareShape(unblended && coversScreen))
+        return nullptr;
     SDL_Texture* texture = nullptr;
     if (mOffscreen || ownTexture) {
         if (SdlSurface surface = WrapPixels(*image))
@@ -182,13 +196,8 @@ SDL_Texture* Graphics::PrepareImage(Image* image, SdlTexture& temporary, const R
     Color mod = mColorize ? mColor : Color{};
     SDL_SetTextureColorMod(texture, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(texture, mod.a);
-    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    if (mMode == DrawMode::Additive)
-        blend = SDL_BLENDMODE_ADD;
-    else if (mod.a == 255 && opaqueSource &&
-             image->IsOpaque(opaqueSource->x, opaqueSource->y, opaqueSource->w, opaqueSource->h))
-        blend = SDL_BLENDMODE_NONE;
-    SDL_SetTextureBlendMode(texture, blend);
+    SDL_BlendMode blend = mMode == DrawMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    SDL_SetTextureBlendMode(texture, unblended ? SDL_BLENDMODE_NONE : blend);
     return texture;
 }
 
@@ -201,8 +210,10 @@ void Graphics::Finish() {
 
 void Graphics::FillRect(int x, int y, int w, int h) {
     if (Record(ShapeCall(DrawCall::Kind::FillRect, {x, y, w, h}))) return;
-    if (w <= 0 || h <= 0 || !PrepareShape()) return;
+    if (w <= 0 || h <= 0) return;
     SDL_Rect rect{ToTargetX(x), ToTargetY(y), ClampCoord(w), ClampCoord(h)};
+    bool opaque = mMode == DrawMode::Normal && mColor.a == 255;
+    if (!PrepareShape(opaque && CoversScreen({rect.x, rect.y, rect.w, rect.h}))) return;
     SDL_RenderFillRect(Target(), &rect);
     Finish();
 }
@@ -254,7 +265,7 @@ void Graphics::DrawScaledVisiblePart(Image* image, const Rect& to, const Rect& s
         }
     }
     SdlTexture temporary;
-    SDL_Texture* texture = PrepareImage(&part, temporary, nullptr, true);
+    SDL_Texture* texture = PrepareImage(&part, temporary, false, false, true);
     if (!texture) return;
     SDL_Rect into{visible.x, visible.y, visible.w, visible.h};
     SDL_RenderCopy(Target(), texture, nullptr, &into);
@@ -273,8 +284,9 @@ void Graphics::DrawImage(Image* image, const Rect& dest, const Rect& src, bool m
         return;
     }
     SdlTexture temporary;
-    SDL_Texture* texture =
-        PrepareImage(image, temporary, SampledOnlyInside(image, src, dest.w != src.w || dest.h != src.h));
+    bool unblended =
+        CanSkipBlending(image, SampledOnlyInside(image, src, dest.w != src.w || dest.h != src.h));
+    SDL_Texture* texture = PrepareImage(image, temporary, unblended, CoversScreen({to.x, to.y, to.w, to.h}));
     if (!texture) return;
     SDL_Rect from{src.x, src.y, src.w, src.h};
     SDL_RenderCopyEx(Target(), texture, &from, &to, 0.0, nullptr,
@@ -288,7 +300,8 @@ void Graphics::DrawImageF(Image* image, float x, float y, const Rect& src) {
     SdlTexture temporary;
     // A position between pixels samples like a scaled copy.
     bool between = x != std::floor(x) || y != std::floor(y);
-    SDL_Texture* texture = PrepareImage(image, temporary, SampledOnlyInside(image, src, between));
+    SDL_Texture* texture =
+        PrepareImage(image, temporary, CanSkipBlending(image, SampledOnlyInside(image, src, between)));
     if (!texture) return;
     SDL_Rect from{src.x, src.y, src.w, src.h};
     SDL_FRect to{x + float(mTransX), y + float(mTransY), float(src.w), float(src.h)};

@@ -123,6 +123,7 @@ Renderer::~Renderer() {
     for (Image* image : textured) image->ReleaseTexture();
     DestroyDeadTextures();
     mCapture.reset();
+    mFrame.reset();
     mRenderer.reset();
     mWindow.reset();
     if (mVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -268,20 +269,72 @@ void Renderer::DestroyDeadTextures() {
     }
 }
 
+bool Renderer::IsOutputScaled() const {
+    int w = 0, h = 0;
+    return SDL_GetRendererOutputSize(mRenderer.get(), &w, &h) == 0 && (w != mWidth || h != mHeight);
+}
+
 void Renderer::Clear() {
     if (!mRenderer) return;
     DestroyDeadTextures();
+    // Scaling every image costs the software renderer more than one stretch of the whole screen.
+    if (!mCapture && !mOnFrame && mSoftware && IsOutputScaled()) {
+        if (!mFrame) {
+            mFrame.reset(SDL_CreateTexture(mRenderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_TARGET, mWidth, mHeight));
+            if (mFrame) SDL_SetTextureScaleMode(mFrame.get(), SDL_ScaleModeLinear);
+        }
+        mOnFrame = mFrame && SDL_SetRenderTarget(mRenderer.get(), mFrame.get()) == 0;
+    }
+    mClearPending = true;
+    // Letterbox bars are reached by the clear only.
+    mClearSkippable = mCapture || mOnFrame || !IsOutputScaled();
+}
+
+void Renderer::ClearUnlessCovered(bool covers) {
+    if (!mClearPending || !mRenderer) return;
+    mClearPending = false;
+    if (covers && mClearSkippable) return;
     SDL_SetRenderDrawColor(mRenderer.get(), 0, 0, 0, 255);
     SDL_RenderSetClipRect(mRenderer.get(), nullptr);
     SDL_RenderClear(mRenderer.get());
 }
 
+void Renderer::FinishFrame() {
+    ClearUnlessCovered(false);
+    if (!mOnFrame) return;
+    mOnFrame = false;
+    SDL_SetRenderTarget(mRenderer.get(), nullptr);
+    SDL_SetRenderDrawColor(mRenderer.get(), 0, 0, 0, 255);
+    SDL_RenderSetClipRect(mRenderer.get(), nullptr);
+    SDL_RenderClear(mRenderer.get());
+    SDL_SetTextureBlendMode(mFrame.get(), SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(mRenderer.get(), mFrame.get(), nullptr, nullptr);
+}
+
 void Renderer::Present() {
-    if (mRenderer && !mCapture) SDL_RenderPresent(mRenderer.get());
+    if (!mRenderer || mCapture) return;
+    FinishFrame();
+    SDL_RenderPresent(mRenderer.get());
+}
+
+bool Renderer::ReadOutput(Image& out) {
+    if (!mRenderer || mCapture || !mSoftware) return false;
+    FinishFrame();
+    SDL_RenderFlush(mRenderer.get());
+    SDL_Surface* surface = SDL_GetWindowSurface(mWindow.get());
+    if (!surface) return false;
+    out.Resize(surface->w, surface->h);
+    bool ok = !out.IsEmpty() && SDL_ConvertPixels(surface->w, surface->h, surface->format->format,
+                                                  surface->pixels, surface->pitch, SDL_PIXELFORMAT_ARGB8888,
+                                                  out.GetPixels(), surface->w * 4) == 0;
+    out.MarkPixelsChanged();
+    return ok;
 }
 
 bool Renderer::BeginCapture() {
     if (!mRenderer || mCapture) return false;
+    FinishFrame();
     mCapture.reset(SDL_CreateTexture(mRenderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                      mWidth, mHeight));
     if (!mCapture || SDL_SetRenderTarget(mRenderer.get(), mCapture.get()) != 0) {
@@ -294,6 +347,7 @@ bool Renderer::BeginCapture() {
 
 bool Renderer::EndCapture(Image& out) {
     if (!mCapture) return false;
+    ClearUnlessCovered(false);
     out.Resize(mWidth, mHeight);
     bool ok = SDL_RenderReadPixels(mRenderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, out.GetPixels(),
                                    mWidth * 4) == 0;

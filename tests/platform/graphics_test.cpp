@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -445,6 +446,177 @@ TEST(Graphics, AnImageOutlivingItsRendererIsSafe) {
     }
     survivor.MarkPixelsChanged();
     EXPECT_EQ(survivor.GetPixel(0, 0), 0u);
+}
+
+// The window's own pixels, without alpha, after a frame drawn by the game's renderer: the window
+// white before, so that a clear that was wrongly left out shows.
+class ScreenFrameTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(mRenderer.Create("graphics test", 1024, 768, true, true)); }
+
+    std::unique_ptr<Image> Frame(const std::function<void(Graphics&)>& draw) {
+        mRenderer.Clear();
+        mRenderer.Present();
+        SDL_Surface* window = SDL_GetWindowSurface(mRenderer.GetWindow());
+        SDL_SetClipRect(window, nullptr);
+        SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 255, 255, 255));
+        mRenderer.Clear();
+        Graphics screen(&mRenderer);
+        draw(screen);
+        auto out = std::make_unique<Image>();
+        EXPECT_TRUE(mRenderer.ReadOutput(*out));
+        mRenderer.Present();
+        for (int i = 0; i < out->GetWidth() * out->GetHeight(); ++i) out->GetPixels()[i] &= 0xFFFFFF;
+        return out;
+    }
+
+    Renderer mRenderer;
+};
+
+// Whatever covers the screen first, the frame equals the same drawing on a cleared black screen.
+TEST_F(ScreenFrameTest, AFrameIsBlackWhereverItsFirstDrawsLeaveTheScreen) {
+    auto stripes = Stripes(1024, 768);
+    auto holed = Stripes(1024, 768);
+    holed->GetPixels()[1024 * 300 + 500] = 0x80FF0000u;
+    holed->MarkPixelsChanged();
+    auto small = Solid(16, 16, kRed);
+    const struct {
+        const char* name;
+        std::function<void(Graphics&)> draw;
+    } cases[] = {
+        {"nothing", [](Graphics&) {}},
+        {"a small image", [&](Graphics& g) { g.DrawImage(small.get(), 10, 10); }},
+        {"an opaque screen", [&](Graphics& g) { g.DrawImage(stripes.get(), 0, 0); }},
+        {"a screen with a translucent pixel", [&](Graphics& g) { g.DrawImage(holed.get(), 0, 0); }},
+        {"an opaque screen at half alpha",
+         [&](Graphics& g) {
+             g.SetColorizeImages(true);
+             g.SetColor({255, 255, 255, 128});
+             g.DrawImage(stripes.get(), 0, 0);
+         }},
+        {"an opaque screen added",
+         [&](Graphics& g) {
+             g.SetDrawMode(DrawMode::Additive);
+             g.DrawImage(stripes.get(), 0, 0);
+         }},
+        {"an opaque screen clipped",
+         [&](Graphics& g) {
+             g.ClipRect(0, 0, 500, 768);
+             g.DrawImage(stripes.get(), 0, 0);
+         }},
+        {"an opaque screen moved", [&](Graphics& g) { g.DrawImage(stripes.get(), 3, 0); }},
+        {"an opaque screen turned",
+         [&](Graphics& g) {
+             g.DrawImageRotated(stripes.get(), {0, 0, 1024, 768}, {0, 0, 1024, 768}, 0.01f, 0, 0);
+         }},
+        {"an opaque screen stretched past the edges",
+         [&](Graphics& g) {
+             g.DrawImage(stripes.get(), {-10, -10, 1044, 788}, {0, 0, 1024, 768});
+         }},
+        {"a small image, then an opaque screen",
+         [&](Graphics& g) {
+             g.DrawImage(small.get(), 10, 10);
+             g.DrawImage(stripes.get(), 0, 0);
+         }},
+        {"an opaque fill",
+         [](Graphics& g) {
+             g.SetColor({10, 20, 30, 255});
+             g.FillRect(0, 0, 1024, 768);
+         }},
+        {"a translucent fill",
+         [](Graphics& g) {
+             g.SetColor({200, 20, 30, 100});
+             g.FillRect(0, 0, 1024, 768);
+         }},
+    };
+    for (const auto& c : cases) {
+        auto out = Frame(c.draw);
+        Image expected(1024, 768);
+        for (int i = 0; i < 1024 * 768; ++i) expected.GetPixels()[i] = 0xFF000000u;
+        Graphics cleared(&expected);
+        c.draw(cleared);
+        ASSERT_EQ(out->GetWidth(), 1024) << c.name;
+        int wrong = 0;
+        std::string first;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x)
+                if (out->GetPixel(x, y) != Rgb(expected.GetPixel(x, y)) && wrong++ == 0)
+                    first = std::to_string(x) + "," + std::to_string(y);
+        EXPECT_EQ(wrong, 0) << c.name << ": first at " << first;
+    }
+}
+
+// A window larger than the screen shows the picture scaled between black bars, as if every image had
+// been scaled on its own: the same colours inside each flat patch, the bars black.
+TEST_F(ScreenFrameTest, AScaledWindowShowsThePictureScaledBetweenBlackBars) {
+    SDL_SetWindowSize(mRenderer.GetWindow(), 1280, 1024);
+    SDL_PumpEvents();
+    auto red = Solid(64, 48, kRed);
+    auto glass = Solid(40, 40, 0x80FFFFFFu);
+    auto sheet = TwoFrameSheet();
+    auto draw = [&](Graphics& g) {
+        g.SetColor({20, 30, 90, 255});
+        g.FillRect(0, 0, 1024, 768);
+        g.DrawImage(red.get(), 200, 160);
+        g.DrawImage(glass.get(), 220, 180);
+        g.DrawImage(sheet.get(), {600, 300, 160, 80}, {0, 0, 16, 8});
+        g.SetColor({0, 200, 0, 255});
+        g.FillRect(1000, 740, 24, 28);
+    };
+    auto out = Frame(draw);
+    ASSERT_EQ(out->GetWidth(), 1280);
+    ASSERT_EQ(out->GetHeight(), 1024);
+
+    // Every image scaled by itself, straight onto a cleared window.
+    auto expected = RawSdl(1280, 1024, [&](SDL_Renderer* raw) {
+        SDL_RenderSetLogicalSize(raw, 1024, 768);
+        SDL_SetRenderDrawColor(raw, 0, 0, 0, 255);
+        SDL_RenderClear(raw);
+        SDL_SetRenderDrawBlendMode(raw, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(raw, 20, 30, 90, 255);
+        SDL_Rect back{0, 0, 1024, 768};
+        SDL_RenderFillRect(raw, &back);
+        for (auto [image, to] : {std::pair{red.get(), SDL_Rect{200, 160, 64, 48}},
+                                 std::pair{glass.get(), SDL_Rect{220, 180, 40, 40}},
+                                 std::pair{sheet.get(), SDL_Rect{600, 300, 160, 80}}}) {
+            SdlTexture texture = RawTexture(raw, *image);
+            SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+            SDL_RenderCopy(raw, texture.get(), nullptr, &to);
+        }
+        SDL_SetRenderDrawColor(raw, 0, 200, 0, 255);
+        SDL_Rect corner{1000, 740, 24, 28};
+        SDL_RenderFillRect(raw, &corner);
+    });
+    // Pixels whose neighbours within two pixels all have their colour: filtering leaves them alone.
+    auto flat = [&](int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (expected->GetPixel(std::clamp(x + dx, 0, 1279), std::clamp(y + dy, 0, 1023)) !=
+                    expected->GetPixel(x, y))
+                    return false;
+        return true;
+    };
+    int compared = 0, wrong = 0;
+    std::string first;
+    for (int y = 0; y < 1024; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            bool bar = y < 32 || y >= 992;
+            if (bar) {
+                if (out->GetPixel(x, y) != 0 && wrong++ == 0)
+                    first = "bar " + std::to_string(x) + "," + std::to_string(y);
+                continue;
+            }
+            if (!flat(x, y)) continue;
+            ++compared;
+            uint32_t want = Rgb(expected->GetPixel(x, y)), got = out->GetPixel(x, y);
+            if (!Near(got, int(want >> 16), int(want >> 8 & 255), int(want & 255)) && wrong++ == 0)
+                first = std::to_string(x) + "," + std::to_string(y);
+        }
+    EXPECT_GT(compared, 1200000);
+    EXPECT_EQ(wrong, 0) << "first at " << first;
+    // The green corner patch from (1250, 957) on, where the scaled screen puts it.
+    EXPECT_EQ(out->GetPixel(1253, 960), 0x00C800u);
+    EXPECT_EQ(out->GetPixel(1246, 953), Rgb(0xFF141E5Au));
 }
 
 }  // namespace
