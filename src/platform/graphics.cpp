@@ -179,14 +179,18 @@ bool Graphics::CoversScreen(const Rect& to) const {
 
 // Returns the texture to draw the image with, its modulation and blend mode set, or null. Off screen
 // it is made for this one draw and held by temporary.
-SDL_Texture* Graphics::PrepareImage(Image* image, SdlTexture& temporary, bool unblended, bool coversScreen,
-                                    bool ownTexture) {
+SDL_Texture* Graphics::PrepareImage(Image* image, SdlTexture& temporary, Rect& source, bool unblended,
+                                    bool coversScreen, bool ownTexture) {
     if (!image || image->IsEmpty() || image == mTarget || !PrepareShape(unblended && coversScreen))
         return nullptr;
     SDL_Texture* texture = nullptr;
     if (mOffscreen || ownTexture) {
-        if (SdlSurface surface = WrapPixels(*image))
+        // SDL draws the part of the source inside the image into the whole destination; so does this.
+        Rect inside = Intersect(source, {0, 0, image->GetWidth(), image->GetHeight()});
+        if (inside.w <= 0 || inside.h <= 0) return nullptr;
+        if (SdlSurface surface = WrapPixels(*image, inside))
             temporary.reset(SDL_CreateTextureFromSurface(Target(), surface.get()));
+        source = {0, 0, inside.w, inside.h};
         texture = temporary.get();
         if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     } else {
@@ -265,7 +269,8 @@ void Graphics::DrawScaledVisiblePart(Image* image, const Rect& to, const Rect& s
         }
     }
     SdlTexture temporary;
-    SDL_Texture* texture = PrepareImage(&part, temporary, false, false, true);
+    Rect whole{0, 0, visible.w, visible.h};
+    SDL_Texture* texture = PrepareImage(&part, temporary, whole, false, false, true);
     if (!texture) return;
     SDL_Rect into{visible.x, visible.y, visible.w, visible.h};
     SDL_RenderCopy(Target(), texture, nullptr, &into);
@@ -286,9 +291,11 @@ void Graphics::DrawImage(Image* image, const Rect& dest, const Rect& src, bool m
     SdlTexture temporary;
     bool unblended =
         CanSkipBlending(image, SampledOnlyInside(image, src, dest.w != src.w || dest.h != src.h));
-    SDL_Texture* texture = PrepareImage(image, temporary, unblended, CoversScreen({to.x, to.y, to.w, to.h}));
+    Rect source = src;
+    SDL_Texture* texture =
+        PrepareImage(image, temporary, source, unblended, CoversScreen({to.x, to.y, to.w, to.h}));
     if (!texture) return;
-    SDL_Rect from{src.x, src.y, src.w, src.h};
+    SDL_Rect from{source.x, source.y, source.w, source.h};
     SDL_RenderCopyEx(Target(), texture, &from, &to, 0.0, nullptr,
                      mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     Finish();
@@ -300,10 +307,11 @@ void Graphics::DrawImageF(Image* image, float x, float y, const Rect& src) {
     SdlTexture temporary;
     // A position between pixels samples like a scaled copy.
     bool between = x != std::floor(x) || y != std::floor(y);
-    SDL_Texture* texture =
-        PrepareImage(image, temporary, CanSkipBlending(image, SampledOnlyInside(image, src, between)));
+    Rect source = src;
+    SDL_Texture* texture = PrepareImage(image, temporary, source,
+                                        CanSkipBlending(image, SampledOnlyInside(image, src, between)));
     if (!texture) return;
-    SDL_Rect from{src.x, src.y, src.w, src.h};
+    SDL_Rect from{source.x, source.y, source.w, source.h};
     SDL_FRect to{x + float(mTransX), y + float(mTransY), float(src.w), float(src.h)};
     SDL_RenderCopyF(Target(), texture, &from, &to);
     Finish();
@@ -321,9 +329,10 @@ void Graphics::DrawImageRotated(Image* image, const Rect& dest, const Rect& src,
         return;
     }
     SdlTexture temporary;
-    SDL_Texture* texture = PrepareImage(image, temporary);
+    Rect source = src;
+    SDL_Texture* texture = PrepareImage(image, temporary, source);
     if (!texture) return;
-    SDL_Rect from{src.x, src.y, src.w, src.h};
+    SDL_Rect from{source.x, source.y, source.w, source.h};
     SDL_FRect to{float(ToTargetX(dest.x)), float(ToTargetY(dest.y)), float(ClampCoord(dest.w)),
                  float(ClampCoord(dest.h))};
     SDL_FPoint center{centerX, centerY};
@@ -341,9 +350,10 @@ void Graphics::DrawImageRotatedF(Image* image, float x, float y, const Rect& src
         return;
     if (src.w <= 0 || src.h <= 0) return;
     SdlTexture temporary;
-    SDL_Texture* texture = PrepareImage(image, temporary);
+    Rect source = src;
+    SDL_Texture* texture = PrepareImage(image, temporary, source);
     if (!texture) return;
-    SDL_Rect from{src.x, src.y, src.w, src.h};
+    SDL_Rect from{source.x, source.y, source.w, source.h};
     SDL_FRect to{ClampCoordF(x + float(mTransX)), ClampCoordF(y + float(mTransY)), float(src.w),
                  float(src.h)};
     SDL_FPoint center{centerX, centerY};

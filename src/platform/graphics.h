@@ -93,8 +93,9 @@ class Graphics {
     // Sets the clip, colour and blend mode for a draw; the screen's frame is cleared first unless this
     // draw covers all of it.
     bool PrepareShape(bool coversScreen = false);
-    // An unblended image is drawn without blending, which gives the same pixels for less.
-    SDL_Texture* PrepareImage(Image* image, SdlTexture& temporary, bool unblended = false,
+    // An unblended image is drawn without blending, which gives the same pixels for less. Off screen
+    // the temporary texture holds only the source's pixels, and source becomes the whole of it.
+    SDL_Texture* PrepareImage(Image* image, SdlTexture& temporary, Rect& source, bool unblended = false,
                               bool coversScreen = false, bool ownTexture = false);
     // The source when a copy of it samples only inside it (unscaled, the whole image, or the software
     // renderer, which never filters across a source's edge), so that its opacity holds; else null.

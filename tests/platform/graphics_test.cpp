@@ -309,6 +309,8 @@ TEST_P(GraphicsTest, FramesOfASheetGiveThePixelsOfABlendedCopyFromTheWholeSheet)
         {"translucent frame stretched", {30, 30, 20, 13}, {8, 0, 8, 8}},
         {"frame across both", {60, 30, 8, 8}, {4, 0, 8, 8}},
         {"whole sheet stretched", {80, 30, 40, 20}, {0, 0, 16, 8}},
+        {"frame reaching past the sheet", {130, 30, 8, 8}, {12, 2, 8, 8}},
+        {"translucent frame turned and mirrored", {130, 60, 8, 8}, {8, 0, 8, 8}, true, -0.7f},
         {"opaque frame at half alpha", {10, 60, 8, 8}, {0, 0, 8, 8}, false, 0, {255, 255, 255, 128}},
         {"opaque frame coloured", {30, 60, 8, 8}, {0, 0, 8, 8}, false, 0, {200, 100, 50, 255}},
         {"opaque frame added",
