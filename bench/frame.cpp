@@ -330,10 +330,10 @@ struct Samples {
 // Times each pass of the main loop on a fake clock: the steps through the application, the draw up to
 // the present, the present, then the same calls again by raw SDL.
 struct FrameTimes {
-    Samples step, draw, present, frame, rawDraw, rawPresent, rawFrame, draws;
+    Samples step, draw, present, frame, rawDraw, rawPresent, rawFrame, draws, pass;
     int passes = 0, drawn = 0;
     double stepUs = 0;
-    std::optional<Steady::time_point> stepEnd;
+    std::optional<Steady::time_point> stepEnd, passStart;
 };
 
 // The application without its splash pages; its steps are timed, and after a deadline of steps it
@@ -369,8 +369,10 @@ class PassClock : public platform::FakeClock {
     }
 };
 
+// A pass is all of one turn of the main loop: events, steps, whatever the loop does to draw, the present.
 void EndPass(FrameTimes& times, SDL_Renderer* screen) {
     ++times.passes;
+    if (times.passStart) times.pass.Add(MicrosecondsSince(*times.passStart));
     if (gRecorder.presentStart && times.stepEnd) {
         ++times.drawn;
         double draw =
@@ -405,6 +407,7 @@ void EndPass(FrameTimes& times, SDL_Renderer* screen) {
     gRecorder.presentUs = 0;
     times.stepUs = 0;
     times.stepEnd.reset();
+    times.passStart = Steady::now();
 }
 
 // The program on the demo data with its own user folders, loaded, in a window (or headless).
@@ -500,6 +503,8 @@ void ReportFrames(benchmark::State& state, FrameTimes& t, const std::string& lab
     c["draw_p99_us"] = t.draw.P99();
     c["present_med_us"] = t.present.Median();
     c["present_p99_us"] = t.present.P99();
+    c["pass_med_us"] = t.pass.Median();
+    c["pass_p99_us"] = t.pass.P99();
     c["frame_med_us"] = t.frame.Median();
     c["frame_p99_us"] = t.frame.P99();
     c["raw_draw_med_us"] = t.rawDraw.Median();
@@ -516,12 +521,13 @@ void ReportFrames(benchmark::State& state, FrameTimes& t, const std::string& lab
                  "  step     %8.0f %8.0f\n"
                  "  draw     %8.0f %8.0f   raw SDL %8.0f %8.0f   ratio %.3f\n"
                  "  present  %8.0f %8.0f   raw SDL %8.0f %8.0f\n"
-                 "  frame    %8.0f %8.0f   raw SDL %8.0f %8.0f   draw+present ratio %.3f\n",
+                 "  frame    %8.0f %8.0f   raw SDL %8.0f %8.0f   draw+present ratio %.3f\n"
+                 "  pass     %8.0f %8.0f   (each pass of the loop, drawn or not)\n",
                  kBusiestLevel, label.c_str(), t.passes, t.drawn, t.draws.Median(), t.draws.At(1.0),
                  t.step.Median(), t.step.P99(), t.draw.Median(), t.draw.P99(), t.rawDraw.Median(),
                  t.rawDraw.P99(), drawRatio, t.present.Median(), t.present.P99(), t.rawPresent.Median(),
                  t.rawPresent.P99(), t.frame.Median(), t.frame.P99(), t.rawFrame.Median(), t.rawFrame.P99(),
-                 drawPresentRatio);
+                 drawPresentRatio, t.pass.Median(), t.pass.P99());
 }
 
 // The evening played frame by frame; argument 1 plays it full screen.
