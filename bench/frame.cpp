@@ -427,10 +427,11 @@ struct Program {
         platform::OptionsStore(platform::OptionsStore::DefaultPath(engine->GetRegistryKey()))
             .WriteBoolean("Windowed", windowed);
         if (!engine->Init()) return;
+        // A player of before: the main menu opens without asking for a name.
+        if (!GetScreenHost()->GetPref().CreateProfile(u"Anna")) return;
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         engine->StartLoading();
-        if (!driver->WaitForLoading() || !driver->Step(2)) return;
-        ok = GetScreenHost()->GetPref().CreateProfile(u"Anna");
+        ok = driver->WaitForLoading() && driver->Step(2);
     }
     ~Program() {
         gRecorder.on = false;
