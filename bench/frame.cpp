@@ -443,9 +443,19 @@ struct Program {
         engine->GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
         SeedRandom(seed);
         engine->StartLevel(level);
-        if (!CloseBriefing(*engine, *driver)) return false;
+        if (!CloseBriefing(*engine, *driver) || !LeaveShop()) return false;
         player.emplace(*driver);
         return player->Attach() && player->game->IsPlaying();
+    }
+    // An evening that offers upgrades opens its shop before play; the player goes on without buying.
+    bool LeaveShop() {
+        QCGame_FrostelCasual* game = GetGame();
+        QCCandyWidget* shop = game ? game->FindChild("hud_upgrade", false) : nullptr;
+        for (int i = 0; i < 100 && game && !game->IsPlaying() && !(shop && shop->IsVisible()); ++i)
+            if (!driver->Step(1)) return false;
+        if (!shop || !shop->IsVisible()) return true;
+        QCCandyWidget* next = shop->FindChild("upgrade_next_button", false);
+        return next && driver->Step(40) && ClickWidget(*driver, next, 40);
     }
     // Orders until all are handed out and served, or the program closes.
     bool PlayEvening() {
