@@ -36,6 +36,7 @@ test: deps
 	exit $$status
 
 bench: build
+	@bash scripts/install-deps.sh --bench
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; ./$$b; done
 
 fuzz: deps

@@ -2,6 +2,7 @@
 # Installs the Debian packages that the build, the tests and the tools need.
 # Idempotent; prints nothing when everything is already there.
 # --fuzz adds what `make fuzz` needs: clang with its libFuzzer and sanitizer runtimes.
+# --bench adds what measuring the game in a window needs: a virtual X server and Mesa's OpenGL.
 set -euo pipefail
 
 packages=(
@@ -17,6 +18,9 @@ packages=(
 
 if [ "${1:-}" = "--fuzz" ]; then
     packages+=(clang libclang-rt-14-dev llvm)
+fi
+if [ "${1:-}" = "--bench" ]; then
+    packages+=(xvfb xauth libgl1-mesa-dri)
 fi
 
 missing=()

@@ -146,10 +146,11 @@ void Graphics::ClearClipRect() {
     mClip = {0, 0, kNoClip, kNoClip};
 }
 
-bool Graphics::PrepareShape() {
+bool Graphics::PrepareShape(bool coversScreen) {
     SDL_Renderer* target = Target();
     Rect clip = TargetClip();
     if (!target || clip.w <= 0 || clip.h <= 0) return false;
+    if (!mOffscreen && mRenderer) mRenderer->ClearUnlessCovered(coversScreen);
     SDL_Rect sdlClip{clip.x, clip.y, clip.w, clip.h};
     SDL_RenderSetClipRect(target, &sdlClip);
     SDL_SetRenderDrawColor(target, mColor.r, mColor.g, mColor.b, mColor.a);
@@ -157,14 +158,39 @@ bool Graphics::PrepareShape() {
     return true;
 }
 
+const Rect* Graphics::SampledOnlyInside(const Image* image, const Rect& src, bool scaled) const {
+    if (!image) return nullptr;
+    bool whole = src.x == 0 && src.y == 0 && src.w == image->GetWidth() && src.h == image->GetHeight();
+    bool software = mOffscreen || (mRenderer && mRenderer->IsSoftware());
+    return !scaled || whole || software ? &src : nullptr;
+}
+
+bool Graphics::CanSkipBlending(const Image* image, const Rect* source) const {
+    Color mod = mColorize ? mColor : Color{};
+    return image && source && mMode == DrawMode::Normal && mod.a == 255 &&
+           image->IsOpaque(source->x, source->y, source->w, source->h);
+}
+
+bool Graphics::CoversScreen(const Rect& to) const {
+    if (mOffscreen || !mRenderer) return false;
+    Rect screen{0, 0, mRenderer->GetWidth(), mRenderer->GetHeight()};
+    return Intersect(TargetClip(), screen) == screen && Intersect(to, screen) == screen;
+}
+
 // Returns the texture to draw the image with, its modulation and blend mode set, or null. Off screen
 // it is made for this one draw and held by temporary.
-SDL_Texture* Graphics::PrepareImage(Image* image, SdlTexture& temporary, bool ownTexture) {
-    if (!image || image->IsEmpty() || image == mTarget || !PrepareShape()) return nullptr;
+SDL_Texture* Graphics::PrepareImage(Image* image, SdlTexture& temporary, Rect& source, bool unblended,
+                                    bool coversScreen, bool ownTexture) {
+    if (!image || image->IsEmpty() || image == mTarget || !PrepareShape(unblended && coversScreen))
+        return nullptr;
     SDL_Texture* texture = nullptr;
     if (mOffscreen || ownTexture) {
-        if (SdlSurface surface = WrapPixels(*image))
+        // SDL draws the part of the source inside the image into the whole destination; so does this.
+        Rect inside = Intersect(source, {0, 0, image->GetWidth(), image->GetHeight()});
+        if (inside.w <= 0 || inside.h <= 0) return nullptr;
+        if (SdlSurface surface = WrapPixels(*image, inside))
             temporary.reset(SDL_CreateTextureFromSurface(Target(), surface.get()));
+        source = {0, 0, inside.w, inside.h};
         texture = temporary.get();
         if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     } else {
@@ -174,7 +200,8 @@ SDL_Texture* Graphics::PrepareImage(Image* image, SdlTexture& temporary, bool ow
     Color mod = mColorize ? mColor : Color{};
     SDL_SetTextureColorMod(texture, mod.r, mod.g, mod.b);
     SDL_SetTextureAlphaMod(texture, mod.a);
-    SDL_SetTextureBlendMode(texture, mMode == DrawMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_BlendMode blend = mMode == DrawMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    SDL_SetTextureBlendMode(texture, unblended ? SDL_BLENDMODE_NONE : blend);
     return texture;
 }
 
@@ -187,8 +214,10 @@ void Graphics::Finish() {
 
 void Graphics::FillRect(int x, int y, int w, int h) {
     if (Record(ShapeCall(DrawCall::Kind::FillRect, {x, y, w, h}))) return;
-    if (w <= 0 || h <= 0 || !PrepareShape()) return;
+    if (w <= 0 || h <= 0) return;
     SDL_Rect rect{ToTargetX(x), ToTargetY(y), ClampCoord(w), ClampCoord(h)};
+    bool opaque = mMode == DrawMode::Normal && mColor.a == 255;
+    if (!PrepareShape(opaque && CoversScreen({rect.x, rect.y, rect.w, rect.h}))) return;
     SDL_RenderFillRect(Target(), &rect);
     Finish();
 }
@@ -240,7 +269,8 @@ void Graphics::DrawScaledVisiblePart(Image* image, const Rect& to, const Rect& s
         }
     }
     SdlTexture temporary;
-    SDL_Texture* texture = PrepareImage(&part, temporary, true);
+    Rect whole{0, 0, visible.w, visible.h};
+    SDL_Texture* texture = PrepareImage(&part, temporary, whole, false, false, true);
     if (!texture) return;
     SDL_Rect into{visible.x, visible.y, visible.w, visible.h};
     SDL_RenderCopy(Target(), texture, nullptr, &into);
@@ -259,9 +289,13 @@ void Graphics::DrawImage(Image* image, const Rect& dest, const Rect& src, bool m
         return;
     }
     SdlTexture temporary;
-    SDL_Texture* texture = PrepareImage(image, temporary);
+    bool unblended =
+        CanSkipBlending(image, SampledOnlyInside(image, src, dest.w != src.w || dest.h != src.h));
+    Rect source = src;
+    SDL_Texture* texture =
+        PrepareImage(image, temporary, source, unblended, CoversScreen({to.x, to.y, to.w, to.h}));
     if (!texture) return;
-    SDL_Rect from{src.x, src.y, src.w, src.h};
+    SDL_Rect from{source.x, source.y, source.w, source.h};
     SDL_RenderCopyEx(Target(), texture, &from, &to, 0.0, nullptr,
                      mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     Finish();
@@ -271,9 +305,13 @@ void Graphics::DrawImageF(Image* image, float x, float y, const Rect& src) {
     if (Record(ImageCall(DrawCall::Kind::ImageF, image, {}, src, false, x, y))) return;
     if (src.w <= 0 || src.h <= 0) return;
     SdlTexture temporary;
-    SDL_Texture* texture = PrepareImage(image, temporary);
+    // A position between pixels samples like a scaled copy.
+    bool between = x != std::floor(x) || y != std::floor(y);
+    Rect source = src;
+    SDL_Texture* texture = PrepareImage(image, temporary, source,
+                                        CanSkipBlending(image, SampledOnlyInside(image, src, between)));
     if (!texture) return;
-    SDL_Rect from{src.x, src.y, src.w, src.h};
+    SDL_Rect from{source.x, source.y, source.w, source.h};
     SDL_FRect to{x + float(mTransX), y + float(mTransY), float(src.w), float(src.h)};
     SDL_RenderCopyF(Target(), texture, &from, &to);
     Finish();
@@ -291,9 +329,10 @@ void Graphics::DrawImageRotated(Image* image, const Rect& dest, const Rect& src,
         return;
     }
     SdlTexture temporary;
-    SDL_Texture* texture = PrepareImage(image, temporary);
+    Rect source = src;
+    SDL_Texture* texture = PrepareImage(image, temporary, source);
     if (!texture) return;
-    SDL_Rect from{src.x, src.y, src.w, src.h};
+    SDL_Rect from{source.x, source.y, source.w, source.h};
     SDL_FRect to{float(ToTargetX(dest.x)), float(ToTargetY(dest.y)), float(ClampCoord(dest.w)),
                  float(ClampCoord(dest.h))};
     SDL_FPoint center{centerX, centerY};
@@ -311,9 +350,10 @@ void Graphics::DrawImageRotatedF(Image* image, float x, float y, const Rect& src
         return;
     if (src.w <= 0 || src.h <= 0) return;
     SdlTexture temporary;
-    SDL_Texture* texture = PrepareImage(image, temporary);
+    Rect source = src;
+    SDL_Texture* texture = PrepareImage(image, temporary, source);
     if (!texture) return;
-    SDL_Rect from{src.x, src.y, src.w, src.h};
+    SDL_Rect from{source.x, source.y, source.w, source.h};
     SDL_FRect to{ClampCoordF(x + float(mTransX)), ClampCoordF(y + float(mTransY)), float(src.w),
                  float(src.h)};
     SDL_FPoint center{centerX, centerY};

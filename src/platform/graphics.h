@@ -90,8 +90,20 @@ class Graphics {
 
     SDL_Renderer* Target() const;
     Rect TargetClip() const;
-    bool PrepareShape();
-    SDL_Texture* PrepareImage(Image* image, SdlTexture& temporary, bool ownTexture = false);
+    // Sets the clip, colour and blend mode for a draw; the screen's frame is cleared first unless this
+    // draw covers all of it.
+    bool PrepareShape(bool coversScreen = false);
+    // An unblended image is drawn without blending, which gives the same pixels for less. Off screen
+    // the temporary texture holds only the source's pixels, and source becomes the whole of it.
+    SDL_Texture* PrepareImage(Image* image, SdlTexture& temporary, Rect& source, bool unblended = false,
+                              bool coversScreen = false, bool ownTexture = false);
+    // The source when a copy of it samples only inside it (unscaled, the whole image, or the software
+    // renderer, which never filters across a source's edge), so that its opacity holds; else null.
+    const Rect* SampledOnlyInside(const Image* image, const Rect& src, bool scaled) const;
+    // Whether a copy of the source would give the same pixels without blending: opaque, at full alpha.
+    bool CanSkipBlending(const Image* image, const Rect* source) const;
+    // Whether a draw of this target rectangle reaches every pixel of the screen.
+    bool CoversScreen(const Rect& to) const;
     // Whether SDL would draw a scaled image of this size through a scratch surface too large to make.
     bool NeedsOwnScaling(const Rect& to) const;
     void DrawScaledVisiblePart(Image* image, const Rect& to, const Rect& src, bool mirror,

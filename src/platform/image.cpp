@@ -37,6 +37,8 @@ Image::~Image() {
 void Image::MarkPixelsChanged() {
     mPixelsChanged = true;
     mContentId = NextContentId();
+    std::lock_guard<std::mutex> lock(mOpaqueMutex);
+    mOpaqueRects.clear();
 }
 
 uint32_t Image::GetPixel(int x, int y) const {
@@ -61,6 +63,24 @@ void Image::Resize(int width, int height) {
 void Image::Clear() {
     std::fill(mPixels.begin(), mPixels.end(), 0u);
     MarkPixelsChanged();
+}
+
+bool Image::IsOpaque(int x, int y, int width, int height) const {
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || int64_t(x) + width > mWidth ||
+        int64_t(y) + height > mHeight)
+        return false;
+    // Each of the four fits in 16 bits: sides are at most kMaxSide.
+    uint64_t key = uint64_t(x) << 48 | uint64_t(y) << 32 | uint64_t(width) << 16 | uint64_t(height);
+    std::lock_guard<std::mutex> lock(mOpaqueMutex);
+    auto known = mOpaqueRects.find(key);
+    if (known != mOpaqueRects.end()) return known->second;
+    bool opaque = true;
+    for (int row = y; row < y + height && opaque; ++row) {
+        const uint32_t* pixel = mPixels.data() + size_t(row) * size_t(mWidth) + size_t(x);
+        for (int column = 0; column < width; ++column) opaque &= pixel[column] >= 0xFF000000u;
+    }
+    mOpaqueRects.emplace(key, opaque);
+    return opaque;
 }
 
 bool Image::SavePng(const std::string& path) const {

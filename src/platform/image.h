@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/sdl_handles.h"
@@ -46,6 +48,10 @@ class Image {
     // two contents of one image share an id, so a frame's draw list can tell a picture from the last.
     uint64_t GetContentId() const { return mContentId; }
 
+    // Whether every pixel of the rectangle has full alpha; false when it reaches outside the image.
+    // Worked out once for each rectangle until the pixels change, so a sheet's frames are looked at once.
+    bool IsOpaque(int x, int y, int width, int height) const;
+
     // False (and a log line) when the image is empty or the file cannot be written.
     [[nodiscard]] bool SavePng(const std::string& path) const;
 
@@ -62,6 +68,9 @@ class Image {
     Renderer* mTextureOwner = nullptr;  // the renderer that made mTexture
     bool mPixelsChanged = true;
     uint64_t mContentId;
+    // Rectangles asked about, by IsOpaque's key; the loading thread draws labels from shared images too.
+    mutable std::mutex mOpaqueMutex;
+    mutable std::unordered_map<uint64_t, bool> mOpaqueRects;
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/renderer.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 #include <SDL_syswm.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "platform/display_mode.h"
 #include "platform/image.h"
 #include "platform/log.h"
+#include "platform/renderer_choice.h"
 
 namespace platform {
 
@@ -70,6 +72,32 @@ void FitFullScreenWindow(SDL_Window* window) {
     XSync(display, False);
 }
 
+// The GL_RENDERER string of the current OpenGL context, or "" without one.
+std::string GlRendererName() {
+    if (!SDL_GL_GetCurrentContext()) return "";
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+std::string RendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name ? info.name : "";
+}
+
+// SDL's software renderer by its index, so that an SDL_RENDER_DRIVER naming another does not win.
+SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window) {
+    // Without this SDL on X11 would upload each frame into an OpenGL texture to present it.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0)
+            return SDL_CreateRenderer(window, i, SDL_RENDERER_SOFTWARE);
+    }
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 }  // namespace
 
 bool IsHeadlessRequested() {
@@ -95,6 +123,7 @@ Renderer::~Renderer() {
     for (Image* image : textured) image->ReleaseTexture();
     DestroyDeadTextures();
     mCapture.reset();
+    mFrame.reset();
     mRenderer.reset();
     mWindow.reset();
     if (mVideoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -157,16 +186,31 @@ bool Renderer::Create(const std::string& title, int width, int height, bool wind
         LogLine(std::string("The window could not be created: ") + SDL_GetError());
         return false;
     }
-    mRenderer.reset(
-        SDL_CreateRenderer(mWindow.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
-    if (!mRenderer) {
-        LogLine(std::string("No accelerated renderer (") + SDL_GetError() + "), using the software one");
-        mRenderer.reset(SDL_CreateRenderer(mWindow.get(), -1, SDL_RENDERER_SOFTWARE));
+    // Headless draws in software; OpenGL on a CPU rasteriser costs far more than SDL's software renderer.
+    RendererRequest request =
+        headless ? RendererRequest::Software : ParseRendererRequest(std::getenv("BUSTLEWORK_RENDERER"));
+    if (request != RendererRequest::Software) {
+        mRenderer.reset(
+            SDL_CreateRenderer(mWindow.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
+        if (!mRenderer)
+            LogLine(std::string("No accelerated renderer (") + SDL_GetError() + "), using the software one");
     }
+    if (mRenderer) {
+        std::string name = RendererName(mRenderer.get());
+        std::string gl = name.starts_with("opengl") ? GlRendererName() : "";
+        if (ChooseRenderer(request, name, gl) == RendererChoice::Software) {
+            LogDetail("Renderer: " + name + " on \"" + gl +
+                      "\" draws on the CPU; the software renderer is cheaper");
+            mRenderer.reset();
+        }
+    }
+    if (!mRenderer) mRenderer.reset(CreateSoftwareRenderer(mWindow.get()));
     if (!mRenderer) {
         LogLine(std::string("The renderer could not be created: ") + SDL_GetError());
         return false;
     }
+    mSoftware = RendererName(mRenderer.get()) == "software";
+    LogDetail("Renderer: " + RendererName(mRenderer.get()));
     SDL_RenderSetLogicalSize(mRenderer.get(), width, height);
     SDL_SetRenderDrawBlendMode(mRenderer.get(), SDL_BLENDMODE_BLEND);
     if (!mWindowed) {
@@ -225,20 +269,72 @@ void Renderer::DestroyDeadTextures() {
     }
 }
 
+bool Renderer::IsOutputScaled() const {
+    int w = 0, h = 0;
+    return SDL_GetRendererOutputSize(mRenderer.get(), &w, &h) == 0 && (w != mWidth || h != mHeight);
+}
+
 void Renderer::Clear() {
     if (!mRenderer) return;
     DestroyDeadTextures();
+    // Scaling every image costs the software renderer more than one stretch of the whole screen.
+    if (!mCapture && !mOnFrame && mSoftware && IsOutputScaled()) {
+        if (!mFrame) {
+            mFrame.reset(SDL_CreateTexture(mRenderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_TARGET, mWidth, mHeight));
+            if (mFrame) SDL_SetTextureScaleMode(mFrame.get(), SDL_ScaleModeLinear);
+        }
+        mOnFrame = mFrame && SDL_SetRenderTarget(mRenderer.get(), mFrame.get()) == 0;
+    }
+    mClearPending = true;
+    // Letterbox bars are reached by the clear only.
+    mClearSkippable = mCapture || mOnFrame || !IsOutputScaled();
+}
+
+void Renderer::ClearUnlessCovered(bool covers) {
+    if (!mClearPending || !mRenderer) return;
+    mClearPending = false;
+    if (covers && mClearSkippable) return;
     SDL_SetRenderDrawColor(mRenderer.get(), 0, 0, 0, 255);
     SDL_RenderSetClipRect(mRenderer.get(), nullptr);
     SDL_RenderClear(mRenderer.get());
 }
 
+void Renderer::FinishFrame() {
+    ClearUnlessCovered(false);
+    if (!mOnFrame) return;
+    mOnFrame = false;
+    SDL_SetRenderTarget(mRenderer.get(), nullptr);
+    SDL_SetRenderDrawColor(mRenderer.get(), 0, 0, 0, 255);
+    SDL_RenderSetClipRect(mRenderer.get(), nullptr);
+    SDL_RenderClear(mRenderer.get());
+    SDL_SetTextureBlendMode(mFrame.get(), SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(mRenderer.get(), mFrame.get(), nullptr, nullptr);
+}
+
 void Renderer::Present() {
-    if (mRenderer && !mCapture) SDL_RenderPresent(mRenderer.get());
+    if (!mRenderer || mCapture) return;
+    FinishFrame();
+    SDL_RenderPresent(mRenderer.get());
+}
+
+bool Renderer::ReadOutput(Image& out) {
+    if (!mRenderer || mCapture || !mSoftware) return false;
+    FinishFrame();
+    SDL_RenderFlush(mRenderer.get());
+    SDL_Surface* surface = SDL_GetWindowSurface(mWindow.get());
+    if (!surface) return false;
+    out.Resize(surface->w, surface->h);
+    bool ok = !out.IsEmpty() && SDL_ConvertPixels(surface->w, surface->h, surface->format->format,
+                                                  surface->pixels, surface->pitch, SDL_PIXELFORMAT_ARGB8888,
+                                                  out.GetPixels(), surface->w * 4) == 0;
+    out.MarkPixelsChanged();
+    return ok;
 }
 
 bool Renderer::BeginCapture() {
     if (!mRenderer || mCapture) return false;
+    FinishFrame();
     mCapture.reset(SDL_CreateTexture(mRenderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                      mWidth, mHeight));
     if (!mCapture || SDL_SetRenderTarget(mRenderer.get(), mCapture.get()) != 0) {
@@ -251,6 +347,7 @@ bool Renderer::BeginCapture() {
 
 bool Renderer::EndCapture(Image& out) {
     if (!mCapture) return false;
+    ClearUnlessCovered(false);
     out.Resize(mWidth, mHeight);
     bool ok = SDL_RenderReadPixels(mRenderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, out.GetPixels(),
                                    mWidth * 4) == 0;

@@ -36,6 +36,8 @@ class Renderer {
     int GetWidth() const { return mWidth; }  // logical size
     int GetHeight() const { return mHeight; }
     bool IsHeadless() const { return mHeadless; }
+    // SDL's software renderer draws (headless, forced, or chosen over OpenGL on a CPU rasteriser).
+    bool IsSoftware() const { return mSoftware; }
     // Whether the caller runs on the thread that created the renderer, the only one that may use it.
     bool IsOwnThread() const { return std::this_thread::get_id() == mThread; }
 
@@ -45,8 +47,18 @@ class Renderer {
     void SetTitle(const std::string& utf8Title);
     void SetIcon(const Image& icon);
 
+    // Starts a frame on black. The clear itself waits for the first draw (ClearUnlessCovered) and is
+    // left out when that draw covers the whole screen opaquely. On the software renderer a window of
+    // another size than the logical one is drawn 1:1 into a texture of the logical size, stretched
+    // once when the frame ends.
     void Clear();
+    // Called before each draw on the screen: the frame's clear is made now, unless this draw covers every
+    // pixel of the screen with opaque ones (and no letterbox bars would keep the last frame's pixels).
+    void ClearUnlessCovered(bool covers);
     void Present();
+    // The frame drawn so far as the window will show it, at the window's own pixel size: for checking
+    // the picture of a scaled window. Software renderer only; call it after drawing, before Present.
+    [[nodiscard]] bool ReadOutput(Image& out);
 
     // Draws into a logical-size render target while drawing, then reads it back: used to capture a
     // frame at the logical size whatever the window size.
@@ -68,8 +80,17 @@ class Renderer {
     int mHeight = 0;
     bool mWindowed = true;
     bool mHeadless = false;
+    bool mSoftware = false;
     bool mVideoStarted = false;
     void DestroyDeadTextures();
+    // Whether the window shows the logical screen at another size.
+    bool IsOutputScaled() const;
+    // The frame texture stretched onto the window between its black bars.
+    void FinishFrame();
+    SdlTexture mFrame;  // the logical screen of a scaled software window
+    bool mOnFrame = false;
+    bool mClearPending = false;
+    bool mClearSkippable = false;
 
     std::mutex mTexturesMutex;  // guards the two lists below
     std::set<Image*> mTextured;

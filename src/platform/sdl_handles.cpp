@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
+#include "platform/graphics.h"
 #include "platform/image.h"
 
 namespace platform {
@@ -23,9 +26,16 @@ void SdlDeleter::operator()(SDL_Surface* surface) const {
 }
 
 SdlSurface WrapPixels(Image& image) {
-    if (image.IsEmpty()) return nullptr;
-    return SdlSurface(SDL_CreateRGBSurfaceWithFormatFrom(image.GetPixels(), image.GetWidth(),
-                                                         image.GetHeight(), 32, image.GetWidth() * 4,
+    return WrapPixels(image, {0, 0, image.GetWidth(), image.GetHeight()});
+}
+
+SdlSurface WrapPixels(Image& image, const Rect& part) {
+    bool inside = part.x >= 0 && part.y >= 0 && part.w > 0 && part.h > 0 &&
+                  int64_t(part.x) + part.w <= image.GetWidth() &&
+                  int64_t(part.y) + part.h <= image.GetHeight();
+    if (image.IsEmpty() || !inside) return nullptr;
+    uint32_t* first = image.GetPixels() + size_t(part.y) * size_t(image.GetWidth()) + size_t(part.x);
+    return SdlSurface(SDL_CreateRGBSurfaceWithFormatFrom(first, part.w, part.h, 32, image.GetWidth() * 4,
                                                          SDL_PIXELFORMAT_ARGB8888));
 }
 

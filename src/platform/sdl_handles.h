@@ -12,6 +12,7 @@ struct SDL_Surface;
 namespace platform {
 
 class Image;
+struct Rect;
 
 struct SdlDeleter {
     void operator()(SDL_Window* window) const;
@@ -28,5 +29,7 @@ using SdlSurface = std::unique_ptr<SDL_Surface, SdlDeleter>;
 // An ARGB surface that draws into (or reads from) the image's pixels, which it does not own: it must
 // not outlive the image or a resize of it. Null for an empty image or when SDL refuses.
 SdlSurface WrapPixels(Image& image);
+// The same over a rectangle of the image's pixels; null unless it lies inside the image.
+SdlSurface WrapPixels(Image& image, const Rect& part);
 
 }  // namespace platform

@@ -1,10 +1,14 @@
 #include "platform/graphics.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/draw_list.h"
@@ -32,6 +36,48 @@ std::unique_ptr<Image> Solid(int w, int h, uint32_t argb) {
     return image;
 }
 
+// A sheet of two frames side by side: the left 8x8 opaque, the right 8x8 of every kind of alpha; no
+// two pixels alike.
+std::unique_ptr<Image> TwoFrameSheet() {
+    auto sheet = std::make_unique<Image>(16, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint32_t alpha = x < 8 ? 255 : uint32_t(x - 8) * 36 + uint32_t(y);
+            sheet->GetPixels()[y * 16 + x] = alpha << 24 | uint32_t(x * 15) << 16 |
+                                             uint32_t(y * 30 + 10) << 8 | uint32_t(200 - x * 9 - y * 7);
+        }
+    sheet->MarkPixelsChanged();
+    return sheet;
+}
+
+// An opaque background of stripes, so that a blend that should not have happened shows.
+std::unique_ptr<Image> Stripes(int w, int h) {
+    auto stripes = std::make_unique<Image>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            stripes->GetPixels()[y * w + x] = (x + y) % 3 == 0 ? 0xFF20A040u : 0xFF8030C0u + uint32_t(x % 7);
+    stripes->MarkPixelsChanged();
+    return stripes;
+}
+
+// The same drawing by SDL's software renderer alone, straight into the pixels of an image.
+std::unique_ptr<Image> RawSdl(int w, int h, const std::function<void(SDL_Renderer*)>& draw) {
+    auto out = std::make_unique<Image>(w, h);
+    SdlSurface surface = WrapPixels(*out);
+    SdlRenderer renderer(SDL_CreateSoftwareRenderer(surface.get()));
+    draw(renderer.get());
+    SDL_RenderFlush(renderer.get());
+    return out;
+}
+
+// A texture of the whole image for a raw SDL renderer, filtered as the game's are.
+SdlTexture RawTexture(SDL_Renderer* renderer, Image& image) {
+    SdlSurface surface = WrapPixels(image);
+    SdlTexture texture(SDL_CreateTextureFromSurface(renderer, surface.get()));
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    return texture;
+}
+
 enum class Target { Screen, Offscreen, Recorded };
 
 // Each drawing test runs on the screen (read back from a capture), on an off-screen image, and
@@ -48,6 +94,7 @@ class GraphicsTest : public ::testing::TestWithParam<Target> {
         ASSERT_TRUE(mRenderer.Create("graphics test", 1024, 768, true, true));
         ASSERT_TRUE(mRenderer.BeginCapture());
         mRenderer.Clear();
+        mList.Clear();
         if (GetParam() == Target::Recorded)
             mGraphics = std::make_unique<Graphics>(&mRenderer, &mList);
         else
@@ -240,6 +287,84 @@ TEST_P(GraphicsTest, HugeImagesOnTheTargetStillDrawPlainMirroredAndTurned) {
     EXPECT_EQ(Rgb(out.GetPixel(210, 10)), Rgb(kRed));
 }
 
+// Frames of a sheet drawn in every way the game draws them give the pixels that SDL gives drawing them
+// blended from the whole sheet, whatever the game saves on the way (no blending for opaque frames, only
+// the frame's pixels handed to SDL off screen).
+TEST_P(GraphicsTest, FramesOfASheetGiveThePixelsOfABlendedCopyFromTheWholeSheet) {
+    const struct {
+        const char* name;
+        Rect dest, src;
+        bool mirror = false;
+        float angle = 0;
+        Color color{};
+        DrawMode mode = DrawMode::Normal;
+    } cases[] = {
+        {"opaque frame", {10, 10, 8, 8}, {0, 0, 8, 8}},
+        {"opaque frame stretched", {30, 10, 20, 13}, {0, 0, 8, 8}},
+        {"opaque frame shrunk", {60, 10, 5, 3}, {0, 0, 8, 8}},
+        {"opaque frame mirrored", {80, 10, 8, 8}, {0, 0, 8, 8}, true},
+        {"opaque frame stretched and mirrored", {100, 10, 17, 9}, {0, 0, 8, 8}, true},
+        {"part of the opaque frame", {120, 10, 3, 5}, {2, 1, 3, 5}},
+        {"translucent frame", {10, 30, 8, 8}, {8, 0, 8, 8}},
+        {"translucent frame stretched", {30, 30, 20, 13}, {8, 0, 8, 8}},
+        {"frame across both", {60, 30, 8, 8}, {4, 0, 8, 8}},
+        {"whole sheet stretched", {80, 30, 40, 20}, {0, 0, 16, 8}},
+        {"frame reaching past the sheet", {130, 30, 8, 8}, {12, 2, 8, 8}},
+        {"translucent frame turned and mirrored", {130, 60, 8, 8}, {8, 0, 8, 8}, true, -0.7f},
+        {"opaque frame at half alpha", {10, 60, 8, 8}, {0, 0, 8, 8}, false, 0, {255, 255, 255, 128}},
+        {"opaque frame coloured", {30, 60, 8, 8}, {0, 0, 8, 8}, false, 0, {200, 100, 50, 255}},
+        {"opaque frame added",
+         {50, 60, 8, 8},
+         {0, 0, 8, 8},
+         false,
+         0,
+         {255, 255, 255, 160},
+         DrawMode::Additive},
+        {"opaque frame turned", {70, 60, 8, 8}, {0, 0, 8, 8}, false, 0.3f},
+        {"opaque frame over the edge", {-3, -2, 8, 8}, {0, 0, 8, 8}},
+        {"opaque frame stretched over the edge", {-6, 80, 20, 13}, {0, 0, 8, 8}},
+    };
+    auto sheet = TwoFrameSheet();
+    bool fresh = true;  // the fixture's target for the first case, a new one for each after it
+    for (const auto& c : cases) {
+        if (!fresh) SetUp();
+        fresh = false;
+        int w = Offscreen() ? 256 : 1024, h = Offscreen() ? 256 : 768;
+        auto background = Stripes(w, h);
+        G().DrawImage(background.get(), 0, 0);
+        G().SetColor(c.color);
+        G().SetColorizeImages(true);
+        G().SetDrawMode(c.mode);
+        if (c.angle != 0)
+            G().DrawImageRotated(sheet.get(), c.dest, c.src, c.angle, 4.0f, 4.0f, c.mirror);
+        else
+            G().DrawImage(sheet.get(), c.dest, c.src, c.mirror);
+        const Image& out = Result();
+
+        auto expected = RawSdl(w, h, [&](SDL_Renderer* raw) {
+            SdlTexture back = RawTexture(raw, *background);
+            SDL_RenderCopy(raw, back.get(), nullptr, nullptr);
+            SdlTexture texture = RawTexture(raw, *sheet);
+            SDL_SetTextureBlendMode(texture.get(),
+                                    c.mode == DrawMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(texture.get(), c.color.r, c.color.g, c.color.b);
+            SDL_SetTextureAlphaMod(texture.get(), c.color.a);
+            SDL_Rect from{c.src.x, c.src.y, c.src.w, c.src.h};
+            SDL_FRect to{float(c.dest.x), float(c.dest.y), float(c.dest.w), float(c.dest.h)};
+            SDL_FPoint centre{4.0f, 4.0f};
+            SDL_RenderCopyExF(raw, texture.get(), &from, &to, -double(c.angle) * 180.0 / M_PI, &centre,
+                              c.mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        });
+        int wrong = 0;
+        std::string first;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (out.GetPixel(x, y) != expected->GetPixel(x, y) && wrong++ == 0)
+                    first = std::to_string(x) + "," + std::to_string(y);
+        EXPECT_EQ(wrong, 0) << c.name << ": first at " << first;
+    }
+}
+
 std::string TargetName(const ::testing::TestParamInfo<Target>& info) {
     switch (info.param) {
         case Target::Screen:
@@ -323,6 +448,177 @@ TEST(Graphics, AnImageOutlivingItsRendererIsSafe) {
     }
     survivor.MarkPixelsChanged();
     EXPECT_EQ(survivor.GetPixel(0, 0), 0u);
+}
+
+// The window's own pixels, without alpha, after a frame drawn by the game's renderer: the window
+// white before, so that a clear that was wrongly left out shows.
+class ScreenFrameTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(mRenderer.Create("graphics test", 1024, 768, true, true)); }
+
+    std::unique_ptr<Image> Frame(const std::function<void(Graphics&)>& draw) {
+        mRenderer.Clear();
+        mRenderer.Present();
+        SDL_Surface* window = SDL_GetWindowSurface(mRenderer.GetWindow());
+        SDL_SetClipRect(window, nullptr);
+        SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 255, 255, 255));
+        mRenderer.Clear();
+        Graphics screen(&mRenderer);
+        draw(screen);
+        auto out = std::make_unique<Image>();
+        EXPECT_TRUE(mRenderer.ReadOutput(*out));
+        mRenderer.Present();
+        for (int i = 0; i < out->GetWidth() * out->GetHeight(); ++i) out->GetPixels()[i] &= 0xFFFFFF;
+        return out;
+    }
+
+    Renderer mRenderer;
+};
+
+// Whatever covers the screen first, the frame equals the same drawing on a cleared black screen.
+TEST_F(ScreenFrameTest, AFrameIsBlackWhereverItsFirstDrawsLeaveTheScreen) {
+    auto stripes = Stripes(1024, 768);
+    auto holed = Stripes(1024, 768);
+    holed->GetPixels()[1024 * 300 + 500] = 0x80FF0000u;
+    holed->MarkPixelsChanged();
+    auto small = Solid(16, 16, kRed);
+    const struct {
+        const char* name;
+        std::function<void(Graphics&)> draw;
+    } cases[] = {
+        {"nothing", [](Graphics&) {}},
+        {"a small image", [&](Graphics& g) { g.DrawImage(small.get(), 10, 10); }},
+        {"an opaque screen", [&](Graphics& g) { g.DrawImage(stripes.get(), 0, 0); }},
+        {"a screen with a translucent pixel", [&](Graphics& g) { g.DrawImage(holed.get(), 0, 0); }},
+        {"an opaque screen at half alpha",
+         [&](Graphics& g) {
+             g.SetColorizeImages(true);
+             g.SetColor({255, 255, 255, 128});
+             g.DrawImage(stripes.get(), 0, 0);
+         }},
+        {"an opaque screen added",
+         [&](Graphics& g) {
+             g.SetDrawMode(DrawMode::Additive);
+             g.DrawImage(stripes.get(), 0, 0);
+         }},
+        {"an opaque screen clipped",
+         [&](Graphics& g) {
+             g.ClipRect(0, 0, 500, 768);
+             g.DrawImage(stripes.get(), 0, 0);
+         }},
+        {"an opaque screen moved", [&](Graphics& g) { g.DrawImage(stripes.get(), 3, 0); }},
+        {"an opaque screen turned",
+         [&](Graphics& g) {
+             g.DrawImageRotated(stripes.get(), {0, 0, 1024, 768}, {0, 0, 1024, 768}, 0.01f, 0, 0);
+         }},
+        {"an opaque screen stretched past the edges",
+         [&](Graphics& g) {
+             g.DrawImage(stripes.get(), {-10, -10, 1044, 788}, {0, 0, 1024, 768});
+         }},
+        {"a small image, then an opaque screen",
+         [&](Graphics& g) {
+             g.DrawImage(small.get(), 10, 10);
+             g.DrawImage(stripes.get(), 0, 0);
+         }},
+        {"an opaque fill",
+         [](Graphics& g) {
+             g.SetColor({10, 20, 30, 255});
+             g.FillRect(0, 0, 1024, 768);
+         }},
+        {"a translucent fill",
+         [](Graphics& g) {
+             g.SetColor({200, 20, 30, 100});
+             g.FillRect(0, 0, 1024, 768);
+         }},
+    };
+    for (const auto& c : cases) {
+        auto out = Frame(c.draw);
+        Image expected(1024, 768);
+        for (int i = 0; i < 1024 * 768; ++i) expected.GetPixels()[i] = 0xFF000000u;
+        Graphics cleared(&expected);
+        c.draw(cleared);
+        ASSERT_EQ(out->GetWidth(), 1024) << c.name;
+        int wrong = 0;
+        std::string first;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x)
+                if (out->GetPixel(x, y) != Rgb(expected.GetPixel(x, y)) && wrong++ == 0)
+                    first = std::to_string(x) + "," + std::to_string(y);
+        EXPECT_EQ(wrong, 0) << c.name << ": first at " << first;
+    }
+}
+
+// A window larger than the screen shows the picture scaled between black bars, as if every image had
+// been scaled on its own: the same colours inside each flat patch, the bars black.
+TEST_F(ScreenFrameTest, AScaledWindowShowsThePictureScaledBetweenBlackBars) {
+    SDL_SetWindowSize(mRenderer.GetWindow(), 1280, 1024);
+    SDL_PumpEvents();
+    auto red = Solid(64, 48, kRed);
+    auto glass = Solid(40, 40, 0x80FFFFFFu);
+    auto sheet = TwoFrameSheet();
+    auto draw = [&](Graphics& g) {
+        g.SetColor({20, 30, 90, 255});
+        g.FillRect(0, 0, 1024, 768);
+        g.DrawImage(red.get(), 200, 160);
+        g.DrawImage(glass.get(), 220, 180);
+        g.DrawImage(sheet.get(), {600, 300, 160, 80}, {0, 0, 16, 8});
+        g.SetColor({0, 200, 0, 255});
+        g.FillRect(1000, 740, 24, 28);
+    };
+    auto out = Frame(draw);
+    ASSERT_EQ(out->GetWidth(), 1280);
+    ASSERT_EQ(out->GetHeight(), 1024);
+
+    // Every image scaled by itself, straight onto a cleared window.
+    auto expected = RawSdl(1280, 1024, [&](SDL_Renderer* raw) {
+        SDL_RenderSetLogicalSize(raw, 1024, 768);
+        SDL_SetRenderDrawColor(raw, 0, 0, 0, 255);
+        SDL_RenderClear(raw);
+        SDL_SetRenderDrawBlendMode(raw, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(raw, 20, 30, 90, 255);
+        SDL_Rect back{0, 0, 1024, 768};
+        SDL_RenderFillRect(raw, &back);
+        for (auto [image, to] : {std::pair{red.get(), SDL_Rect{200, 160, 64, 48}},
+                                 std::pair{glass.get(), SDL_Rect{220, 180, 40, 40}},
+                                 std::pair{sheet.get(), SDL_Rect{600, 300, 160, 80}}}) {
+            SdlTexture texture = RawTexture(raw, *image);
+            SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+            SDL_RenderCopy(raw, texture.get(), nullptr, &to);
+        }
+        SDL_SetRenderDrawColor(raw, 0, 200, 0, 255);
+        SDL_Rect corner{1000, 740, 24, 28};
+        SDL_RenderFillRect(raw, &corner);
+    });
+    // Pixels whose neighbours within two pixels all have their colour: filtering leaves them alone.
+    auto flat = [&](int x, int y) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (expected->GetPixel(std::clamp(x + dx, 0, 1279), std::clamp(y + dy, 0, 1023)) !=
+                    expected->GetPixel(x, y))
+                    return false;
+        return true;
+    };
+    int compared = 0, wrong = 0;
+    std::string first;
+    for (int y = 0; y < 1024; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            bool bar = y < 32 || y >= 992;
+            if (bar) {
+                if (out->GetPixel(x, y) != 0 && wrong++ == 0)
+                    first = "bar " + std::to_string(x) + "," + std::to_string(y);
+                continue;
+            }
+            if (!flat(x, y)) continue;
+            ++compared;
+            uint32_t want = Rgb(expected->GetPixel(x, y)), got = out->GetPixel(x, y);
+            if (!Near(got, int(want >> 16), int(want >> 8 & 255), int(want & 255)) && wrong++ == 0)
+                first = std::to_string(x) + "," + std::to_string(y);
+        }
+    EXPECT_GT(compared, 1200000);
+    EXPECT_EQ(wrong, 0) << "first at " << first;
+    // The green corner patch from (1250, 957) on, where the scaled screen puts it.
+    EXPECT_EQ(out->GetPixel(1253, 960), 0x00C800u);
+    EXPECT_EQ(out->GetPixel(1246, 953), Rgb(0xFF141E5Au));
 }
 
 }  // namespace

@@ -50,6 +50,32 @@ TEST(Image, SizesFromDataAreBounded) {
     }
 }
 
+TEST(Image, OpaqueRectanglesAreThoseWithFullAlphaInside) {
+    // 4x3, opaque but for one pixel at (3, 0) of alpha 254.
+    Image image(4, 3);
+    for (int i = 0; i < 12; ++i) image.GetPixels()[i] = 0xFF000000u | uint32_t(i);
+    image.GetPixels()[3] = 0xFE000000u;
+    image.MarkPixelsChanged();
+    const struct {
+        int x, y, w, h;
+        bool opaque;
+    } cases[] = {
+        {0, 0, 3, 3, true},   {0, 0, 4, 3, false}, {3, 1, 1, 2, true},
+        {3, 0, 1, 1, false},  {1, 1, 3, 2, true},  {0, 0, 0, 3, false},
+        {-1, 0, 2, 2, false}, {2, 2, 2, 2, false}, {0, 0, 3, 3, true},  // asked again
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(image.IsOpaque(c.x, c.y, c.w, c.h), c.opaque)
+            << c.x << "," << c.y << " " << c.w << "x" << c.h;
+
+    // Changed pixels are looked at anew.
+    image.GetPixels()[5] = 0x00FFFFFFu;
+    image.MarkPixelsChanged();
+    EXPECT_FALSE(image.IsOpaque(0, 0, 3, 3));
+    image.Resize(2, 2);
+    EXPECT_FALSE(image.IsOpaque(0, 0, 2, 2));
+}
+
 TEST(Image, ClearMakesEveryPixelTransparent) {
     Image image(4, 3);
     for (int i = 0; i < 12; ++i) image.GetPixels()[i] = 0xFF123456;
