@@ -160,10 +160,7 @@ void AppBase::SetWindowed(bool windowed) {
 // without holding up the steps.
 void AppBase::UpdateRefreshRate() {
     if (!mRenderer || mHeadless) return;
-    SDL_Renderer* renderer = mRenderer->GetSdlRenderer();
-    SDL_RendererInfo info;
-    bool software = SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    mVsync = !software && SDL_RenderSetVSync(renderer, 1) == 0;
+    mVsync = !mRenderer->IsSoftware() && SDL_RenderSetVSync(mRenderer->GetSdlRenderer(), 1) == 0;
     mRefreshRate = mVsync ? 0 : DisplayRefreshRate(mRenderer->GetWindow());
 }
 
