@@ -25,3 +25,12 @@ class LocalizationTable {
 inline LocalizationTable* GetLocalizationTable() {
     return ServiceSlot<LocalizationTable>::Get();
 }
+
+// The text of an id, empty without a table. An id made from a format is cut to the bound of the ids
+// read from the data (127 characters).
+inline std::u16string GetLocalText(std::string id) {
+    constexpr size_t kTextIdLimit = 127;
+    if (id.size() > kTextIdLimit) id.resize(kTextIdLimit);
+    const LocalizationTable* texts = GetLocalizationTable();
+    return texts ? texts->GetText(id) : std::u16string();
+}

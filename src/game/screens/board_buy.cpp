@@ -52,8 +52,7 @@ void QCBoard_Buy::OnButtonClick(platform::Widget* sender) {
 
 void QCBoard_Buy::SetDescription(const std::string& textId) {
     if (!mAbout) return;
-    LocalizationTable* texts = GetLocalizationTable();
-    mAbout->SetLabel(texts ? texts->GetText(textId) : std::u16string());
+    mAbout->SetLabel(GetLocalText(textId));
 }
 
 void QCBoard_Buy::SetCost(int32_t cost) {

@@ -4,19 +4,6 @@
 #include "game/screens/board_career.h"
 #include "ui/text.h"
 
-namespace {
-
-// Text ids are made within the same bound as the ids read from the data.
-constexpr size_t kTextIdLimit = 127;
-
-std::u16string localText(std::string id) {
-    if (id.size() > kTextIdLimit) id.resize(kTextIdLimit);
-    LocalizationTable* texts = GetLocalizationTable();
-    return texts ? texts->GetText(id) : std::u16string();
-}
-
-}  // namespace
-
 QCBoard_ConfirmLevel::QCBoard_ConfirmLevel(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
     LoadByName(uiRoot, "confirm_level");
 }
@@ -29,8 +16,8 @@ void QCBoard_ConfirmLevel::OnChildAdded(const std::string& name, QCCandyWidget* 
 }
 
 void QCBoard_ConfirmLevel::OnBeforeShow() {
-    if (mText) mText->SetLabel(localText("brief_text_" + mLevelId));
-    if (mCaption) mCaption->SetLabel(localText("brief_text_" + mLevelId + "_caption"));
+    if (mText) mText->SetLabel(GetLocalText("brief_text_" + mLevelId));
+    if (mCaption) mCaption->SetLabel(GetLocalText("brief_text_" + mLevelId + "_caption"));
 }
 
 void QCBoard_ConfirmLevel::OnButtonClick(platform::Widget* sender) {

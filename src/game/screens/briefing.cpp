@@ -4,19 +4,6 @@
 #include "game/game.h"
 #include "ui/text.h"
 
-namespace {
-
-// Text ids are made within the same bound as the ids read from the data.
-constexpr size_t kTextIdLimit = 127;
-
-std::u16string localText(std::string id) {
-    if (id.size() > kTextIdLimit) id.resize(kTextIdLimit);
-    LocalizationTable* texts = GetLocalizationTable();
-    return texts ? texts->GetText(id) : std::u16string();
-}
-
-}  // namespace
-
 QCBriefing::QCBriefing(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
     LoadByName(uiRoot, "briefing");
 }
@@ -50,8 +37,8 @@ void QCBriefing::Activate() {
     }
     if (mCaption) mCaption->Show();
     std::string level = board ? board->GetLevelName() : std::string();
-    if (mText) mText->SetLabel(localText("brief_text_" + level));
-    if (mCaption) mCaption->SetLabel(localText("brief_text_" + level + "_caption"));
+    if (mText) mText->SetLabel(GetLocalText("brief_text_" + level));
+    if (mCaption) mCaption->SetLabel(GetLocalText("brief_text_" + level + "_caption"));
 }
 
 void QCBriefing::Deactivate() {

@@ -39,11 +39,6 @@ std::u16string number(int32_t value) {
     return platform::Utf8ToUtf16(std::to_string(value));
 }
 
-std::u16string localText(const std::string& id) {
-    LocalizationTable* texts = GetLocalizationTable();
-    return texts ? texts->GetText(id) : std::u16string();
-}
-
 QCCandyWidget* screen(QIScreenHost::Screen which) {
     QIScreenHost* host = GetScreenHost();
     return host ? host->GetScreen(which) : nullptr;
@@ -109,7 +104,7 @@ void QCDebriefing::OnBeforeShow() {
     const std::string* own = nullptr;
     if (goals) own = won ? &goals->debriefingCompleteText : &goals->debriefingFailText;
     mResultText = own && !own->empty() ? *own : mStatus;
-    setText(kText, localText(mResultText));
+    setText(kText, GetLocalText(mResultText));
 }
 
 void QCDebriefing::ShowDifficulty() {
