@@ -70,6 +70,7 @@ QCGame_FrostelCasual* GetGame() {
 }
 
 QCGame_FrostelCasual::QCGame_FrostelCasual(XmlNode uiRoot) {
+    mTutorial.SetObjectLookup([](const std::string& name) { return FindItem(name) != nullptr; });
     // A board without a description (in tests) is given its HUD through SetHud and has no shop; the
     // board stays frozen until play begins.
     if (uiRoot) {
@@ -91,6 +92,7 @@ void QCGame_FrostelCasual::SetHud(std::unique_ptr<QCCandyWidget> hud) {
     mHud = hud.get();
     mIcons = dynamic_cast<QIHudIconController*>(mHud);
     mOrders.SetIconController(mIcons);
+    mTutorial.SetHelper(dynamic_cast<QCTutorialHelper*>(mHud));
     if (hud) AddChild("hud", std::move(hud));
 }
 

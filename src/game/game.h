@@ -16,6 +16,7 @@
 #include "game/config_tables.h"
 #include "game/order_queue.h"
 #include "game/screens/screen_interfaces.h"
+#include "game/tutorial_manager.h"
 #include "game/upgrade_manager.h"
 #include "world/board_game.h"
 
@@ -116,6 +117,8 @@ class QCGame_FrostelCasual : public QCBoard_Game, public QILevelRules, public QI
     const OrderQueue* GetOrderQueue() const { return &mOrders; }
     float GetOrderProgress() const override { return mOrders.GetProgress(); }
     OrderQueue& GetOrders() { return mOrders; }
+    // The level's tutorial, installed as the game's QITutorial; the HUD shows its widgets.
+    TutorialManager& GetTutorialManager() { return mTutorial; }
 
     // Look-ups of the level objects, the HUD and the result dialogs.
     // 0, with a log line, for an alias not in the colour table.
@@ -176,6 +179,8 @@ class QCGame_FrostelCasual : public QCBoard_Game, public QILevelRules, public QI
     QCUpgradeManager mUpgrades;
     bool mHadRecordBefore = false;
     LevelRecord mRecordBefore;
+    TutorialManager mTutorial;
+    ServiceInstall<QITutorial> mTutorialSlot{&mTutorial};
     ServiceInstall<QILevelRules> mRulesSlot{this};
     ServiceInstall<QILevelResults> mResultsSlot{this};
 };

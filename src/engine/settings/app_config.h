@@ -33,6 +33,8 @@ class AppConfig {
 
     // A developer build may switch the comic pages off.
     void SetComics(bool on) { mSwitches.comics = on ? 1 : 0; }
+    // A developer build may switch the tutorial pages off.
+    void SetTutorial(bool on) { mSwitches.tutorial = on ? 1 : 0; }
     // Follows the player's "SysCursor" option.
     void SetSystemCursor(bool on) { mSwitches.systemCursor = on ? 1 : 0; }
     // A developer build may open every career level on the map.

@@ -357,13 +357,25 @@ const LevelOrder* QCHud::GetDraggedOrder(const QIIcon* icon) const {
     return GetIconOrder(dynamic_cast<const QCCandyWidget*>(icon));
 }
 
-void QCHud::ShowTutorialDialog(const std::string& name, bool visible) {
+// Every widget of the name among the children and theirs, however many share it.
+std::vector<QCCandyWidget*> QCHud::tutorialWidgets(const std::string& name) const {
     std::vector<QCCandyWidget*> found;
-    if (QCCandyWidget* own = FindChild(name, false)) found.push_back(own);
-    for (const auto& child : GetChildren())
-        if (auto* candy = dynamic_cast<QCCandyWidget*>(child.get()))
-            if (QCCandyWidget* below = candy->FindChild(name, false)) found.push_back(below);
-    for (QCCandyWidget* widget : found) setVisible(widget, visible);
+    auto collect = [&](const platform::Widget& parent) {
+        for (const auto& child : parent.GetChildren())
+            if (auto* candy = dynamic_cast<QCCandyWidget*>(child.get()); candy && candy->GetName() == name)
+                found.push_back(candy);
+    };
+    collect(*this);
+    for (const auto& child : GetChildren()) collect(*child);
+    return found;
+}
+
+void QCHud::ShowTutorialDialog(const std::string& name, bool visible) {
+    for (QCCandyWidget* widget : tutorialWidgets(name)) setVisible(widget, visible);
+}
+
+bool QCHud::HasTutorialDialog(const std::string& name) const {
+    return !tutorialWidgets(name).empty();
 }
 
 void QCHud::OnButtonClick(platform::Widget* sender) {

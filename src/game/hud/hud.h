@@ -37,6 +37,7 @@ class QCHud : public QCDialog,
     void OnButtonClick(platform::Widget* sender) override;
 
     void ShowTutorialDialog(const std::string& name, bool show) override;
+    bool HasTutorialDialog(const std::string& name) const override;
     bool CanAddIcon() override;
     void AddOrderIcon(const LevelOrder& order, float staminaMultiplier) override;
     bool IsQueueEmpty() override { return mQueue.empty(); }
@@ -59,6 +60,7 @@ class QCHud : public QCDialog,
     bool IsFinishShown() const { return mFinishShown; }
 
   private:
+    std::vector<QCCandyWidget*> tutorialWidgets(const std::string& name) const;
     void findLateChildren();
     void slideIcons();
     // Steps of the score update; false ends the update for this frame.

@@ -22,6 +22,8 @@ class QCTutorialHelper {
   public:
     virtual ~QCTutorialHelper() = default;
     virtual void ShowTutorialDialog(const std::string& name, bool show) = 0;
+    // Whether there is a widget of the name to show.
+    virtual bool HasTutorialDialog(const std::string& name) const = 0;
 };
 
 // The pause menu's three ways back.

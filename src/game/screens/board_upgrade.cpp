@@ -293,3 +293,10 @@ void BBoard_Upgrade::BuyUpgrade(const UpgradeDesc& desc) {
 void BBoard_Upgrade::ShowTutorialDialog(const std::string& name, bool show) {
     ShowOrHide(FindChild(name, false), show);
 }
+
+bool BBoard_Upgrade::HasTutorialDialog(const std::string& name) const {
+    for (const auto& child : GetChildren())
+        if (auto* candy = dynamic_cast<const QCCandyWidget*>(child.get()); candy && candy->GetName() == name)
+            return true;
+    return false;
+}

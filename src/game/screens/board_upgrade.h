@@ -37,6 +37,7 @@ class BBoard_Upgrade : public QCDialog, public QCTutorialHelper {
     // A tile's effect has ended: the running scroll is over.
     void OnEffectFinished(const std::string& commandName, QEffectItem* item) override;
     void ShowTutorialDialog(const std::string& name, bool show) override;
+    bool HasTutorialDialog(const std::string& name) const override;
 
     // The tiles, the scroll buttons and the money from the shop list and the money to spend.
     void RefreshIcons();

@@ -163,14 +163,18 @@ class ShopTest : public DataFolderTest {
         ASSERT_TRUE(mScreens.pref.CreateProfile(u"Anna"));
     }
     void TearDown() override {
+        mTutorialSlot.reset();
         mGame.reset();
         DataFolderTest::TearDown();
     }
     // A game whose shop has that many tiles, its catalogue loaded.
     void Build(int tiles, const std::string& tileEffect = "tile", const std::string& shopEffect = "") {
+        mTutorialSlot.reset();
         mGame.reset();
         XmlNode ui = Root(Layout(tiles, tileEffect, shopEffect));
         mGame = std::make_unique<ShopGame>(ui);
+        // The test's tutorial stands in for the game's own.
+        mTutorialSlot = std::make_unique<ServiceInstall<QITutorial>>(&mTutorial);
         mGame->GetUpgrades().LoadCatalogue(Root("<root>" + Catalogue() + "</root>"));
         shop = mGame->GetUpgradeShop();
         ASSERT_NE(shop, nullptr);
@@ -242,8 +246,8 @@ class ShopTest : public DataFolderTest {
     TestScreens mScreens;
     ServiceInstall<QIScreenHost> mHost{&mScreens};
     TestTutorial mTutorial;
-    ServiceInstall<QITutorial> mTutorialSlot{&mTutorial};
     std::unique_ptr<ShopGame> mGame;
+    std::unique_ptr<ServiceInstall<QITutorial>> mTutorialSlot;
     BBoard_Upgrade* shop = nullptr;
     QCBoard_Buy* buy = nullptr;
 };
