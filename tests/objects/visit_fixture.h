@@ -109,6 +109,7 @@ class DockVisitTest : public MachineTest {
         mGame = std::make_unique<QCGame_FrostelCasual>();
         // The test's rules before the game's own.
         mRulesInstall = std::make_unique<ServiceInstall<QILevelRules>>(&mRules);
+        mTutorialOverGame = std::make_unique<ServiceInstall<QITutorial>>(&mTutorial);
         GetBikeParams().Clear();
         GetBikeParams().Load(Root(R"(<root><bikes>
             <bike name="scooter" skin="red_scooter" docking_speed="150" undocking_speed="300" fatigue="2"
@@ -137,6 +138,7 @@ class DockVisitTest : public MachineTest {
     void TearDown() override {
         mObjects.DestroyLevelObjects();
         ClearOwned();
+        mTutorialOverGame.reset();
         mRulesInstall.reset();
         mGame.reset();
         GetBikeParams().Clear();
@@ -249,6 +251,7 @@ class DockVisitTest : public MachineTest {
     ServiceInstall<QIIconOrders> mIconOrdersInstall{&mIconOrders};
     TestIcon mIcon;
     std::unique_ptr<QCGame_FrostelCasual> mGame;
+    std::unique_ptr<ServiceInstall<QITutorial>> mTutorialOverGame;
     QCParkingPlace* mParking = nullptr;
     TestGroup* mGroup = nullptr;
     QCBike* mBike = nullptr;

@@ -371,6 +371,22 @@ TEST_F(HudTest, TutorialDialogsAreFoundTwoLevelsDeep) {
     mHud->ShowTutorialDialog("nothing", true);
 }
 
+// Several widgets of one name, on the HUD and under its children, are shown and hidden together.
+TEST_F(HudTest, EveryTutorialWidgetOfANameIsShown) {
+    std::vector<QCCandyWidget*> widgets;
+    widgets.push_back(mHud->AddChild("tut", std::make_unique<QCDialog>()));
+    widgets.push_back(mHud->AddChild("tut", std::make_unique<QCDialog>()));
+    widgets.push_back(Child("panel")->AddChild("tut", std::make_unique<QCDialog>()));
+    for (QCCandyWidget* widget : widgets) widget->ApplyVisibility(false);
+    EXPECT_TRUE(mHud->HasTutorialDialog("tut"));
+    EXPECT_TRUE(mHud->HasTutorialDialog("hint"));
+    EXPECT_FALSE(mHud->HasTutorialDialog("nothing"));
+    mHud->ShowTutorialDialog("tut", true);
+    for (size_t i = 0; i < widgets.size(); ++i) EXPECT_TRUE(widgets[i]->IsVisible()) << i;
+    mHud->ShowTutorialDialog("tut", false);
+    for (size_t i = 0; i < widgets.size(); ++i) EXPECT_FALSE(widgets[i]->IsVisible()) << i;
+}
+
 TEST_F(HudTest, ThePauseMenuContinuesUndoingBothPausesAndANoToRestartKeepsItOpen) {
     mHud->OnButtonClick(Child("pause_button"));
     EXPECT_TRUE(mHud->GetPauseMenu()->IsVisible());
