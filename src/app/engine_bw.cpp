@@ -8,6 +8,7 @@
 #include "game/game_object_types.h"
 #include "game/hud/ui_order.h"
 #include "game/screens/board_career.h"
+#include "game/screens/board_comix.h"
 #include "game/screens/board_confirm.h"
 #include "game/screens/board_confirm_level.h"
 #include "game/screens/board_final_screen.h"
@@ -132,6 +133,7 @@ void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
     InstallScreen(kDebriefing, std::make_unique<QCDebriefing>(uiRoot));
     InstallScreen(kBriefing, std::make_unique<QCBriefing>(uiRoot));
     InstallScreen(kConfirmLevel, std::make_unique<QCBoard_ConfirmLevel>(uiRoot));
+    InstallScreen(kComix, std::make_unique<QCBoard_Comix>(uiRoot));
     InstallScreen(kProfiles, std::make_unique<QCBoard_Profiles>(uiRoot));
     InstallScreen(kInputName, std::make_unique<BBoard_InputName>(uiRoot));
     // One difficulty dialog for each screen that asks for it.
@@ -139,7 +141,7 @@ void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
         InstallScreen(screen, std::make_unique<QCBoard_ProfileDif>(uiRoot));
     // The other screens join here in the order of the screen table as they are built: endless cafe
     // choice, endless results, load screen ("load_screen"), conversation dialog, options,
-    // achievement window, comics, help, high scores; then the hexagon win dialog, hexagon fail
+    // achievement window, help, high scores; then the hexagon win dialog, hexagon fail
     // dialog and hexagon briefing.
 }
 
@@ -260,10 +262,10 @@ void QCEngine_BW::ShowInFront(Screen screen) {
 }
 
 void QCEngine_BW::StartAfterSplash() {
-    platform::Widget* comix = GetScreen(kComix);
+    auto* comix = dynamic_cast<QIComix*>(GetScreen(kComix));
     if (GetAppConfig()->GetForceComix() != 0 && comix && GetWidgetManager()) {
         AddTopLevel(kComix);
-        // The comics screen plays comic GetForceComix() here.
+        comix->StartComic(GetAppConfig()->GetForceComix());
         return;
     }
     PostRequest(-1);

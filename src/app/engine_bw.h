@@ -42,7 +42,7 @@ class QCEngine_BW : public QCEngine, public QIScreenHost {
     QCCandyWidget* MoveScreenUnder(QCCandyWidget* parent, const std::string& name, Screen screen) override;
     // One-slot mailbox to the next frame: -1 start-up, 1/8/12 the comic that just closed. A second
     // post before that frame replaces the first.
-    void PostRequest(int32_t code);
+    void PostRequest(int32_t code) override;
 
     QCPref& GetPref() override { return mPref; }
     QCCandyWidget* GetScreen(Screen screen) const override { return mScreens[screen]; }

@@ -53,6 +53,7 @@ class DemoLevelRun : public ::testing::Test {
         ASSERT_TRUE(GetScreenHost()->GetPref().CreateProfile(u"Anna"));
         SeedRandom(seed);
         engine->StartLevel(levelId);
+        ASSERT_TRUE(ReadComic(*engine, *driver));
         ASSERT_TRUE(CloseBriefing(*engine, *driver));
         play.emplace(*driver);
         ASSERT_TRUE(play->Attach());

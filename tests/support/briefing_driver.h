@@ -1,8 +1,11 @@
-// For the tests that run the real program: a level starts behind its briefing, which the player
-// closes with its continue button.
+// For the tests that run the real program: a level starts behind its comic, when it has one, and its
+// briefing, which the player closes with its continue button.
 #pragma once
 
+#include <string>
+
 #include "app/engine_bw.h"
+#include "game/screens/board_comix.h"
 #include "platform/test_driver.h"
 #include "ui/candy_widget.h"
 
@@ -26,4 +29,20 @@ inline bool CloseBriefing(QCEngine_BW& engine, platform::TestDriver& driver) {
     for (int i = 0; i < 60 && briefing->IsVisible(); ++i)
         if (!driver.Step(1)) return false;
     return !briefing->IsVisible();
+}
+
+// Reads a comic on screen to its end by mouse, page by page and balloon by balloon, then lets the
+// frame that shows the briefing run. True at once when no comic is on screen; false when a page has
+// no button that goes on, or the comic does not end.
+inline bool ReadComic(QCEngine_BW& engine, platform::TestDriver& driver) {
+    auto* comix = dynamic_cast<QCBoard_Comix*>(engine.GetScreen(QCEngine_BW::kComix));
+    for (int i = 0; i < 200 && comix && comix->IsVisible(); ++i) {
+        QCCandyWidget* page = comix->FindChild("comix" + std::to_string(comix->GetCurrentPage()), false);
+        if (!page) return false;
+        QCCandyWidget* button = page->FindChild("next_button", false);
+        if (!button) button = page->FindChild("last_next_button", false);
+        if (!button || !driver.Step(10) || !ClickWidget(driver, button)) return false;
+    }
+    if (comix && comix->IsVisible()) return false;
+    return driver.Step(2);
 }

@@ -1,8 +1,9 @@
 // What the screens ask of the application object that builds and wires them: the other screens,
-// the settings and difficulty factors, the start after the splash, and moving a shared dialog under
-// the screen that needs it.
+// the settings and difficulty factors, the start after the splash, the next frame's request, and moving a
+// shared dialog under the screen that needs it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/level_info.h"
@@ -58,6 +59,8 @@ class QIScreenHost {
     virtual const DifficultyTable& GetDifficultyTable() const = 0;
     // Called at loading completion without a splash, and by the splash when it closes.
     virtual void StartAfterSplash() = 0;
+    // Leaves a request for the application's next frame: -1 start-up, 1/8/12 the comic that closed.
+    virtual void PostRequest(int32_t code) = 0;
     // Takes the screen from wherever it is and puts it under parent by that name, in place of the
     // parent's child of that name; then shows it. Null when the screen was not built.
     virtual QCCandyWidget* MoveScreenUnder(QCCandyWidget* parent, const std::string& name, Screen screen) = 0;
