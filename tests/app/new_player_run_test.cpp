@@ -15,6 +15,7 @@
 #include "engine/settings/pref.h"
 #include "game/game.h"
 #include "game/screens/board_career.h"
+#include "game/screens/board_comix.h"
 #include "game/screens/career_element.h"
 #include "game/screens/screen_host.h"
 #include "platform/test_driver.h"
@@ -101,9 +102,15 @@ class NewPlayerRun : public ::testing::Test {
         return Wait([confirm] { return confirm->IsVisible(); }, 100, "the level's confirmation") &&
                Press(confirm, "start_buton");
     }
-    // A level started from the map plays once its briefing is closed.
+    // A level started from the map plays once its comic, when it has one, is read and its briefing
+    // closed.
     bool PlayWhenBriefed(const std::string& levelId) {
-        if (!Wait([this] { return Shown(QIScreenHost::kBriefing); }, 1000, levelId + "'s briefing"))
+        auto comicOrBriefing = [this] {
+            return Shown(QIScreenHost::kComix) || Shown(QIScreenHost::kBriefing);
+        };
+        if (!Wait(comicOrBriefing, 1000, levelId + "'s comic or briefing") || !ReadComic(*engine, *driver))
+            return false;
+        if (!Wait([this] { return Shown(QIScreenHost::kBriefing); }, 100, levelId + "'s briefing"))
             return false;
         if (GetGame()->GetLevelName() != levelId) {
             ADD_FAILURE() << "the level is " << GetGame()->GetLevelName();
@@ -171,6 +178,9 @@ TEST_F(NewPlayerRun, ANewPlayerPlaysTheFirstLevelAndFindsTheProgressKeptNextTime
     ASSERT_TRUE(Wait([difficulty] { return difficulty->IsVisible(); }, 100, "the difficulty dialog"));
     ASSERT_TRUE(Press(difficulty, "easy"));
     EXPECT_EQ(engine->GetPref().GetProfile().difficult, 1);
+    // The first comic opens the first level; it is read to its end, then the briefing follows.
+    ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kComix); }, 1000, "the first comic"));
+    EXPECT_EQ(dynamic_cast<QCBoard_Comix*>(Screen(QIScreenHost::kComix))->GetCurrentPage(), 1);
     ASSERT_TRUE(PlayWhenBriefed("tutorial_level"));
     EXPECT_FALSE(Shown(QIScreenHost::kCareer));
 
