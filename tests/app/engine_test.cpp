@@ -26,6 +26,7 @@
 #include "game/hud/hud.h"
 #include "game/hud/ui_order.h"
 #include "game/screens/board_career.h"
+#include "game/screens/board_comix.h"
 #include "game/screens/board_confirm.h"
 #include "game/screens/board_confirm_level.h"
 #include "game/screens/board_final_screen.h"
@@ -378,6 +379,26 @@ TEST_F(RunningEngine, SplashIsShownFirstWhenItExists) {
     ASSERT_TRUE(driver.Step());
     EXPECT_TRUE(Visible(QCEngine_BW::kMenuBackground));
     EXPECT_TRUE(Visible(QCEngine_BW::kMainMenu));
+}
+
+TEST_F(RunningEngine, AForcedComicPlaysAtStartUpOnTopAndItsCloseEndsTheProgram) {
+    engine.realGameBoard = true;
+    GetAppConfig()->SetForceComix(12);
+    Run({});
+    auto* comix = dynamic_cast<QCBoard_Comix*>(engine.GetScreen(QCEngine_BW::kComix));
+    ASSERT_NE(comix, nullptr);
+    EXPECT_EQ(comix->GetParent(), nullptr);
+    EXPECT_EQ(comix->GetManager(), engine.GetWidgetManager());
+    EXPECT_TRUE(comix->IsVisible());
+    EXPECT_EQ(comix->GetCurrentPage(), 12);
+    EXPECT_FALSE(Visible(QCEngine_BW::kMainMenu));
+    EXPECT_FALSE(engine.IsShuttingDown());
+    QCCandyWidget* page = comix->FindChild("comix12", false);
+    ASSERT_NE(page, nullptr);
+    comix->OnButtonClick(page->FindChild("end_button", false));
+    EXPECT_FALSE(comix->IsVisible());
+    EXPECT_TRUE(engine.IsShuttingDown());
+    EXPECT_FALSE(Visible(QCEngine_BW::kBriefing));
 }
 
 TEST(EngineRequests, ComicCodesShowTheBriefingOnlyWithAGameBoard) {

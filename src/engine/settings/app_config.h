@@ -35,6 +35,8 @@ class AppConfig {
     void SetComics(bool on) { mSwitches.comics = on ? 1 : 0; }
     // A developer build may switch the tutorial pages off.
     void SetTutorial(bool on) { mSwitches.tutorial = on ? 1 : 0; }
+    // A developer build may play one comic at start-up and end the program when it closes.
+    void SetForceComix(int32_t comic) { mSwitches.forceComix = comic; }
     // Follows the player's "SysCursor" option.
     void SetSystemCursor(bool on) { mSwitches.systemCursor = on ? 1 : 0; }
     // A developer build may open every career level on the map.
