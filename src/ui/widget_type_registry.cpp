@@ -8,7 +8,9 @@
 #include "ui/dialog.h"
 #include "ui/edit_widget.h"
 #include "ui/list.h"
+#include "ui/marker.h"
 #include "ui/progress.h"
+#include "ui/rotated_arrow.h"
 #include "ui/scroll_bar.h"
 #include "ui/slider.h"
 #include "ui/text.h"
@@ -68,9 +70,9 @@ WidgetTypeRegistry& widgetTypes() {
                                                        {"progress", makeWidget<QCProgress>},
                                                        {"render", makeWidget<QCUICustomRender>},
                                                        {"hex_hud", nullptr},
-                                                       {"marker", nullptr},
+                                                       {"marker", makeDialog<QCMarker>},
                                                        {"video", makeWidget<QCVideo>},
-                                                       {"rot_arrow", nullptr},
+                                                       {"rot_arrow", makeDialog<QCRotatedArrow>},
                                                    });
     return types;
 }

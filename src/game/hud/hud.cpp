@@ -16,6 +16,7 @@
 #include "game/screens/screen_host.h"
 #include "game/tutorial.h"
 #include "game/upgrade_manager.h"
+#include "ui/rotated_arrow.h"
 #include "ui/text.h"
 #include "world/board_game.h"
 
@@ -173,7 +174,11 @@ void QCHud::Tick() {
     if (!isEndless()) {
         const QILevelRules* rules = GetLevelRules();
         mProgress = rules ? rules->GetOrderProgress() : 1.0f;
-        // The rotated arrows take (180 - 180 * progress) degrees once they are built.
+        if (mTimerArrow) {
+            double angle = (180.0 - 180.0 * mProgress) * kPi / 180.0;
+            for (QCCandyWidget* widget : {mTimerArrow, mTimerProgress})
+                if (auto* arrow = dynamic_cast<QCRotatedArrow*>(widget)) arrow->SetAngle(angle);
+        }
     }
     UpdateScore();
 }
