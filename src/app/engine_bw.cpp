@@ -6,6 +6,7 @@
 #include "engine/textures/cursor_manager.h"
 #include "game/game.h"
 #include "game/game_object_types.h"
+#include "game/hud/tutorial_dialogs.h"
 #include "game/hud/ui_order.h"
 #include "game/screens/board_career.h"
 #include "game/screens/board_comix.h"
@@ -49,6 +50,7 @@ QCEngine_BW::QCEngine_BW() {
     FillGameObjectTypes();
     QCUIOrder::RegisterWidgetType();
     QCCareerElement::RegisterWidgetType();
+    QCTutorialDialog::RegisterWidgetTypes();
     FillObjectTypes();
     mEffects = &GetServices().Add<EffectLibrary>();
     mWidgetRunner = &GetServices().Add<WidgetEffectRunner>();
