@@ -22,6 +22,7 @@
 #include "game/screens/briefing.h"
 #include "game/screens/career_element.h"
 #include "game/screens/debriefing.h"
+#include "game/screens/ingame_dialog.h"
 #include "graphics/effect.h"
 #include "graphics/effect_runner.h"
 #include "objects/object_types.h"
@@ -138,11 +139,12 @@ void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
     InstallScreen(kComix, std::make_unique<QCBoard_Comix>(uiRoot));
     InstallScreen(kProfiles, std::make_unique<QCBoard_Profiles>(uiRoot));
     InstallScreen(kInputName, std::make_unique<BBoard_InputName>(uiRoot));
+    InstallScreen(kIngameDialog, std::make_unique<QCIngameDialog>(uiRoot));
     // One difficulty dialog for each screen that asks for it.
     for (Screen screen : {kDebriefingDifficult, kHexWinDifficult, kHexFailDifficult, kCareerDifficult})
         InstallScreen(screen, std::make_unique<QCBoard_ProfileDif>(uiRoot));
     // The other screens join here in the order of the screen table as they are built: endless cafe
-    // choice, endless results, load screen ("load_screen"), conversation dialog, options,
+    // choice, endless results, load screen ("load_screen"), options,
     // achievement window, help, high scores; then the hexagon win dialog, hexagon fail
     // dialog and hexagon briefing.
 }
