@@ -139,7 +139,9 @@ void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
     InstallScreen(kComix, std::make_unique<QCBoard_Comix>(uiRoot));
     InstallScreen(kProfiles, std::make_unique<QCBoard_Profiles>(uiRoot));
     InstallScreen(kInputName, std::make_unique<BBoard_InputName>(uiRoot));
-    InstallScreen(kIngameDialog, std::make_unique<QCIngameDialog>(uiRoot));
+    // Without its layout there is no conversation dialog, and levels go on without their conversations.
+    if (FindDialogElement(uiRoot, "dialogs"))
+        InstallScreen(kIngameDialog, std::make_unique<QCIngameDialog>(uiRoot));
     // One difficulty dialog for each screen that asks for it.
     for (Screen screen : {kDebriefingDifficult, kHexWinDifficult, kHexFailDifficult, kCareerDifficult})
         InstallScreen(screen, std::make_unique<QCBoard_ProfileDif>(uiRoot));

@@ -87,7 +87,7 @@ TEST(WidgetTypeRegistry, HasTheTwentyOneTypesOfTheDescriptionsInOrder) {
                          "marker", "video",          "rot_arrow"}));
     EXPECT_EQ(built, (std::vector<std::string>{"button", "text", "dialog", "upgrade_ico", "bar", "list",
                                                "scroll", "checkbox", "slider", "edit", "tooltip", "progress",
-                                               "render", "video"}));
+                                               "render", "marker", "video", "rot_arrow"}));
 }
 
 TEST(WidgetTypeRegistry, MakesItsWidgetUnderTheDialog) {
