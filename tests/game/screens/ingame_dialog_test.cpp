@@ -56,8 +56,9 @@ class IngameDialogTest : public DataFolderTest {
 
     ScopedService<TextureManager> mTextures;
     TestTutorial mTutorial;
-    ServiceInstall<QITutorial> mTutorialSlot{&mTutorial};
     QCGame_FrostelCasual mGame{XmlNode()};
+    // The test's tutorial over the game's own.
+    ServiceInstall<QITutorial> mTutorialSlot{&mTutorial};
     platform::WidgetManager mManager{1024, 768};
     std::unique_ptr<QCIngameDialog> mDialog;
     Conversation mConversation;
