@@ -37,8 +37,9 @@ class RunEngine : public QCEngine_BW {
 
 class DemoLevelRun : public ::testing::Test {
   protected:
-    // The program on the demo data, a level (the first career level unless told) started with the seed.
-    void Start(uint32_t seed, const std::string& levelId = "w01_l01") {
+    // The program on the demo data, a level (the first career level unless told) started with the seed,
+    // the player's tutorial choice as told.
+    void Start(uint32_t seed, const std::string& levelId = "w01_l01", bool tutorial = true) {
         play.reset();
         driver.reset();
         engine.reset();
@@ -51,6 +52,7 @@ class DemoLevelRun : public ::testing::Test {
         ASSERT_TRUE(driver->Step(2));
         engine->GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
         ASSERT_TRUE(GetScreenHost()->GetPref().CreateProfile(u"Anna"));
+        GetScreenHost()->GetPref().GetProfile().tutorial = tutorial ? 1 : 0;
         SeedRandom(seed);
         engine->StartLevel(levelId);
         ASSERT_TRUE(ReadComic(*engine, *driver));
@@ -130,26 +132,30 @@ TEST_F(DemoLevelRun, TheFirstLevelIsPlayedToItsEndByMouseInput) {
     EXPECT_TRUE(onDisk.GetLevelRecord("w01_l02", &record)) << "the next evening is open";
 }
 
-// The trial evening: its one bike of two riders seated, served and their boxes filled; everything
-// served makes the expert goal, and the level completes inside a minute of play with three stars and
-// its debriefing.
-TEST_F(DemoLevelRun, TheTrialEveningIsPlayedToItsEndWithOneBikeOfTwoRiders) {
-    Start(5, "tutorial_level");
+// The trial evening with its tutorial switched off by the player: its two bikes of two riders seated,
+// served and their boxes filled, the oven mended when it breaks at its first pie and the second pair's
+// brawl stopped; everything served makes the expert goal, and the level completes inside two minutes
+// of play with three stars and its debriefing.
+TEST_F(DemoLevelRun, TheTrialEveningWithoutItsTutorialIsPlayedToItsEnd) {
+    Start(5, "tutorial_level", false);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(game->GetGoals().normal, 20);
-    EXPECT_EQ(game->GetGoals().expert, 32);
-    ASSERT_EQ(game->GetOrders().GetTotal(), 1u);
-    ASSERT_TRUE(play->SendNextOrder());
-    ASSERT_TRUE(play->SeatAndServe());
-    EXPECT_EQ(play->served, 2);
-    EXPECT_EQ(play->boxes, 2);
+    EXPECT_FALSE(game->GetTutorialManager().HasActivePages());
+    EXPECT_EQ(game->GetGoals().normal, 30);
+    EXPECT_EQ(game->GetGoals().expert, 50);
+    ASSERT_EQ(game->GetOrders().GetTotal(), 2u);
+    ASSERT_TRUE(play->PlayOrders(2));
+    EXPECT_EQ(play->served, 4);
+    EXPECT_EQ(play->boxes, 4);
+    EXPECT_EQ(play->repairs, 1);
+    EXPECT_EQ(play->brawls, 1);
     EXPECT_FALSE(game->IsClientLost());
     EXPECT_TRUE(game->AllOrdersHandedOut());
     ASSERT_TRUE(play->Wait([this] { return game->IsLevelEnding(); }, 100, "the level end"));
     ASSERT_TRUE(play->Wait([this] { return !game->IsPlaying(); }, 700, "the level completed"));
-    EXPECT_EQ(game->GetMoney(), 36);
+    EXPECT_GE(game->GetMoney(), game->GetGoals().expert);
+    EXPECT_EQ(game->GetMoney(), 60);
     EXPECT_EQ(game->GetStars(), 3);
-    EXPECT_LT(play->frames.size(), 6000u);  // a minute of 10 ms play->frames
+    EXPECT_LT(play->frames.size(), 12000u);  // two minutes of 10 ms frames
     QCCandyWidget* debriefing = engine->GetScreen(QCEngine_BW::kDebriefing);
     ASSERT_TRUE(play->Wait([&] { return debriefing->IsVisible(); }, 300, "the debriefing"));
     EXPECT_TRUE(debriefing->FindChild("three_star_pic", false)->IsVisible());

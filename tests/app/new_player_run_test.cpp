@@ -187,7 +187,7 @@ TEST_F(NewPlayerRun, ANewPlayerPlaysTheFirstLevelAndFindsTheProgressKeptNextTime
     // Played to its end by the scripted player.
     CafePlayer play(*driver);
     ASSERT_TRUE(play.Attach());
-    ASSERT_TRUE(play.PlayOrders(1));
+    ASSERT_TRUE(play.PlayOrders(2));
     ASSERT_TRUE(play.Wait([&] { return !play.game->IsPlaying(); }, 1500, "the first level completed"));
     int32_t stars = play.game->GetStars(), money = play.game->GetMoney();
     EXPECT_GE(stars, 1);

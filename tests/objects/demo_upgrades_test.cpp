@@ -86,7 +86,7 @@ TEST_F(DemoUpgrades, EachLevelOffersItsUpgradesWithTheTakingsOfTheLevelBefore) {
         bool toBuy;
         int32_t goal;
     } cases[] = {
-        {"levels\\tutorial_level.xml", 0, 0, false, 20},
+        {"levels\\tutorial_level.xml", 0, 0, false, 30},
         {"levels\\w01_l01.xml", 0, 0, false, 60},
         {"levels\\w01_l02.xml", 5, 90, true, 80},
         {"levels\\w01_l03.xml", 8, 100, true, 120},  // 140 less the griddle owned

@@ -52,9 +52,10 @@ class CafePlayer {
         return game && hud && boss && bike && oven;
     }
 
-    // One frame of 10 ms, noted.
+    // One frame of 10 ms, noted; onFrame looks at each.
     bool Step() {
         if (!mDriver.Step(1)) return false;
+        if (onFrame) onFrame();
         if (bike->GetState() != QCBike::kIdle) minPatience = std::min(minPatience, bike->GetPatience());
         if (!hud->IsQueueEmpty()) minStamina = std::min(minStamina, hud->GetQueue()[0].first->GetStamina());
         frames.push_back({boss->GetPosition(), game->GetMoney()});
@@ -132,17 +133,24 @@ class CafePlayer {
     }
     // The riders of the docked bike onto the table, then each served what its bubble shows, the
     // products made first; the box orders delivered at the dock.
-    bool SeatAndServe() {
+    bool SeatAndServe() { return SeatRiders() && ServeTable() && FillBoxes(); }
+    bool SeatRiders() {
         if (!Drag(kGroup, kSeats[0])) return false;
-        if (!Wait([this] { return seat(0)->GetState() == QCClientSit::tceSitIdle; }, 300,
-                  "the riders seated"))
-            return false;
+        return Wait([this] { return seat(0)->GetState() == QCClientSit::tceSitIdle; }, 300,
+                    "the riders seated");
+    }
+    // Each seat waiting with its bubble up served once.
+    bool ServeTable() {
         std::vector<std::pair<int, std::string>> wanted;
         for (int i = 0; i < 4; ++i)
             if (seat(i)->GetState() == QCClientSit::tceSitIdle)
                 wanted.push_back({i, seat(i)->FindPart("elf_order")->GetSkin()});
         for (const auto& [at, product] : wanted)
             if (!Make(product) || !Serve(at)) return false;
+        return true;
+    }
+    // The open boxes at the dock given what they want; then the bike goes.
+    bool FillBoxes() {
         for (const char* name : {"box_1a", "box_1b", "box_1c"}) {
             auto* box = dynamic_cast<QCBox*>(FindItem(name));
             if (!box->IsVisible() || box->GetWantedProduct().empty()) continue;
@@ -178,6 +186,14 @@ class CafePlayer {
         ++brawls;
         return Visit(kBrawl, "the brawl") && !brawl->IsRunning();
     }
+    // The first seat waiting for the product, or -1.
+    int SeatWanting(const std::string& product) const {
+        for (int i = 0; i < 4; ++i)
+            if (seat(i)->GetState() == QCClientSit::tceSitIdle &&
+                seat(i)->FindPart("elf_order")->GetSkin() == product)
+                return i;
+        return -1;
+    }
     QCClientSit* seat(int i) const {
         return dynamic_cast<QCClientSit*>(FindItem(std::string("seat_1") + char('a' + i)));
     }
@@ -210,6 +226,7 @@ class CafePlayer {
     QCBike* bike = nullptr;
     QCItemConverterEx* oven = nullptr;
     std::vector<Frame> frames;
+    std::function<void()> onFrame;
     int repairs = 0, served = 0, boxes = 0, brawls = 0;
     // The lowest patience of the bike away from idle and stamina of the first queued order icon.
     float minPatience = 100, minStamina = 100;
