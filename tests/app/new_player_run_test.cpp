@@ -1,8 +1,9 @@
 // The real program from its start, on the demo data, by mouse and keyboard input only, as a new player
 // meets it: the splash skipped, the name typed, the player list, the career map, the first level
-// confirmed, the difficulty chosen, the level played to its end, the debriefing, the next level, the
-// pause menu back to the menu, the medal on the map, quitting; then the program started again on the
-// same settings folder, which shows the same player, the medal and the next level open.
+// confirmed, the difficulty chosen, the first comic read, the level played to its end page by page of
+// its tutorial, the debriefing, the next level, the pause menu back to the menu, the medal on the map,
+// quitting; then the program started again on the same settings folder, which shows the same player,
+// the medal and the next level open. And the same level with the tutorial turned off.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,6 +22,7 @@
 #include "platform/test_driver.h"
 #include "support/briefing_driver.h"
 #include "support/cafe_player.h"
+#include "support/tutorial_guide.h"
 #include "support/user_folders.h"
 #include "ui/button.h"
 #include "ui/dialog.h"
@@ -71,6 +73,15 @@ class NewPlayerRun : public ::testing::Test {
         if (!driver->Step(120)) return false;
         driver->Click(512, 384);
         return Wait([this] { return Shown(QIScreenHost::kMainMenu); }, 300, "the main menu");
+    }
+    // The name typed into the name input on screen and confirmed.
+    bool TypeName(const char* name) {
+        QCCandyWidget* input = Screen(QIScreenHost::kInputName);
+        if (!Wait([input] { return input->IsVisible(); }, 100, "the name input") || !driver->Step(40))
+            return false;
+        driver->TypeText(name);
+        return driver->Step(2) && Press(input, "btn_ok") &&
+               Wait([input] { return !input->IsVisible(); }, 100, "the name input closed");
     }
     QCBoard_Career* Career() const { return dynamic_cast<QCBoard_Career*>(Screen(QIScreenHost::kCareer)); }
     QCCareerElement* Element(const std::string& levelId) const {
@@ -140,11 +151,7 @@ TEST_F(NewPlayerRun, ANewPlayerPlaysTheFirstLevelAndFindsTheProgressKeptNextTime
     QCCandyWidget* input = Screen(QIScreenHost::kInputName);
     ASSERT_TRUE(Wait([input] { return input->IsVisible(); }, 100, "the name input"));
     EXPECT_TRUE(input->FindChild("btn_cancel", true)->IsDisabled());
-    ASSERT_TRUE(driver->Step(40));
-    driver->TypeText("Anna");
-    ASSERT_TRUE(driver->Step(2));
-    ASSERT_TRUE(Press(input, "btn_ok"));
-    ASSERT_TRUE(Wait([input] { return !input->IsVisible(); }, 100, "the name input closed"));
+    ASSERT_TRUE(TypeName("Anna"));
     auto* userName = dynamic_cast<QCText*>(Screen(QIScreenHost::kMainMenu)->FindChild("user_name", true));
     ASSERT_NE(userName, nullptr);
     EXPECT_EQ(userName->GetLabel(), u"Anna");
@@ -184,10 +191,12 @@ TEST_F(NewPlayerRun, ANewPlayerPlaysTheFirstLevelAndFindsTheProgressKeptNextTime
     ASSERT_TRUE(PlayWhenBriefed("tutorial_level"));
     EXPECT_FALSE(Shown(QIScreenHost::kCareer));
 
-    // Played to its end by the scripted player.
+    // Played to its end by the scripted player, led by the tutorial's notes page by page.
     CafePlayer play(*driver);
     ASSERT_TRUE(play.Attach());
-    ASSERT_TRUE(play.PlayOrders(2));
+    TutorialGuide guide(play, *driver);
+    ASSERT_TRUE(guide.PlayTrialEvening());
+    EXPECT_EQ(guide.pagesSeen, 10);
     ASSERT_TRUE(play.Wait([&] { return !play.game->IsPlaying(); }, 1500, "the first level completed"));
     int32_t stars = play.game->GetStars(), money = play.game->GetMoney();
     EXPECT_GE(stars, 1);
@@ -239,6 +248,47 @@ TEST_F(NewPlayerRun, ANewPlayerPlaysTheFirstLevelAndFindsTheProgressKeptNextTime
     EXPECT_TRUE(Blinks("w01_l01"));
     EXPECT_TRUE(Open("w01_l01"));
     EXPECT_FALSE(Open("w01_l02"));
+}
+
+// The same first evening for a new player who turns the tutorial off at the difficulty dialog: the
+// choice is kept in the profile, and the evening plays to its debriefing without a note or a lock.
+TEST_F(NewPlayerRun, WithTheTutorialTurnedOffTheTrialEveningPlaysWithoutItsNotes) {
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    SeedRandom(5);
+    ASSERT_TRUE(SkipSplash());
+    ASSERT_TRUE(TypeName("Anna"));
+    ASSERT_TRUE(OpenCareer());
+    ASSERT_TRUE(StartLevelFromMap("tutorial_level"));
+    QCCandyWidget* difficulty = Career()->GetDifficultyDialog();
+    ASSERT_NE(difficulty, nullptr);
+    ASSERT_TRUE(Wait([difficulty] { return difficulty->IsVisible(); }, 100, "the difficulty dialog"));
+    EXPECT_EQ(engine->GetPref().GetProfile().tutorial, 1);
+    ASSERT_TRUE(Press(difficulty, "tutor_on_btn"));
+    EXPECT_EQ(engine->GetPref().GetProfile().tutorial, 0);
+    EXPECT_TRUE(difficulty->FindChild("tutor_off_btn", true)->IsVisible());
+    EXPECT_FALSE(difficulty->FindChild("tutor_on_btn", true)->IsVisible());
+    ASSERT_TRUE(Press(difficulty, "easy"));
+    ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kComix); }, 1000, "the first comic"));
+    ASSERT_TRUE(PlayWhenBriefed("tutorial_level"));
+
+    CafePlayer play(*driver);
+    ASSERT_TRUE(play.Attach());
+    int noteFrames = 0, pageFrames = 0;
+    play.onFrame = [&] {
+        for (const char* note : TutorialGuide::kNotes)
+            noteFrames += play.hud->FindChild(note, false)->IsVisible();
+        pageFrames += play.game->GetTutorialManager().HasActivePages();
+    };
+    ASSERT_TRUE(play.PlayOrders(2));
+    ASSERT_TRUE(play.Wait([&] { return !play.game->IsPlaying(); }, 1500, "the first level completed"));
+    EXPECT_EQ(noteFrames, 0);
+    EXPECT_EQ(pageFrames, 0);
+    EXPECT_EQ(play.served, 4);
+    EXPECT_EQ(play.repairs, 1);
+    EXPECT_EQ(play.brawls, 1);
+    EXPECT_GE(play.game->GetStars(), 1);
+    ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kDebriefing); }, 300, "the debriefing"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/files/xml.h"
 #include "game/game_fixture.h"
 #include "game/hud/hud.h"
+#include "game/hud/tutorial_dialogs.h"
 #include "game/hud/ui_order.h"
 #include "game/order_queue.h"
 #include "game/screens/board_confirm.h"
@@ -23,6 +24,7 @@ class DemoHud : public ::testing::Test {
         GetPakInterface()->RemoveAllPakFiles();
         ASSERT_TRUE(GetPakInterface()->AddPakFile(BUSTLEWORK_BUILD_DIR "/data.pak"));
         QCUIOrder::RegisterWidgetType();
+        QCTutorialDialog::RegisterWidgetTypes();
         mUi = OpenXmlDocument("cfg\\ui.xml");
         ASSERT_NE(mUi, nullptr);
         QCUIOrder::LoadTemplates(mUi->child("root"));
