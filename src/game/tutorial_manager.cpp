@@ -159,6 +159,8 @@ void TutorialManager::EndLevel() {
     HandleEvent(kEventUnload);
     checkFlagPages();
     mFlags.erase("on_unload");
+    // One round: after it nothing of the level holds a process or refuses a click.
+    mActivePages.clear();
 }
 
 // A page waiting on a flag that nothing in its group sets would never fire: said once, and skipped.
@@ -225,17 +227,27 @@ void TutorialManager::Update() {
     Advance(float(platform::AppBase::kUpdateStepMs) / 1000.0f);
 }
 
+// A page fired by a timer may start or cancel timers: each scan goes on with the first timer not yet
+// counted in this update, and a timer started now waits for the next one.
 void TutorialManager::Advance(float seconds) {
+    ++mRound;
     for (size_t i = 0; i < mTimers.size();) {
-        mTimers[i].timeLeft -= seconds;
-        if (mTimers[i].timeLeft > 0.0f) {
+        TutorialTimer& timer = mTimers[i];
+        if (timer.round == mRound) {
             ++i;
             continue;
         }
-        std::string flag = mTimers[i].flag;
+        timer.round = mRound;
+        timer.timeLeft -= seconds;
+        if (timer.timeLeft > 0.0f) {
+            ++i;
+            continue;
+        }
+        std::string flag = timer.flag;
         mTimers.erase(mTimers.begin() + std::ptrdiff_t(i));
         mFlags.insert(flag);
         HandleEvent(kEventTimer);
+        i = 0;
     }
     checkFlagPages();
 }
@@ -243,7 +255,7 @@ void TutorialManager::Advance(float seconds) {
 void TutorialManager::applyPage(size_t index) {
     // The actions may end the group; work on a copy of the page.
     TutorialPage page = mActivePages[index];
-    if (page.time != 0.0f && !page.setFlag.empty()) mTimers.push_back({page.time, page.setFlag});
+    if (page.time != 0.0f && !page.setFlag.empty()) mTimers.push_back({page.time, page.setFlag, mRound});
     for (const TutorialAction& action : page.disablers) applyAction(action, false);
     for (const TutorialAction& action : page.enablers) applyAction(action, true);
     if (page.disposable && index < mActivePages.size()) mActivePages[index].done = true;

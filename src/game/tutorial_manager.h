@@ -39,6 +39,8 @@ struct TutorialPage {
 struct TutorialTimer {
     float timeLeft = 0.0f;
     std::string flag;
+    // The update that last counted it down, or that started it: it runs from the next one.
+    uint32_t round = 0;
 };
 
 struct TutorialEvent {
@@ -96,4 +98,5 @@ class TutorialManager : public QITutorial {
     QCTutorialHelper* mHelper = nullptr;
     std::set<std::string> mBlockedObjects;
     std::function<bool(const std::string&)> mObjectExists;
+    uint32_t mRound = 0;
 };

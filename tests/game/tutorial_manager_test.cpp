@@ -228,6 +228,46 @@ TEST(TutorialManager, ACancelledTimerNeverRunsOut) {
     EXPECT_FALSE(manager.IsFlagSet("ran_out"));
 }
 
+// A page fired by its own timer that starts that timer again, shorter than a frame: the new timer
+// waits for the next frame, so one frame fires the page once instead of for ever.
+TEST(TutorialManager, ATimerStartedByATimerPageRunsFromTheNextFrame) {
+    XmlText xml;
+    TutorialManager manager(xml.Root(R"(<root><tutorial>
+      <tutorial_page actual_level="l" activator="on_start" disposable="true" time="0.001" set_flag="tick"/>
+      <tutorial_page activator="tick" signal="timer" time="0.001" set_flag="tick"><enablers flag="ticked"/></tutorial_page>
+      <tutorial_page activator="tick" signal="bike_leave" time="-1" set_flag="tick"/>
+    </tutorial></root>)"));
+    manager.BeginLevel("l");
+    ASSERT_EQ(manager.GetTimers().size(), 1u);
+    for (int frame = 1; frame <= 3; ++frame) {
+        manager.Advance(0.01f);
+        ASSERT_EQ(manager.GetTimers().size(), 1u) << frame;
+        EXPECT_FLOAT_EQ(manager.GetTimers()[0].timeLeft, 0.001f) << frame;
+    }
+    // A negative time runs out in the next frame too.
+    manager.HandleEvent(13);
+    ASSERT_EQ(manager.GetTimers().size(), 2u);
+    manager.Advance(0.01f);
+    EXPECT_EQ(manager.GetTimers().size(), 2u);
+}
+
+// Leaving a level runs the unload group once; afterwards nothing of the level holds or refuses, up
+// to the next level's play (its briefing and shop included).
+TEST_F(TutorialManagerTest, TheUnloadGroupRunsOnceAndLeavesNothingActive) {
+    manager.BeginLevel("cafe");
+    ASSERT_TRUE(manager.IsFlagSet("lock_spawn"));
+    manager.EndLevel();
+    EXPECT_TRUE(manager.IsFlagSet("unloaded"));
+    EXPECT_FALSE(manager.HasActivePages());
+    EXPECT_TRUE(manager.IsObjectAllowed("till"));
+    // Leaving a level that never began plays the unload group the same way.
+    manager.BeginLevel("nowhere");
+    manager.EndLevel();
+    manager.EndLevel();
+    EXPECT_TRUE(manager.IsFlagSet("unloaded"));
+    EXPECT_FALSE(manager.HasActivePages());
+}
+
 // A page that names a widget, an object or a flag the level does not have is said once and
 // skipped; the pages after it still run.
 TEST(TutorialManager, APageNamingSomethingMissingIsSkippedWithOneLogLine) {
