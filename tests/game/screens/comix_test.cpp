@@ -129,6 +129,25 @@ TEST_F(ComixTest, AMissingNextPageIsLoggedAndTheScreenWaitsForTheEndButton) {
     EXPECT_EQ(mScreens.requests, std::vector<int32_t>{3});
 }
 
+// A comic started over one that is showing takes its place: the page and balloon shown before go.
+TEST_F(ComixTest, AComicStartedAgainShowsOnlyItsOwnPageAndFirstBalloon) {
+    mComix->StartComic(1);
+    Click(1, "next_button");
+    ASSERT_TRUE(Shown(1, "message_1_2"));
+    mComix->StartComic(1);
+    EXPECT_TRUE(Shown(1, "message_1_1"));
+    EXPECT_FALSE(Shown(1, "message_1_2"));
+    mComix->StartComic(3);
+    EXPECT_FALSE(Page(1)->IsVisible());
+    EXPECT_FALSE(Shown(1, "message_1_1"));
+    EXPECT_TRUE(Page(3)->IsVisible());
+    EXPECT_TRUE(mBoard.IsPaused());
+    EXPECT_TRUE(mScreens.requests.empty());
+    Click(3, "end_button");
+    EXPECT_FALSE(mBoard.IsPaused());
+    EXPECT_EQ(mScreens.requests, std::vector<int32_t>{3});
+}
+
 TEST_F(ComixTest, AComicWithoutItsPageIsLoggedAndLeavesItsRequestAtOnce) {
     for (int comic : {4, 9, 0, -1}) {
         mScreens.requests.clear();
