@@ -157,8 +157,8 @@ void QCBoard_Comix::OnButtonClick(platform::Widget* sender) {
 }
 
 void QCBoard_Comix::nextPage() {
-    if (mCurrentPage < INT32_MAX) ++mCurrentPage;
-    if (!page(mCurrentPage)) {
+    // The highest page number has no page after it.
+    if (mCurrentPage == INT32_MAX || !page(++mCurrentPage)) {
         LogError("%s", "Ошибка в структуре комиксов. Следующая страница не найдена.");
         return;
     }
