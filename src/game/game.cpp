@@ -277,6 +277,9 @@ void QCGame_FrostelCasual::publishLevelTexts() {
 
 void QCGame_FrostelCasual::OnLevelUnload() {
     if (TextVariables* variables = GetTextVariables()) variables->SetInt("level", 0);
+    // A conversation still shown belongs to the level left.
+    if (auto* dialog = dynamic_cast<QIConversationDialog*>(screen(QIScreenHost::kIngameDialog)))
+        dialog->AbandonConversation();
 }
 
 void QCGame_FrostelCasual::StartLevel() {
