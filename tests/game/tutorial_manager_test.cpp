@@ -301,6 +301,51 @@ TEST(TutorialManager, APageNamingSomethingMissingIsSkippedWithOneLogLine) {
     EXPECT_FALSE(manager.IsFlagSet("never"));
 }
 
+// Outside data: empty groups, pages without attributes, garbage numbers and switches and very long
+// names load with their defaults and never fire a page out of turn.
+TEST(TutorialManager, GarbageAttributesTakeTheirDefaults) {
+    const std::string huge(5000, 'x');
+    const std::string unknown(5000, 'y');
+    XmlText xml;
+    TutorialManager manager(xml.Root(R"(<root>
+      <tutorial/>
+      <tutorial><tutorial_page/><tutorial_page activator="" signal=""/></tutorial>
+      <tutorial>
+        <tutorial_page actual_level="l" activator="on_start" disposable="maybe" terminate="-" time="abc">
+          <enablers/><disablers/><enablers flag="go" dialog_id="" text_id="t" pos_x="zz"/>
+        </tutorial_page>
+        <tutorial_page activator="go" signal="no_such_event"><enablers flag="never"/></tutorial_page>
+        <tutorial_page activator="go" signal=")" +
+                                     huge + R"("><enablers flag="never"/></tutorial_page>
+        <tutorial_page activator="go" signal="take_bike" time="100000" set_flag=")" +
+                                     huge + R"("/>
+        <tutorial_page activator=")" +
+                                     unknown +
+                                     R"(" signal="take_bike"><enablers flag="never"/></tutorial_page>
+      </tutorial>
+    </root>)"));
+    ASSERT_EQ(manager.GetGroups().size(), 3u);
+    EXPECT_TRUE(manager.GetGroups()[0].empty());
+    const TutorialPage& first = manager.GetGroups()[2][0];
+    EXPECT_FALSE(first.disposable);
+    EXPECT_FALSE(first.terminate);
+    EXPECT_FLOAT_EQ(first.time, 0.0f);
+    ASSERT_EQ(first.enablers.size(), 2u);
+    EXPECT_FALSE(first.enablers[1].hasDialog);
+    EXPECT_EQ(first.enablers[1].textId, "");  // read only with a dialog
+    EXPECT_EQ(manager.GetGroups()[2][2].signal.size(), kIdSize - 1);
+
+    LogCapture log;
+    manager.BeginLevel("l");
+    ASSERT_TRUE(manager.HasActivePages());
+    EXPECT_TRUE(manager.IsFlagSet("go"));
+    for (int code = -1; code <= 40; ++code) manager.HandleEvent(code);
+    manager.Advance(1.0f);
+    EXPECT_FALSE(manager.IsFlagSet("never"));
+    EXPECT_EQ(manager.GetTimers().size(), 1u);
+    EXPECT_EQ(log.Size(), 1u) << log.Text();  // the page waiting on the long flag nothing sets
+}
+
 TEST(TutorialManager, AMissingFileLeavesNoGroupsAndEveryObjectAllowed) {
     TutorialManager manager;
     EXPECT_TRUE(manager.GetGroups().empty());
