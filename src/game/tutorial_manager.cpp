@@ -61,7 +61,7 @@ namespace {
 constexpr int kEventTimer = 33;
 constexpr int kEventUnload = 15;
 
-TutorialAction loadTutorialAction(XmlNode node) {
+TutorialAction LoadTutorialAction(XmlNode node) {
     TutorialAction action;
     ReadAttributeString(node, "dialog_id", action.dialogId);
     if (!action.dialogId.empty()) {
@@ -87,9 +87,9 @@ TutorialPage loadTutorialPage(XmlNode node) {
     ReadAttributeText(node, "set_flag", page.setFlag, kIdSize);
     ReadAttributeText(node, "signal", page.signal, kIdSize);
     for (XmlNode action = node.child("enablers"); action; action = action.next_sibling("enablers"))
-        page.enablers.push_back(loadTutorialAction(action));
+        page.enablers.push_back(LoadTutorialAction(action));
     for (XmlNode action = node.child("disablers"); action; action = action.next_sibling("disablers"))
-        page.disablers.push_back(loadTutorialAction(action));
+        page.disablers.push_back(LoadTutorialAction(action));
     return page;
 }
 
@@ -141,7 +141,7 @@ void TutorialManager::BeginLevel(const std::string& levelId) {
     if (mActivePages.empty()) return;
     skipPagesWithUnknownFlags();
     mFlags.insert("on_start");
-    checkFlagPages();
+    CheckFlagPages();
     mFlags.erase("on_start");
 }
 
@@ -157,7 +157,7 @@ void TutorialManager::EndLevel() {
     if (mActivePages.empty()) return;
     mFlags.insert("on_unload");
     HandleEvent(kEventUnload);
-    checkFlagPages();
+    CheckFlagPages();
     mFlags.erase("on_unload");
     // One round: after it nothing of the level holds a process or refuses a click.
     mActivePages.clear();
@@ -205,12 +205,12 @@ void TutorialManager::HandleEvent(int code) {
             page.done = true;
             continue;
         }
-        applyPage(i);
+        ApplyPage(i);
         return;
     }
 }
 
-void TutorialManager::checkFlagPages() {
+void TutorialManager::CheckFlagPages() {
     for (size_t i = 0; i < mActivePages.size(); ++i) {
         TutorialPage& page = mActivePages[i];
         if (page.done || !mFlags.count(page.activator) || !page.signal.empty()) continue;
@@ -218,7 +218,7 @@ void TutorialManager::checkFlagPages() {
             page.done = true;
             continue;
         }
-        applyPage(i);
+        ApplyPage(i);
         return;
     }
 }
@@ -249,20 +249,20 @@ void TutorialManager::Advance(float seconds) {
         HandleEvent(kEventTimer);
         i = 0;
     }
-    checkFlagPages();
+    CheckFlagPages();
 }
 
-void TutorialManager::applyPage(size_t index) {
+void TutorialManager::ApplyPage(size_t index) {
     // The actions may end the group; work on a copy of the page.
     TutorialPage page = mActivePages[index];
     if (page.time != 0.0f && !page.setFlag.empty()) mTimers.push_back({page.time, page.setFlag, mRound});
-    for (const TutorialAction& action : page.disablers) applyAction(action, false);
-    for (const TutorialAction& action : page.enablers) applyAction(action, true);
+    for (const TutorialAction& action : page.disablers) ApplyAction(action, false);
+    for (const TutorialAction& action : page.enablers) ApplyAction(action, true);
     if (page.disposable && index < mActivePages.size()) mActivePages[index].done = true;
     if (page.terminate) mActivePages.clear();
 }
 
-void TutorialManager::applyAction(const TutorialAction& action, bool enable) {
+void TutorialManager::ApplyAction(const TutorialAction& action, bool enable) {
     if (action.hasDialog && mHelper) mHelper->ShowTutorialDialog(action.dialogId, enable);
     if (!action.flag.empty()) {
         if (enable)

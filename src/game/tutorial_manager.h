@@ -85,11 +85,11 @@ class TutorialManager : public QITutorial {
   private:
     void load(XmlNode root);
     void reset();
-    void checkFlagPages();
+    void CheckFlagPages();
     void skipPagesWithUnknownFlags();
     bool namesMissing(const TutorialPage& page) const;
-    void applyPage(size_t index);
-    void applyAction(const TutorialAction& action, bool enable);
+    void ApplyPage(size_t index);
+    void ApplyAction(const TutorialAction& action, bool enable);
 
     std::vector<TutorialTimer> mTimers;
     std::vector<std::vector<TutorialPage>> mGroups;
