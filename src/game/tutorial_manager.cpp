@@ -147,6 +147,7 @@ void TutorialManager::BeginLevel(const std::string& levelId) {
 
 void TutorialManager::EndLevel() {
     mActivePages.clear();
+    hideShownDialogs();
     if (!tutorialWanted()) return;
     for (const auto& group : mGroups) {
         if (!group.empty() && group.front().activator == "on_unload" && group.front().signal == "unload") {
@@ -262,8 +263,22 @@ void TutorialManager::ApplyPage(size_t index) {
     if (page.terminate) mActivePages.clear();
 }
 
+// The widgets a level's pages showed and did not hide go with the level.
+void TutorialManager::hideShownDialogs() {
+    std::set<std::string> shown = std::move(mShownDialogs);
+    mShownDialogs.clear();
+    if (mHelper)
+        for (const std::string& name : shown) mHelper->ShowTutorialDialog(name, false);
+}
+
 void TutorialManager::ApplyAction(const TutorialAction& action, bool enable) {
-    if (action.hasDialog && mHelper) mHelper->ShowTutorialDialog(action.dialogId, enable);
+    if (action.hasDialog && mHelper) {
+        mHelper->ShowTutorialDialog(action.dialogId, enable);
+        if (enable)
+            mShownDialogs.insert(action.dialogId);
+        else
+            mShownDialogs.erase(action.dialogId);
+    }
     if (!action.flag.empty()) {
         if (enable)
             mFlags.insert(action.flag);

@@ -86,6 +86,7 @@ class TutorialManager : public QITutorial {
     void load(XmlNode root);
     void reset();
     void CheckFlagPages();
+    void hideShownDialogs();
     void skipPagesWithUnknownFlags();
     bool namesMissing(const TutorialPage& page) const;
     void ApplyPage(size_t index);
@@ -98,5 +99,6 @@ class TutorialManager : public QITutorial {
     QCTutorialHelper* mHelper = nullptr;
     std::set<std::string> mBlockedObjects;
     std::function<bool(const std::string&)> mObjectExists;
+    std::set<std::string> mShownDialogs;  // shown by a page and not hidden since
     uint32_t mRound = 0;
 };

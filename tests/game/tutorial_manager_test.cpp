@@ -228,6 +228,21 @@ TEST(TutorialManager, ACancelledTimerNeverRunsOut) {
     EXPECT_FALSE(manager.IsFlagSet("ran_out"));
 }
 
+// A level left halfway through its tutorial (the pause menu's exit or restart) takes the widgets its
+// pages showed with it, so that none shows over the next level.
+TEST_F(TutorialManagerTest, LeavingALevelHidesTheTutorialWidgetsItsPagesLeftShown) {
+    manager.BeginLevel("cafe");
+    manager.HandleEvent(32);
+    manager.HandleEvent(5);
+    ASSERT_EQ(helper.shown, (std::map<std::string, bool>{{"tut_dock", false}, {"tut_seat", true}}));
+    helper.calls.clear();
+    manager.EndLevel();
+    EXPECT_EQ(helper.calls, std::vector<std::string>{"-tut_seat"});
+    // Nothing is left for a second exit.
+    manager.EndLevel();
+    EXPECT_EQ(helper.calls, std::vector<std::string>{"-tut_seat"});
+}
+
 // A page fired by its own timer that starts that timer again, shorter than a frame: the new timer
 // waits for the next frame, so one frame fires the page once instead of for ever.
 TEST(TutorialManager, ATimerStartedByATimerPageRunsFromTheNextFrame) {
