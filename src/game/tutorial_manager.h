@@ -39,6 +39,8 @@ struct TutorialPage {
 struct TutorialTimer {
     float timeLeft = 0.0f;
     std::string flag;
+    // The update that last counted it down, or that started it: it runs from the next one.
+    uint32_t round = 0;
 };
 
 struct TutorialEvent {
@@ -83,11 +85,12 @@ class TutorialManager : public QITutorial {
   private:
     void load(XmlNode root);
     void reset();
-    void checkFlagPages();
+    void CheckFlagPages();
+    void hideShownDialogs();
     void skipPagesWithUnknownFlags();
     bool namesMissing(const TutorialPage& page) const;
-    void applyPage(size_t index);
-    void applyAction(const TutorialAction& action, bool enable);
+    void ApplyPage(size_t index);
+    void ApplyAction(const TutorialAction& action, bool enable);
 
     std::vector<TutorialTimer> mTimers;
     std::vector<std::vector<TutorialPage>> mGroups;
@@ -96,4 +99,6 @@ class TutorialManager : public QITutorial {
     QCTutorialHelper* mHelper = nullptr;
     std::set<std::string> mBlockedObjects;
     std::function<bool(const std::string&)> mObjectExists;
+    std::set<std::string> mShownDialogs;  // shown by a page and not hidden since
+    uint32_t mRound = 0;
 };

@@ -24,6 +24,13 @@ void QCIngameDialog::StartConversation(const Conversation& faces, bool opening) 
     Show();
 }
 
+void QCIngameDialog::AbandonConversation() {
+    if (!mStarted) return;
+    mStarted = false;
+    mConversation.clear();
+    Hide();
+}
+
 bool QCIngameDialog::ShowLine(size_t n) {
     size_t first = 0;
     for (const ConversationFace& face : mConversation) {
