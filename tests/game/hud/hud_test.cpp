@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -59,7 +58,6 @@ std::string HudLayout() {
         hud += Element("dialog", name, small);
     hud += Element("dialog", "panel", small, Element("dialog", "hint", small));
     hud += Element("button", "pause_button", small) + Element("button", "endless_upgrade", small);
-    hud += Element("rot_arrow", "timer_arrow", small) + Element("rot_arrow", "timer_progress", small);
     hud +=
         R"(<element type="text" name="current_score_field" x="0" y="0" width="100" height="20"/></element>)";
     hud += R"(<element type="dialog" name="pause_menu" x="0" y="0" width="400" height="400">)" +
@@ -500,29 +498,19 @@ TEST_F(HudTest, AHudNeverShownFindsItsChildrenAtTheReset) {
     EXPECT_TRUE(hud.FindChild("current_score_field", false)->IsVisible());
 }
 
-// The clock's hand and bead turn from pi (nothing handed out) to 0 (all handed out).
 TEST_F(HudTest, ProgressFollowsTheOrdersHandedOutAndIsFullWithoutOrders) {
-    auto angles = [this] {
-        auto* arrow = dynamic_cast<QCRotatedArrow*>(Child("timer_arrow"));
-        auto* bead = dynamic_cast<QCRotatedArrow*>(Child("timer_progress"));
-        return arrow && bead ? std::vector<double>{arrow->GetAngle(), bead->GetAngle()}
-                             : std::vector<double>{};
-    };
     OrderQueue queue;
     queue.SetIconController(mHud.get());
     mRules.queue = &queue;
     queue.LoadOrders(mXml.Root("<root><level/></root>").child("level"));
     Frames(1);
     EXPECT_FLOAT_EQ(mHud->GetProgress(), 1.0f);
-    ASSERT_EQ(angles().size(), 2u);
-    for (double angle : angles()) EXPECT_NEAR(angle, 0.0, 1e-6);
     queue.LoadOrders(mXml.Root(R"(<root><level><orders><order time_point="0" bike_color="red" bike_type="a"/>
         <order time_point="90" bike_color="red" bike_type="b"/></orders></level></root>)")
                          .child("level"));
     queue.Restart();
     Frames(1, &queue);
     EXPECT_FLOAT_EQ(mHud->GetProgress(), 0.5f);
-    for (double angle : angles()) EXPECT_NEAR(angle, M_PI / 2, 1e-6);
 }
 
 // The timer arrows turn from 180 degrees at the level's start to 0 when every order is out.
