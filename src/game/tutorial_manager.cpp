@@ -125,6 +125,7 @@ void TutorialManager::reset() {
     mFlags.clear();
     mTimers.clear();
     mBlockedObjects.clear();
+    mReportedMissing.clear();
     for (auto& group : mGroups)
         for (TutorialPage& page : group) page.done = false;
 }
@@ -180,20 +181,24 @@ void TutorialManager::skipPagesWithUnknownFlags() {
     }
 }
 
-bool TutorialManager::namesMissing(const TutorialPage& page) const {
-    auto objectMissing = [&](const TutorialAction& action) {
-        if (action.object.empty() || !mObjectExists || mObjectExists(action.object)) return false;
-        platform::LogLine("Tutorial page skipped: no object " + platform::Printable(action.object));
-        return true;
+bool TutorialManager::dialogMissing(const TutorialAction& action) const {
+    return action.hasDialog && mHelper && !mHelper->HasTutorialDialog(action.dialogId);
+}
+
+// A page naming a dialog or an object the level lacks still moves its flags and locks on, so that
+// the pages after it are reached; only the missing part is left out, and said once.
+void TutorialManager::reportMissingNames(const TutorialPage& page) {
+    auto report = [&](const std::string& what, const std::string& name) {
+        if (mReportedMissing.insert(what + name).second)
+            platform::LogLine("Tutorial page without its " + what + " " + platform::Printable(name));
     };
-    for (const TutorialAction& action : page.enablers) {
-        if (action.hasDialog && mHelper && !mHelper->HasTutorialDialog(action.dialogId)) {
-            platform::LogLine("Tutorial page skipped: no dialog " + platform::Printable(action.dialogId));
-            return true;
+    for (const auto* actions : {&page.disablers, &page.enablers}) {
+        for (const TutorialAction& action : *actions) {
+            if (dialogMissing(action)) report("dialog", action.dialogId);
+            if (!action.object.empty() && mObjectExists && !mObjectExists(action.object))
+                report("object", action.object);
         }
-        if (objectMissing(action)) return true;
     }
-    return std::any_of(page.disablers.begin(), page.disablers.end(), objectMissing);
 }
 
 void TutorialManager::HandleEvent(int code) {
@@ -202,10 +207,7 @@ void TutorialManager::HandleEvent(int code) {
     for (size_t i = 0; i < mActivePages.size(); ++i) {
         TutorialPage& page = mActivePages[i];
         if (page.done || !mFlags.count(page.activator) || page.signal != name) continue;
-        if (namesMissing(page)) {
-            page.done = true;
-            continue;
-        }
+        reportMissingNames(page);
         ApplyPage(i);
         return;
     }
@@ -215,10 +217,7 @@ void TutorialManager::CheckFlagPages() {
     for (size_t i = 0; i < mActivePages.size(); ++i) {
         TutorialPage& page = mActivePages[i];
         if (page.done || !mFlags.count(page.activator) || !page.signal.empty()) continue;
-        if (namesMissing(page)) {
-            page.done = true;
-            continue;
-        }
+        reportMissingNames(page);
         ApplyPage(i);
         return;
     }
@@ -272,7 +271,7 @@ void TutorialManager::hideShownDialogs() {
 }
 
 void TutorialManager::ApplyAction(const TutorialAction& action, bool enable) {
-    if (action.hasDialog && mHelper) {
+    if (action.hasDialog && mHelper && !dialogMissing(action)) {
         mHelper->ShowTutorialDialog(action.dialogId, enable);
         if (enable)
             mShownDialogs.insert(action.dialogId);

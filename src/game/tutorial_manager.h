@@ -88,7 +88,8 @@ class TutorialManager : public QITutorial {
     void CheckFlagPages();
     void hideShownDialogs();
     void skipPagesWithUnknownFlags();
-    bool namesMissing(const TutorialPage& page) const;
+    void reportMissingNames(const TutorialPage& page);
+    bool dialogMissing(const TutorialAction& action) const;
     void ApplyPage(size_t index);
     void ApplyAction(const TutorialAction& action, bool enable);
 
@@ -99,6 +100,7 @@ class TutorialManager : public QITutorial {
     QCTutorialHelper* mHelper = nullptr;
     std::set<std::string> mBlockedObjects;
     std::function<bool(const std::string&)> mObjectExists;
-    std::set<std::string> mShownDialogs;  // shown by a page and not hidden since
+    std::set<std::string> mShownDialogs;     // shown by a page and not hidden since
+    std::set<std::string> mReportedMissing;  // missing names said once per level
     uint32_t mRound = 0;
 };

@@ -283,16 +283,17 @@ TEST_F(TutorialManagerTest, TheUnloadGroupRunsOnceAndLeavesNothingActive) {
     EXPECT_FALSE(manager.HasActivePages());
 }
 
-// A page that names a widget, an object or a flag the level does not have is said once and
-// skipped; the pages after it still run.
-TEST(TutorialManager, APageNamingSomethingMissingIsSkippedWithOneLogLine) {
+// A page naming a dialog or an object the level lacks, or waiting on a flag nothing sets: one log
+// line each. The page still moves its flags and locks on, so the lesson after it is reached and
+// nothing it locked stays locked.
+TEST(TutorialManager, APageNamingSomethingMissingIsSaidOnceAndTheTutorialMovesOn) {
     XmlText xml;
     TutorialManager manager(xml.Root(R"(<root><tutorial>
       <tutorial_page actual_level="l" activator="on_start"><enablers flag="go"/></tutorial_page>
-      <tutorial_page activator="go" signal="take_bike"><enablers dialog_id="tut_gone"/><enablers flag="lock_spawn"/></tutorial_page>
-      <tutorial_page activator="go" signal="take_bike"><enablers flag="after_dialog"/></tutorial_page>
-      <tutorial_page activator="go" signal="bike_leave"><disablers object="ghost"/><enablers flag="lock_spawn"/></tutorial_page>
-      <tutorial_page activator="go" signal="bike_leave"><enablers flag="after_object"/></tutorial_page>
+      <tutorial_page activator="go" signal="take_bike"><enablers dialog_id="tut_gone"/><enablers flag="lock_spawn"/>
+        <enablers flag="dock_step"/><disablers flag="go"/></tutorial_page>
+      <tutorial_page activator="dock_step" signal="bike_leave"><disablers object="ghost"/><disablers flag="lock_spawn"/>
+        <enablers flag="done"/></tutorial_page>
       <tutorial_page activator="typo" signal="bike_leave"><enablers flag="never"/></tutorial_page>
     </tutorial></root>)"));
     RecordingHelper helper;
@@ -301,18 +302,18 @@ TEST(TutorialManager, APageNamingSomethingMissingIsSkippedWithOneLogLine) {
     LogCapture log;
     manager.BeginLevel("l");
     EXPECT_EQ(log.Count("typo"), 1);
+    manager.HandleEvent(3);
+    EXPECT_TRUE(manager.IsFlagSet("lock_spawn"));
     for (int i = 0; i < 3; ++i) {
-        manager.HandleEvent(3);
         manager.HandleEvent(13);
         manager.Advance(0.01f);
     }
     EXPECT_EQ(log.Count("tut_gone"), 1);
-    EXPECT_EQ(log.Count("ghost"), 1);
+    EXPECT_EQ(log.Count("ghost"), 1) << "the page fires on each bike leaving, said once";
     EXPECT_EQ(log.Size(), 3u) << log.Text();
-    EXPECT_TRUE(helper.calls.empty());
+    EXPECT_TRUE(helper.calls.empty()) << "a missing dialog is not asked for";
     EXPECT_FALSE(manager.IsFlagSet("lock_spawn"));
-    EXPECT_TRUE(manager.IsFlagSet("after_dialog"));
-    EXPECT_TRUE(manager.IsFlagSet("after_object"));
+    EXPECT_TRUE(manager.IsFlagSet("done"));
     EXPECT_FALSE(manager.IsFlagSet("never"));
 }
 
