@@ -42,7 +42,7 @@ int comicOfLevel(const std::string& levelId) {
     return 0;
 }
 
-Conversation loadConversation(XmlNode dialog) {
+Conversation LoadConversation(XmlNode dialog) {
     Conversation faces;
     for (XmlNode node = dialog.child("face"); node; node = node.next_sibling("face")) {
         ConversationFace face;
@@ -223,8 +223,8 @@ void QCGame_FrostelCasual::OnLevelLoaded(XmlNode root, XmlNode level) {
     } else {
         mOrders.LoadOrders(level);
     }
-    mOpening = loadConversation(level.child("startDialog"));
-    mClosing = loadConversation(level.child("endDialog"));
+    mOpening = LoadConversation(level.child("startDialog"));
+    mClosing = LoadConversation(level.child("endDialog"));
     publishLevelTexts();
     mUpgrades.RecomputeNominalTotal();
 }
@@ -277,6 +277,9 @@ void QCGame_FrostelCasual::publishLevelTexts() {
 
 void QCGame_FrostelCasual::OnLevelUnload() {
     if (TextVariables* variables = GetTextVariables()) variables->SetInt("level", 0);
+    // A conversation still shown belongs to the level left.
+    if (auto* dialog = dynamic_cast<QIConversationDialog*>(screen(QIScreenHost::kIngameDialog)))
+        dialog->AbandonConversation();
 }
 
 void QCGame_FrostelCasual::StartLevel() {

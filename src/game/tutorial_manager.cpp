@@ -61,7 +61,7 @@ namespace {
 constexpr int kEventTimer = 33;
 constexpr int kEventUnload = 15;
 
-TutorialAction loadTutorialAction(XmlNode node) {
+TutorialAction LoadTutorialAction(XmlNode node) {
     TutorialAction action;
     ReadAttributeString(node, "dialog_id", action.dialogId);
     if (!action.dialogId.empty()) {
@@ -87,9 +87,9 @@ TutorialPage loadTutorialPage(XmlNode node) {
     ReadAttributeText(node, "set_flag", page.setFlag, kIdSize);
     ReadAttributeText(node, "signal", page.signal, kIdSize);
     for (XmlNode action = node.child("enablers"); action; action = action.next_sibling("enablers"))
-        page.enablers.push_back(loadTutorialAction(action));
+        page.enablers.push_back(LoadTutorialAction(action));
     for (XmlNode action = node.child("disablers"); action; action = action.next_sibling("disablers"))
-        page.disablers.push_back(loadTutorialAction(action));
+        page.disablers.push_back(LoadTutorialAction(action));
     return page;
 }
 
@@ -125,6 +125,7 @@ void TutorialManager::reset() {
     mFlags.clear();
     mTimers.clear();
     mBlockedObjects.clear();
+    mReportedMissing.clear();
     for (auto& group : mGroups)
         for (TutorialPage& page : group) page.done = false;
 }
@@ -141,12 +142,13 @@ void TutorialManager::BeginLevel(const std::string& levelId) {
     if (mActivePages.empty()) return;
     skipPagesWithUnknownFlags();
     mFlags.insert("on_start");
-    checkFlagPages();
+    CheckFlagPages();
     mFlags.erase("on_start");
 }
 
 void TutorialManager::EndLevel() {
     mActivePages.clear();
+    hideShownDialogs();
     if (!tutorialWanted()) return;
     for (const auto& group : mGroups) {
         if (!group.empty() && group.front().activator == "on_unload" && group.front().signal == "unload") {
@@ -157,8 +159,10 @@ void TutorialManager::EndLevel() {
     if (mActivePages.empty()) return;
     mFlags.insert("on_unload");
     HandleEvent(kEventUnload);
-    checkFlagPages();
+    CheckFlagPages();
     mFlags.erase("on_unload");
+    // One round: after it nothing of the level holds a process or refuses a click.
+    mActivePages.clear();
 }
 
 // A page waiting on a flag that nothing in its group sets would never fire: said once, and skipped.
@@ -177,20 +181,24 @@ void TutorialManager::skipPagesWithUnknownFlags() {
     }
 }
 
-bool TutorialManager::namesMissing(const TutorialPage& page) const {
-    auto objectMissing = [&](const TutorialAction& action) {
-        if (action.object.empty() || !mObjectExists || mObjectExists(action.object)) return false;
-        platform::LogLine("Tutorial page skipped: no object " + platform::Printable(action.object));
-        return true;
+bool TutorialManager::dialogMissing(const TutorialAction& action) const {
+    return action.hasDialog && mHelper && !mHelper->HasTutorialDialog(action.dialogId);
+}
+
+// A page naming a dialog or an object the level lacks still moves its flags and locks on, so that
+// the pages after it are reached; only the missing part is left out, and said once.
+void TutorialManager::reportMissingNames(const TutorialPage& page) {
+    auto report = [&](const std::string& what, const std::string& name) {
+        if (mReportedMissing.insert(what + name).second)
+            platform::LogLine("Tutorial page without its " + what + " " + platform::Printable(name));
     };
-    for (const TutorialAction& action : page.enablers) {
-        if (action.hasDialog && mHelper && !mHelper->HasTutorialDialog(action.dialogId)) {
-            platform::LogLine("Tutorial page skipped: no dialog " + platform::Printable(action.dialogId));
-            return true;
+    for (const auto* actions : {&page.disablers, &page.enablers}) {
+        for (const TutorialAction& action : *actions) {
+            if (dialogMissing(action)) report("dialog", action.dialogId);
+            if (!action.object.empty() && mObjectExists && !mObjectExists(action.object))
+                report("object", action.object);
         }
-        if (objectMissing(action)) return true;
     }
-    return std::any_of(page.disablers.begin(), page.disablers.end(), objectMissing);
 }
 
 void TutorialManager::HandleEvent(int code) {
@@ -199,24 +207,18 @@ void TutorialManager::HandleEvent(int code) {
     for (size_t i = 0; i < mActivePages.size(); ++i) {
         TutorialPage& page = mActivePages[i];
         if (page.done || !mFlags.count(page.activator) || page.signal != name) continue;
-        if (namesMissing(page)) {
-            page.done = true;
-            continue;
-        }
-        applyPage(i);
+        reportMissingNames(page);
+        ApplyPage(i);
         return;
     }
 }
 
-void TutorialManager::checkFlagPages() {
+void TutorialManager::CheckFlagPages() {
     for (size_t i = 0; i < mActivePages.size(); ++i) {
         TutorialPage& page = mActivePages[i];
         if (page.done || !mFlags.count(page.activator) || !page.signal.empty()) continue;
-        if (namesMissing(page)) {
-            page.done = true;
-            continue;
-        }
-        applyPage(i);
+        reportMissingNames(page);
+        ApplyPage(i);
         return;
     }
 }
@@ -225,33 +227,57 @@ void TutorialManager::Update() {
     Advance(float(platform::AppBase::kUpdateStepMs) / 1000.0f);
 }
 
+// A page fired by a timer may start or cancel timers: each scan goes on with the first timer not yet
+// counted in this update, and a timer started now waits for the next one.
 void TutorialManager::Advance(float seconds) {
+    ++mRound;
     for (size_t i = 0; i < mTimers.size();) {
-        mTimers[i].timeLeft -= seconds;
-        if (mTimers[i].timeLeft > 0.0f) {
+        TutorialTimer& timer = mTimers[i];
+        if (timer.round == mRound) {
             ++i;
             continue;
         }
-        std::string flag = mTimers[i].flag;
+        timer.round = mRound;
+        timer.timeLeft -= seconds;
+        if (timer.timeLeft > 0.0f) {
+            ++i;
+            continue;
+        }
+        std::string flag = timer.flag;
         mTimers.erase(mTimers.begin() + std::ptrdiff_t(i));
         mFlags.insert(flag);
         HandleEvent(kEventTimer);
+        i = 0;
     }
-    checkFlagPages();
+    CheckFlagPages();
 }
 
-void TutorialManager::applyPage(size_t index) {
+void TutorialManager::ApplyPage(size_t index) {
     // The actions may end the group; work on a copy of the page.
     TutorialPage page = mActivePages[index];
-    if (page.time != 0.0f && !page.setFlag.empty()) mTimers.push_back({page.time, page.setFlag});
-    for (const TutorialAction& action : page.disablers) applyAction(action, false);
-    for (const TutorialAction& action : page.enablers) applyAction(action, true);
+    if (page.time != 0.0f && !page.setFlag.empty()) mTimers.push_back({page.time, page.setFlag, mRound});
+    for (const TutorialAction& action : page.disablers) ApplyAction(action, false);
+    for (const TutorialAction& action : page.enablers) ApplyAction(action, true);
     if (page.disposable && index < mActivePages.size()) mActivePages[index].done = true;
     if (page.terminate) mActivePages.clear();
 }
 
-void TutorialManager::applyAction(const TutorialAction& action, bool enable) {
-    if (action.hasDialog && mHelper) mHelper->ShowTutorialDialog(action.dialogId, enable);
+// The widgets a level's pages showed and did not hide go with the level.
+void TutorialManager::hideShownDialogs() {
+    std::set<std::string> shown = std::move(mShownDialogs);
+    mShownDialogs.clear();
+    if (mHelper)
+        for (const std::string& name : shown) mHelper->ShowTutorialDialog(name, false);
+}
+
+void TutorialManager::ApplyAction(const TutorialAction& action, bool enable) {
+    if (action.hasDialog && mHelper && !dialogMissing(action)) {
+        mHelper->ShowTutorialDialog(action.dialogId, enable);
+        if (enable)
+            mShownDialogs.insert(action.dialogId);
+        else
+            mShownDialogs.erase(action.dialogId);
+    }
     if (!action.flag.empty()) {
         if (enable)
             mFlags.insert(action.flag);

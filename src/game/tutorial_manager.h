@@ -39,6 +39,8 @@ struct TutorialPage {
 struct TutorialTimer {
     float timeLeft = 0.0f;
     std::string flag;
+    // The update that last counted it down, or that started it: it runs from the next one.
+    uint32_t round = 0;
 };
 
 struct TutorialEvent {
@@ -83,11 +85,13 @@ class TutorialManager : public QITutorial {
   private:
     void load(XmlNode root);
     void reset();
-    void checkFlagPages();
+    void CheckFlagPages();
+    void hideShownDialogs();
     void skipPagesWithUnknownFlags();
-    bool namesMissing(const TutorialPage& page) const;
-    void applyPage(size_t index);
-    void applyAction(const TutorialAction& action, bool enable);
+    void reportMissingNames(const TutorialPage& page);
+    bool dialogMissing(const TutorialAction& action) const;
+    void ApplyPage(size_t index);
+    void ApplyAction(const TutorialAction& action, bool enable);
 
     std::vector<TutorialTimer> mTimers;
     std::vector<std::vector<TutorialPage>> mGroups;
@@ -96,4 +100,7 @@ class TutorialManager : public QITutorial {
     QCTutorialHelper* mHelper = nullptr;
     std::set<std::string> mBlockedObjects;
     std::function<bool(const std::string&)> mObjectExists;
+    std::set<std::string> mShownDialogs;     // shown by a page and not hidden since
+    std::set<std::string> mReportedMissing;  // missing names said once per level
+    uint32_t mRound = 0;
 };

@@ -57,6 +57,7 @@ class DemoLevelRun : public ::testing::Test {
         engine->StartLevel(levelId);
         ASSERT_TRUE(ReadComic(*engine, *driver));
         ASSERT_TRUE(CloseBriefing(*engine, *driver));
+        ASSERT_TRUE(ReadConversation(*engine, *driver));
         play.emplace(*driver);
         ASSERT_TRUE(play->Attach());
         ASSERT_TRUE(play->game->IsPlaying());
@@ -112,6 +113,7 @@ TEST_F(DemoLevelRun, TheFirstLevelIsPlayedToItsEndByMouseInput) {
 
     // The debriefing shows the three stars and the till; its "next level" opens the second evening
     // behind its briefing, and the profile on disk keeps the first evening's result.
+    ASSERT_TRUE(ReadConversation(*engine, *driver));
     QCCandyWidget* debriefing = engine->GetScreen(QCEngine_BW::kDebriefing);
     ASSERT_TRUE(play->Wait([&] { return debriefing->IsVisible(); }, 300, "the debriefing"));
     EXPECT_TRUE(debriefing->FindChild("three_star_pic", false)->IsVisible());
@@ -156,6 +158,7 @@ TEST_F(DemoLevelRun, TheTrialEveningWithoutItsTutorialIsPlayedToItsEnd) {
     EXPECT_EQ(game->GetMoney(), 60);
     EXPECT_EQ(game->GetStars(), 3);
     EXPECT_LT(play->frames.size(), 12000u);  // two minutes of 10 ms frames
+    ASSERT_TRUE(ReadConversation(*engine, *driver));
     QCCandyWidget* debriefing = engine->GetScreen(QCEngine_BW::kDebriefing);
     ASSERT_TRUE(play->Wait([&] { return debriefing->IsVisible(); }, 300, "the debriefing"));
     EXPECT_TRUE(debriefing->FindChild("three_star_pic", false)->IsVisible());

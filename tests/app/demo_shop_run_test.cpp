@@ -189,8 +189,10 @@ TEST_F(DemoShopRun, TheSecondEveningsShopSellsTheFasterGriddleWhichCooksFasterAn
     EXPECT_EQ(Label(Child("current_money_procces")), "111");
     EXPECT_EQ(shop->GetShopList(), (std::vector<std::string>{"fast_boots", "fast_bowl", "fast_jar"}));
 
-    // Off to work: the evening plays, and the griddle cooks in its upgraded time (3 s, not 5 s).
+    // Off to work: the host's word, the evening plays, and the griddle cooks in its upgraded time (3 s, not 5
+    // s).
     ASSERT_TRUE(Press(Child("upgrade_next_button")));
+    ASSERT_TRUE(ReadConversation(*engine, *driver));
     ASSERT_TRUE(play->Wait([this] { return game->IsPlaying(); }, 100, "the evening playing"));
     EXPECT_FALSE(shop->IsVisible());
     auto* griddle = dynamic_cast<QCConverterBase*>(FindItem("griddle"));

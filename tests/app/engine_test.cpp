@@ -166,8 +166,8 @@ class RunningEngine : public ::testing::Test {
         return widget && widget->IsVisible();
     }
     // The program with the game's own board, started on a demo level with the menu background out of
-    // the way (the career map hides it before the levels it starts); the game's HUD, or null when the
-    // run or the HUD failed.
+    // the way (the career map hides it before the levels it starts) and played past its briefing and
+    // opening conversation; the game's HUD, or null when the run or the HUD failed.
     QCHud* StartDemoLevel(const std::string& levelId) {
         engine.realGameBoard = true;
         Run({});
@@ -178,6 +178,10 @@ class RunningEngine : public ::testing::Test {
         engine.StartLevel(levelId);
         if (!CloseBriefing(engine, driver)) {
             ADD_FAILURE() << levelId << " did not start behind a briefing that closes";
+            return nullptr;
+        }
+        if (!game->IsPlaying() && !ReadConversation(engine, driver)) {
+            ADD_FAILURE() << levelId << " did not open with a conversation that ends";
             return nullptr;
         }
         return hud;
@@ -837,12 +841,14 @@ TEST_F(RunningEngine, DemoLevelLoadsBehindTheLoadScreenAndPlays) {
     EXPECT_EQ(board->GetLevelName(), "w01_l01");
     EXPECT_FALSE(board->IsPlaying());  // behind its briefing
     ASSERT_TRUE(CloseBriefing(engine, driver));
+    ASSERT_TRUE(ReadConversation(engine, driver));
     EXPECT_TRUE(board->IsPlaying());
     ASSERT_NE(FindItem("griddle"), nullptr);
     IntPoint door;
     EXPECT_TRUE(board->GetWalker("boss")->GetPointPosition("door", door));
+    float before = board->GetTotalTime();
     ASSERT_TRUE(driver.Step(10));
-    EXPECT_NEAR(board->GetTotalTime(), 0.1f, 0.001f);
+    EXPECT_NEAR(board->GetTotalTime() - before, 0.1f, 0.001f);
 }
 
 TEST_F(RunningEngine, DemoCareerLevelStartsThroughTheGameClassWithItsGoalsAndTables) {
@@ -862,10 +868,12 @@ TEST_F(RunningEngine, DemoCareerLevelStartsThroughTheGameClassWithItsGoalsAndTab
     EXPECT_EQ(game->GetClosingConversation().size(), 1u);
     EXPECT_EQ(GetTextVariables()->GetText("level"), u"The first evening");
     EXPECT_EQ(GetTextVariables()->GetText("normal"), u"60");
-    // The briefing holds the level; no conversation dialog is built, so its close leads straight into
-    // play, and the orders are still to come.
+    // The briefing holds the level, then its opening conversation; play follows, and the orders are
+    // still to come.
     EXPECT_FALSE(game->IsPlaying());
     ASSERT_TRUE(CloseBriefing(engine, driver));
+    EXPECT_FALSE(game->IsPlaying());
+    ASSERT_TRUE(ReadConversation(engine, driver));
     EXPECT_TRUE(game->IsPlaying());
     ASSERT_TRUE(driver.Step(100));
     EXPECT_FALSE(game->IsLevelEnding());
@@ -896,6 +904,7 @@ TEST_F(RunningEngine, ALevelThatDoesNotLoadGoesBackToTheMainMenu) {
     engine.GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
     engine.StartLevel("w01_l01");
     ASSERT_TRUE(CloseBriefing(engine, driver));
+    ASSERT_TRUE(ReadConversation(engine, driver));
     ASSERT_TRUE(board->IsPlaying());
     LogCapture log;
     engine.PlayOnGameBoard("no_such_level");
@@ -984,6 +993,7 @@ TEST_F(RunningEngine, DemoLevelOrdersArriveOnTheHudAndThePauseMenuRestarts) {
     EXPECT_FALSE(pause->IsVisible());
     EXPECT_EQ(game->GetLevelName(), "w01_l01");
     ASSERT_TRUE(CloseBriefing(engine, driver));  // the level starts again behind its briefing
+    ASSERT_TRUE(ReadConversation(engine, driver));
     EXPECT_TRUE(game->IsPlaying());
     EXPECT_TRUE(hud->IsQueueEmpty());
     EXPECT_EQ(game->GetOrders().GetRemaining(), 3u);
@@ -1112,10 +1122,11 @@ TEST_F(RunningEngine, TheHudShowsBothStarsAndKeepsTheExpertBarClearOfTheMoney) {
     }
 }
 
-// The first level's briefing and, after a passed evening with two stars, its debriefing, as drawn:
-// the card with its caption, the scores and the button; the victory heading, two gold stars and a
-// grey one, the buttons. "next_level" then starts the level after it behind its own briefing.
-TEST_F(RunningEngine, TheBriefingAndTheDebriefingAreDrawnAndNextLevelStartsTheNextOne) {
+// The first level's briefing, opening conversation and, after a passed evening with two stars, its
+// closing conversation and debriefing, as drawn: the card with its caption, the scores and the button;
+// the speaker's face, name and line; the victory heading, two gold stars and a grey one, the buttons.
+// "next_level" then starts the level after it behind its own briefing, shop and conversation.
+TEST_F(RunningEngine, TheBriefingConversationsAndDebriefingAreDrawnAndNextLevelStartsTheNextOne) {
     engine.realGameBoard = true;
     engine.withoutCareer = true;
     Run({});
@@ -1150,13 +1161,33 @@ TEST_F(RunningEngine, TheBriefingAndTheDebriefingAreDrawnAndNextLevelStartsTheNe
     auto button = channels(*frame, at(briefing->FindChild("continue_button", false), 20, 40));
     EXPECT_GT(button[1], button[0] + 30);  // teal
     ASSERT_TRUE(CloseBriefing(engine, driver));
+
+    // The opening conversation before play: the boss's face, name and first line, then the host's.
+    QCCandyWidget* talk = engine.GetScreen(QCEngine_BW::kIngameDialog);
+    ASSERT_NE(talk, nullptr);
+    ASSERT_TRUE(driver.Step(40));
+    ASSERT_TRUE(talk->IsVisible());
+    EXPECT_FALSE(game->IsPlaying());
+    frame = draw("conversation.png");
+    ASSERT_NE(frame, nullptr);
+    auto apron = channels(*frame, at(talk->FindChild("face", false), 109, 260));
+    EXPECT_GT(apron[1], apron[0] + 40);  // the boss's teal apron
+    for (const char* text : {"dialogFaceName", "dialogText", "next_buton", "skip_buton"})
+        EXPECT_TRUE(Inked(*frame, talk->FindChild(text, false))) << text;
+    int lines = 0;
+    ASSERT_TRUE(ReadConversation(engine, driver, &lines));
+    EXPECT_EQ(lines, 3);
     ASSERT_TRUE(game->IsPlaying());
 
-    // Two stars, a client lost so no bonus; the closing conversation has no dialog yet.
+    // Two stars, a client lost so no bonus; the closing conversation comes before the debriefing.
     game->AddMoney(120);
     game->AddMoney(0);
     game->SetClientLost(true);
     game->EndLevel();
+    ASSERT_TRUE(driver.Step(40));
+    EXPECT_FALSE(debriefing->IsVisible());
+    ASSERT_TRUE(ReadConversation(engine, driver, &lines));
+    EXPECT_EQ(lines, 1);
     ASSERT_TRUE(driver.Step(40));
     ASSERT_TRUE(debriefing->IsVisible());
     EXPECT_EQ(debriefing->GetResultTextId(), "debriefing_w01_l01_win");
@@ -1195,6 +1226,10 @@ TEST_F(RunningEngine, TheBriefingAndTheDebriefingAreDrawnAndNextLevelStartsTheNe
     EXPECT_FALSE(game->IsPlaying());
     ASSERT_TRUE(ClickWidget(driver, shop->FindChild("upgrade_next_button", false), 40));
     EXPECT_FALSE(shop->IsVisible());
+    EXPECT_FALSE(game->IsPlaying());
+    // Then the host's word before play.
+    ASSERT_TRUE(ReadConversation(engine, driver, &lines));
+    EXPECT_EQ(lines, 1);
     EXPECT_TRUE(game->IsPlaying());
 }
 
@@ -1490,8 +1525,9 @@ TEST_F(DrawnFrames, EveryScreenShowsWhatAFullRedrawDraws) {
     EXPECT_GE(shown, 12);
 }
 
-// A level in play, its pause menu with the restart question, and its debriefing: the picture on
-// screen is the frame drawn anew, step after step in play and after the skipped stretches around it.
+// A level in play, its pause menu with the restart question, its closing conversation and its
+// debriefing: the picture on screen is the frame drawn anew, step after step in play and after the
+// skipped stretches around it.
 TEST_F(DrawnFrames, TheLevelsScreensShowWhatAFullRedrawDraws) {
     QCHud* hud = StartDemoLevel("w01_l01");
     ASSERT_NE(hud, nullptr);
@@ -1513,6 +1549,10 @@ TEST_F(DrawnFrames, TheLevelsScreensShowWhatAFullRedrawDraws) {
     EXPECT_TRUE(ScreenIsCurrent()) << "paused again";
     game->AddMoney(120);
     game->EndLevel();
+    ASSERT_TRUE(Settle(20));
+    ASSERT_TRUE(engine.GetScreen(QCEngine_BW::kIngameDialog)->IsVisible());
+    EXPECT_TRUE(ScreenIsCurrent()) << "closing conversation";
+    ASSERT_TRUE(ReadConversation(engine, driver));
     ASSERT_TRUE(Settle(20));
     ASSERT_TRUE(engine.GetScreen(QCEngine_BW::kDebriefing)->IsVisible());
     EXPECT_TRUE(ScreenIsCurrent()) << "debriefed";
@@ -1545,6 +1585,7 @@ TEST_F(RunningEngine, ALevelNoBoardPlaysLeavesTheMapOrGoesBackToTheMainMenu) {
     engine.GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
     engine.StartLevel("w01_l01");
     ASSERT_TRUE(CloseBriefing(engine, driver));
+    ASSERT_TRUE(ReadConversation(engine, driver));
     ASSERT_TRUE(board->IsPlaying());
     LogCapture log;
     engine.StartLevel("no_such_level");

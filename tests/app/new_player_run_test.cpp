@@ -113,8 +113,8 @@ class NewPlayerRun : public ::testing::Test {
         return Wait([confirm] { return confirm->IsVisible(); }, 100, "the level's confirmation") &&
                Press(confirm, "start_buton");
     }
-    // A level started from the map plays once its comic, when it has one, is read and its briefing
-    // closed.
+    // A level started from the map plays once its comic, when it has one, is read, its briefing
+    // closed and its opening conversation read.
     bool PlayWhenBriefed(const std::string& levelId) {
         auto comicOrBriefing = [this] {
             return Shown(QIScreenHost::kComix) || Shown(QIScreenHost::kBriefing);
@@ -127,7 +127,7 @@ class NewPlayerRun : public ::testing::Test {
             ADD_FAILURE() << "the level is " << GetGame()->GetLevelName();
             return false;
         }
-        return CloseBriefing(*engine, *driver) &&
+        return CloseBriefing(*engine, *driver) && ReadConversation(*engine, *driver) &&
                Wait([] { return GetGame()->IsPlaying(); }, 300, levelId + " playing");
     }
     LevelRecord Record(const std::string& levelId) const {
@@ -201,7 +201,8 @@ TEST_F(NewPlayerRun, ANewPlayerPlaysTheFirstLevelAndFindsTheProgressKeptNextTime
     int32_t stars = play.game->GetStars(), money = play.game->GetMoney();
     EXPECT_GE(stars, 1);
 
-    // The debriefing goes on to the next level of the map.
+    // The boss's last word, then the debriefing goes on to the next level of the map.
+    ASSERT_TRUE(ReadConversation(*engine, *driver));
     QCCandyWidget* debriefing = Screen(QIScreenHost::kDebriefing);
     ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kDebriefing); }, 300, "the debriefing"));
     ASSERT_TRUE(Press(debriefing, "next_level"));
@@ -288,6 +289,7 @@ TEST_F(NewPlayerRun, WithTheTutorialTurnedOffTheTrialEveningPlaysWithoutItsNotes
     EXPECT_EQ(play.repairs, 1);
     EXPECT_EQ(play.brawls, 1);
     EXPECT_GE(play.game->GetStars(), 1);
+    ASSERT_TRUE(ReadConversation(*engine, *driver));
     ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kDebriefing); }, 300, "the debriefing"));
 }
 

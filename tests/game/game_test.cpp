@@ -15,6 +15,7 @@
 #include "game/boss.h"
 #include "game/game_object_types.h"
 #include "game/hud/hud_interfaces.h"
+#include "game/screens/ingame_dialog.h"
 #include "game/screens/screen_host.h"
 #include "support/data_folder_fixture.h"
 #include "support/test_screens.h"
@@ -74,6 +75,7 @@ class TestConversation : public QCDialog, public QIConversationDialog {
     void StartConversation(const Conversation& faces, bool opening) override {
         started.emplace_back(faces.size(), opening);
     }
+    void AbandonConversation() override {}
 };
 
 // The game with the endless flag of its level set by the test.
@@ -378,6 +380,47 @@ TEST_F(GameTest, LevelStartShowsTheComicOrTheBriefingAndPlayBeginsWhenTheFlowEnd
             if (dialog.started.size() == 1) mGame->AfterConversation(true);
             EXPECT_TRUE(mGame->IsPlaying()) << name;
         }
+        mGame.reset();
+    }
+}
+
+// A level left while its opening or closing conversation shows (its pause menu, say): the dialog
+// goes with the level, and nothing follows from the conversation, neither play nor the result.
+TEST_F(GameTest, ALevelLeftMidConversationTakesItsConversationWithIt) {
+    WriteLevel("levels/talk.xml", Level("", kConversations));
+    XmlText xml;
+    XmlNode layout = xml.Root(
+        R"(<root><element type="dialog" name="dialogs" x="0" y="0" width="100" height="100"/></root>)");
+    for (bool opening : {true, false}) {
+        mGame.reset();
+        mGame = std::make_unique<TestGame>();
+        TestScreens screens;
+        ServiceInstall<QIScreenHost> host{&screens};
+        TestTutorial tutorial;
+        ServiceInstall<QITutorial> slot{&tutorial};
+        QCIngameDialog dialog(layout);
+        QCDialog debriefing;
+        screens.screens[QIScreenHost::kIngameDialog] = &dialog;
+        screens.screens[QIScreenHost::kDebriefing] = &debriefing;
+        dialog.ApplyVisibility(false);
+        debriefing.ApplyVisibility(false);
+        Play("levels\\talk.xml");
+        if (!opening) {
+            dialog.Hide();  // the opening conversation ends and play begins
+            ASSERT_EQ(tutorial.begun.size(), 1u);
+            tutorial.begun.clear();
+            mGame->CompleteLevel();
+        }
+        ASSERT_TRUE(dialog.IsVisible()) << opening;
+        ASSERT_EQ(dialog.IsOpening(), opening);
+        mGame->UnloadLevel();
+        EXPECT_FALSE(dialog.IsVisible()) << opening;
+        dialog.ApplyVisibility(true);
+        dialog.MouseDown(1, 1, 1);
+        dialog.ApplyVisibility(false);
+        EXPECT_TRUE(tutorial.begun.empty()) << opening;
+        EXPECT_FALSE(debriefing.IsVisible()) << opening;
+        EXPECT_EQ(mGame->IsPaused(), opening);  // play never began after the opening
         mGame.reset();
     }
 }

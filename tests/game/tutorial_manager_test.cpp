@@ -228,16 +228,72 @@ TEST(TutorialManager, ACancelledTimerNeverRunsOut) {
     EXPECT_FALSE(manager.IsFlagSet("ran_out"));
 }
 
-// A page that names a widget, an object or a flag the level does not have is said once and
-// skipped; the pages after it still run.
-TEST(TutorialManager, APageNamingSomethingMissingIsSkippedWithOneLogLine) {
+// A level left halfway through its tutorial (the pause menu's exit or restart) takes the widgets its
+// pages showed with it, so that none shows over the next level.
+TEST_F(TutorialManagerTest, LeavingALevelHidesTheTutorialWidgetsItsPagesLeftShown) {
+    manager.BeginLevel("cafe");
+    manager.HandleEvent(32);
+    manager.HandleEvent(5);
+    ASSERT_EQ(helper.shown, (std::map<std::string, bool>{{"tut_dock", false}, {"tut_seat", true}}));
+    helper.calls.clear();
+    manager.EndLevel();
+    EXPECT_EQ(helper.calls, std::vector<std::string>{"-tut_seat"});
+    // Nothing is left for a second exit.
+    manager.EndLevel();
+    EXPECT_EQ(helper.calls, std::vector<std::string>{"-tut_seat"});
+}
+
+// A page fired by its own timer that starts that timer again, shorter than a frame: the new timer
+// waits for the next frame, so one frame fires the page once instead of for ever.
+TEST(TutorialManager, ATimerStartedByATimerPageRunsFromTheNextFrame) {
+    XmlText xml;
+    TutorialManager manager(xml.Root(R"(<root><tutorial>
+      <tutorial_page actual_level="l" activator="on_start" disposable="true" time="0.001" set_flag="tick"/>
+      <tutorial_page activator="tick" signal="timer" time="0.001" set_flag="tick"><enablers flag="ticked"/></tutorial_page>
+      <tutorial_page activator="tick" signal="bike_leave" time="-1" set_flag="tick"/>
+    </tutorial></root>)"));
+    manager.BeginLevel("l");
+    ASSERT_EQ(manager.GetTimers().size(), 1u);
+    for (int frame = 1; frame <= 3; ++frame) {
+        manager.Advance(0.01f);
+        ASSERT_EQ(manager.GetTimers().size(), 1u) << frame;
+        EXPECT_FLOAT_EQ(manager.GetTimers()[0].timeLeft, 0.001f) << frame;
+    }
+    // A negative time runs out in the next frame too.
+    manager.HandleEvent(13);
+    ASSERT_EQ(manager.GetTimers().size(), 2u);
+    manager.Advance(0.01f);
+    EXPECT_EQ(manager.GetTimers().size(), 2u);
+}
+
+// Leaving a level runs the unload group once; afterwards nothing of the level holds or refuses, up
+// to the next level's play (its briefing and shop included).
+TEST_F(TutorialManagerTest, TheUnloadGroupRunsOnceAndLeavesNothingActive) {
+    manager.BeginLevel("cafe");
+    ASSERT_TRUE(manager.IsFlagSet("lock_spawn"));
+    manager.EndLevel();
+    EXPECT_TRUE(manager.IsFlagSet("unloaded"));
+    EXPECT_FALSE(manager.HasActivePages());
+    EXPECT_TRUE(manager.IsObjectAllowed("till"));
+    // Leaving a level that never began plays the unload group the same way.
+    manager.BeginLevel("nowhere");
+    manager.EndLevel();
+    manager.EndLevel();
+    EXPECT_TRUE(manager.IsFlagSet("unloaded"));
+    EXPECT_FALSE(manager.HasActivePages());
+}
+
+// A page naming a dialog or an object the level lacks, or waiting on a flag nothing sets: one log
+// line each. The page still moves its flags and locks on, so the lesson after it is reached and
+// nothing it locked stays locked.
+TEST(TutorialManager, APageNamingSomethingMissingIsSaidOnceAndTheTutorialMovesOn) {
     XmlText xml;
     TutorialManager manager(xml.Root(R"(<root><tutorial>
       <tutorial_page actual_level="l" activator="on_start"><enablers flag="go"/></tutorial_page>
-      <tutorial_page activator="go" signal="take_bike"><enablers dialog_id="tut_gone"/><enablers flag="lock_spawn"/></tutorial_page>
-      <tutorial_page activator="go" signal="take_bike"><enablers flag="after_dialog"/></tutorial_page>
-      <tutorial_page activator="go" signal="bike_leave"><disablers object="ghost"/><enablers flag="lock_spawn"/></tutorial_page>
-      <tutorial_page activator="go" signal="bike_leave"><enablers flag="after_object"/></tutorial_page>
+      <tutorial_page activator="go" signal="take_bike"><enablers dialog_id="tut_gone"/><enablers flag="lock_spawn"/>
+        <enablers flag="dock_step"/><disablers flag="go"/></tutorial_page>
+      <tutorial_page activator="dock_step" signal="bike_leave"><disablers object="ghost"/><disablers flag="lock_spawn"/>
+        <enablers flag="done"/></tutorial_page>
       <tutorial_page activator="typo" signal="bike_leave"><enablers flag="never"/></tutorial_page>
     </tutorial></root>)"));
     RecordingHelper helper;
@@ -246,19 +302,64 @@ TEST(TutorialManager, APageNamingSomethingMissingIsSkippedWithOneLogLine) {
     LogCapture log;
     manager.BeginLevel("l");
     EXPECT_EQ(log.Count("typo"), 1);
+    manager.HandleEvent(3);
+    EXPECT_TRUE(manager.IsFlagSet("lock_spawn"));
     for (int i = 0; i < 3; ++i) {
-        manager.HandleEvent(3);
         manager.HandleEvent(13);
         manager.Advance(0.01f);
     }
     EXPECT_EQ(log.Count("tut_gone"), 1);
-    EXPECT_EQ(log.Count("ghost"), 1);
+    EXPECT_EQ(log.Count("ghost"), 1) << "the page fires on each bike leaving, said once";
     EXPECT_EQ(log.Size(), 3u) << log.Text();
-    EXPECT_TRUE(helper.calls.empty());
+    EXPECT_TRUE(helper.calls.empty()) << "a missing dialog is not asked for";
     EXPECT_FALSE(manager.IsFlagSet("lock_spawn"));
-    EXPECT_TRUE(manager.IsFlagSet("after_dialog"));
-    EXPECT_TRUE(manager.IsFlagSet("after_object"));
+    EXPECT_TRUE(manager.IsFlagSet("done"));
     EXPECT_FALSE(manager.IsFlagSet("never"));
+}
+
+// Outside data: empty groups, pages without attributes, garbage numbers and switches and very long
+// names load with their defaults and never fire a page out of turn.
+TEST(TutorialManager, GarbageAttributesTakeTheirDefaults) {
+    const std::string huge(5000, 'x');
+    const std::string unknown(5000, 'y');
+    XmlText xml;
+    TutorialManager manager(xml.Root(R"(<root>
+      <tutorial/>
+      <tutorial><tutorial_page/><tutorial_page activator="" signal=""/></tutorial>
+      <tutorial>
+        <tutorial_page actual_level="l" activator="on_start" disposable="maybe" terminate="-" time="abc">
+          <enablers/><disablers/><enablers flag="go" dialog_id="" text_id="t" pos_x="zz"/>
+        </tutorial_page>
+        <tutorial_page activator="go" signal="no_such_event"><enablers flag="never"/></tutorial_page>
+        <tutorial_page activator="go" signal=")" +
+                                     huge + R"("><enablers flag="never"/></tutorial_page>
+        <tutorial_page activator="go" signal="take_bike" time="100000" set_flag=")" +
+                                     huge + R"("/>
+        <tutorial_page activator=")" +
+                                     unknown +
+                                     R"(" signal="take_bike"><enablers flag="never"/></tutorial_page>
+      </tutorial>
+    </root>)"));
+    ASSERT_EQ(manager.GetGroups().size(), 3u);
+    EXPECT_TRUE(manager.GetGroups()[0].empty());
+    const TutorialPage& first = manager.GetGroups()[2][0];
+    EXPECT_FALSE(first.disposable);
+    EXPECT_FALSE(first.terminate);
+    EXPECT_FLOAT_EQ(first.time, 0.0f);
+    ASSERT_EQ(first.enablers.size(), 2u);
+    EXPECT_FALSE(first.enablers[1].hasDialog);
+    EXPECT_EQ(first.enablers[1].textId, "");  // read only with a dialog
+    EXPECT_EQ(manager.GetGroups()[2][2].signal.size(), kIdSize - 1);
+
+    LogCapture log;
+    manager.BeginLevel("l");
+    ASSERT_TRUE(manager.HasActivePages());
+    EXPECT_TRUE(manager.IsFlagSet("go"));
+    for (int code = -1; code <= 40; ++code) manager.HandleEvent(code);
+    manager.Advance(1.0f);
+    EXPECT_FALSE(manager.IsFlagSet("never"));
+    EXPECT_EQ(manager.GetTimers().size(), 1u);
+    EXPECT_EQ(log.Size(), 1u) << log.Text();  // the page waiting on the long flag nothing sets
 }
 
 TEST(TutorialManager, AMissingFileLeavesNoGroupsAndEveryObjectAllowed) {

@@ -1,5 +1,5 @@
 // For the tests that run the real program: a level starts behind its comic, when it has one, and its
-// briefing, which the player closes with its continue button.
+// briefing, which the player closes with its continue button; its conversations open and close play.
 #pragma once
 
 #include <string>
@@ -45,4 +45,24 @@ inline bool ReadComic(QCEngine_BW& engine, platform::TestDriver& driver) {
     }
     if (comix && comix->IsVisible()) return false;
     return driver.Step(2);
+}
+
+// Waits for a level's conversation to come on screen and reads it to its end by "next_buton", then
+// lets it fade out. The number of lines read goes to lines. False when none comes within a second or
+// it does not end.
+inline bool ReadConversation(QCEngine_BW& engine, platform::TestDriver& driver, int* lines = nullptr) {
+    QCCandyWidget* dialog = engine.GetScreen(QCEngine_BW::kIngameDialog);
+    if (!dialog) return false;
+    for (int i = 0; i < 100 && !dialog->IsVisible(); ++i)
+        if (!driver.Step(1)) return false;
+    QCCandyWidget* next = dialog->FindChild("next_buton", false);
+    // It takes no clicks while it fades in.
+    if (!dialog->IsVisible() || !next || !driver.Step(30)) return false;
+    int read = 0;
+    for (; read < 50 && dialog->IsVisible() && !dialog->IsHidePending(); ++read)
+        if (!driver.Step(10) || !ClickWidget(driver, next)) return false;
+    if (lines) *lines = read;
+    for (int i = 0; i < 60 && dialog->IsVisible(); ++i)
+        if (!driver.Step(1)) return false;
+    return !dialog->IsVisible() && driver.Step(2);
 }

@@ -71,6 +71,7 @@ void QCBoard_Comix::StartComic(int comic) {
             leaveComic();
         return;
     }
+    hideCurrentPage();  // a comic started over one that shows
     Show();
     mCurrentPage = comic;
     showPage(comic);
@@ -92,11 +93,15 @@ void QCBoard_Comix::OnBeforeHide() {
     if (!mOnScreen) return;
     mOnScreen = false;
     if (QCBoard_Game* board = GetGameBoard()) board->Resume();
+    hideCurrentPage();
+    leaveComic();
+}
+
+void QCBoard_Comix::hideCurrentPage() {
     if (QCCandyWidget* current = page(mCurrentPage)) {
         current->Hide();
         current->HideChildren();
     }
-    leaveComic();
 }
 
 void QCBoard_Comix::leaveComic() {
@@ -152,8 +157,8 @@ void QCBoard_Comix::OnButtonClick(platform::Widget* sender) {
 }
 
 void QCBoard_Comix::nextPage() {
-    if (mCurrentPage < INT32_MAX) ++mCurrentPage;
-    if (!page(mCurrentPage)) {
+    // The highest page number has no page after it.
+    if (mCurrentPage == INT32_MAX || !page(++mCurrentPage)) {
         LogError("%s", "Ошибка в структуре комиксов. Следующая страница не найдена.");
         return;
     }

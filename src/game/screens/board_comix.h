@@ -14,8 +14,8 @@ class QCBoard_Comix : public QCDialog, public QIComix {
   public:
     explicit QCBoard_Comix(XmlNode uiRoot, QCCandyWidget* parent = nullptr);
 
-    // Shows the page of that number with its first balloon. A comic without that page is logged
-    // and closes at once.
+    // Shows the page of that number with its first balloon, in place of any page shown. A comic
+    // without that page is logged and closes at once.
     void StartComic(int comic) override;
 
     void OnChildAdded(const std::string& name, QCCandyWidget* child) override;
@@ -32,6 +32,8 @@ class QCBoard_Comix : public QCDialog, public QIComix {
     QCCandyWidget* page(int number) const;
     QCCandyWidget* balloon(int message) const;
     void showPage(int number);
+    // The current page with all its children.
+    void hideCurrentPage();
     void nextPage();
     // The request left for the application, or the shut-down when the comic was played at start-up.
     void leaveComic();

@@ -4,19 +4,6 @@
 #include "game/game.h"
 #include "ui/button.h"
 
-namespace {
-
-// Text ids are made within the same bound as the ids read from the data.
-constexpr size_t kTextIdLimit = 127;
-
-std::u16string localText(std::string id) {
-    if (id.size() > kTextIdLimit) id.resize(kTextIdLimit);
-    LocalizationTable* texts = GetLocalizationTable();
-    return texts ? texts->GetText(id) : std::u16string();
-}
-
-}  // namespace
-
 QCIngameDialog::QCIngameDialog(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
     LoadByName(uiRoot, "dialogs");
 }
@@ -37,6 +24,13 @@ void QCIngameDialog::StartConversation(const Conversation& faces, bool opening) 
     Show();
 }
 
+void QCIngameDialog::AbandonConversation() {
+    if (!mStarted) return;
+    mStarted = false;
+    mConversation.clear();
+    Hide();
+}
+
 bool QCIngameDialog::ShowLine(size_t n) {
     size_t first = 0;
     for (const ConversationFace& face : mConversation) {
@@ -44,8 +38,8 @@ bool QCIngameDialog::ShowLine(size_t n) {
             first += face.texts.size();
             continue;
         }
-        if (mFaceName) mFaceName->SetLabel(localText(face.name));
-        if (mText) mText->SetLabel(localText(face.texts[n - first]));
+        if (mFaceName) mFaceName->SetLabel(GetLocalText(face.name));
+        if (mText) mText->SetLabel(GetLocalText(face.texts[n - first]));
         if (mFace) {
             FrameSequence& background = mFace->GetBackground();
             if (SpriteFrame* frame = background.GetFrame(0)) {

@@ -22,6 +22,8 @@ class QCIngameDialog : public QCDialog, public QIConversationDialog {
 
     // Sets the conversation and its mode, shows line 0 and shows the dialog.
     void StartConversation(const Conversation& faces, bool opening) override;
+    // Hides the dialog without telling the game.
+    void AbandonConversation() override;
     // Shows line n, counted through the faces in order; false past the last line.
     bool ShowLine(size_t n);
 

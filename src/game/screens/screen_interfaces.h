@@ -31,6 +31,8 @@ class QIConversationDialog {
   public:
     virtual ~QIConversationDialog() = default;
     virtual void StartConversation(const Conversation& faces, bool opening) = 0;
+    // The level was left: the conversation shown ends without the game going on from it.
+    virtual void AbandonConversation() = 0;
 };
 
 class QIDebriefing {

@@ -24,6 +24,7 @@
 #include "support/test_screens.h"
 #include "support/xml_text.h"
 #include "ui/button.h"
+#include "ui/rotated_arrow.h"
 #include "world/board_game.h"
 
 namespace {
@@ -510,6 +511,34 @@ TEST_F(HudTest, ProgressFollowsTheOrdersHandedOutAndIsFullWithoutOrders) {
     queue.Restart();
     Frames(1, &queue);
     EXPECT_FLOAT_EQ(mHud->GetProgress(), 0.5f);
+}
+
+// The timer arrows turn from 180 degrees at the level's start to 0 when every order is out.
+TEST_F(HudTest, TimerArrowsTurnWithTheProgress) {
+    auto* arrow =
+        dynamic_cast<QCRotatedArrow*>(mHud->AddChild("timer_arrow", std::make_unique<QCRotatedArrow>()));
+    auto* progress =
+        dynamic_cast<QCRotatedArrow*>(mHud->AddChild("timer_progress", std::make_unique<QCRotatedArrow>()));
+    OrderQueue queue;
+    queue.SetIconController(mHud.get());
+    mRules.queue = &queue;
+    queue.LoadOrders(mXml.Root(R"(<root><level><orders><order time_point="0" bike_color="red" bike_type="a"/>
+        <order time_point="0" bike_color="red" bike_type="b"/><order time_point="90" bike_color="red" bike_type="c"/>
+        <order time_point="90" bike_color="red" bike_type="d"/></orders></level></root>)")
+                         .child("level"));
+    Frames(1);
+    EXPECT_DOUBLE_EQ(arrow->GetAngle(), M_PI);
+    queue.Restart();
+    Frames(1, &queue);
+    EXPECT_DOUBLE_EQ(progress->GetAngle(), M_PI * 0.75);
+    Frames(20, &queue);
+    EXPECT_DOUBLE_EQ(arrow->GetAngle(), M_PI * 0.5);
+    EXPECT_DOUBLE_EQ(progress->GetAngle(), M_PI * 0.5);
+    // An endless level leaves them as they are.
+    mRules.endless = true;
+    mRules.queue = nullptr;
+    Frames(1);
+    EXPECT_DOUBLE_EQ(arrow->GetAngle(), M_PI * 0.5);
 }
 
 TEST_F(HudTest, AnIconSlidesOnlyOnceItsAppearingEffectEndedAndWarnsOnce) {

@@ -129,6 +129,50 @@ TEST_F(ComixTest, AMissingNextPageIsLoggedAndTheScreenWaitsForTheEndButton) {
     EXPECT_EQ(mScreens.requests, std::vector<int32_t>{3});
 }
 
+// Names that only look like pages are not pages; the highest page number has no page after it.
+TEST_F(ComixTest, PageNamesFromTheLayoutAreReadWithinBounds) {
+    QCBoard_Comix comix(Root(R"(<root><element type="dialog" name="comix" x="0" y="0" width="10" height="10">
+      <element type="dialog" name="comix2147483647" x="0" y="0" width="10" height="10">
+        <element type="button" name="next_button" x="0" y="0" width="10" height="10"/>
+      </element>
+      <element type="dialog" name="comix2147483648" x="0" y="0" width="10" height="10"/>
+      <element type="dialog" name="comix99999999999999999999" x="0" y="0" width="10" height="10"/>
+      <element type="dialog" name="comix-3" x="0" y="0" width="10" height="10"/>
+      <element type="dialog" name="comix+3" x="0" y="0" width="10" height="10"/>
+      <element type="dialog" name="comix 3" x="0" y="0" width="10" height="10"/>
+      <element type="dialog" name="comix00" x="0" y="0" width="10" height="10"/>
+      <element type="dialog" name="comiX3" x="0" y="0" width="10" height="10"/>
+    </element></root>)"));
+    comix.ApplyVisibility(false);
+    EXPECT_EQ(comix.GetPageCount(), 1u);
+    comix.StartComic(INT32_MAX);
+    QCCandyWidget* last = comix.FindChild("comix2147483647", false);
+    ASSERT_TRUE(last && last->IsVisible());
+    comix.OnButtonClick(last->FindChild("next_button", false));
+    EXPECT_EQ(LogCount("Следующая страница не найдена"), 1);
+    EXPECT_FALSE(last->IsVisible());
+    EXPECT_TRUE(comix.IsVisible());
+}
+
+// A comic started over one that is showing takes its place: the page and balloon shown before go.
+TEST_F(ComixTest, AComicStartedAgainShowsOnlyItsOwnPageAndFirstBalloon) {
+    mComix->StartComic(1);
+    Click(1, "next_button");
+    ASSERT_TRUE(Shown(1, "message_1_2"));
+    mComix->StartComic(1);
+    EXPECT_TRUE(Shown(1, "message_1_1"));
+    EXPECT_FALSE(Shown(1, "message_1_2"));
+    mComix->StartComic(3);
+    EXPECT_FALSE(Page(1)->IsVisible());
+    EXPECT_FALSE(Shown(1, "message_1_1"));
+    EXPECT_TRUE(Page(3)->IsVisible());
+    EXPECT_TRUE(mBoard.IsPaused());
+    EXPECT_TRUE(mScreens.requests.empty());
+    Click(3, "end_button");
+    EXPECT_FALSE(mBoard.IsPaused());
+    EXPECT_EQ(mScreens.requests, std::vector<int32_t>{3});
+}
+
 TEST_F(ComixTest, AComicWithoutItsPageIsLoggedAndLeavesItsRequestAtOnce) {
     for (int comic : {4, 9, 0, -1}) {
         mScreens.requests.clear();
