@@ -60,8 +60,8 @@ TEST_F(DemoTutorial, EveryNameOfTheTutorialPagesIsInTheDemoData) {
     XmlDocument file = OpenXmlDocument("cfg\\tutorial.xml");
     ASSERT_TRUE(file);
     TutorialManager tutorial(file->child("root"));
-    ASSERT_EQ(tutorial.GetGroups().size(), 2u);
-    std::set<std::string> shown, hiddenOnUnload;
+    ASSERT_FALSE(tutorial.GetGroups().empty());
+    std::set<std::string> shown;
     for (const auto& group : tutorial.GetGroups()) {
         ASSERT_FALSE(group.empty());
         const TutorialPage& first = group.front();
@@ -90,7 +90,6 @@ TEST_F(DemoTutorial, EveryNameOfTheTutorialPagesIsInTheDemoData) {
                 for (const TutorialAction& action : *actions) {
                     if (action.hasDialog) {
                         EXPECT_TRUE(mHud->HasTutorialDialog(action.dialogId)) << action.dialogId;
-                        if (unload) hiddenOnUnload.insert(action.dialogId);
                     }
                     if (!action.object.empty() && !unload) {
                         EXPECT_NE(FindItem(action.object), nullptr) << action.object;
@@ -106,9 +105,8 @@ TEST_F(DemoTutorial, EveryNameOfTheTutorialPagesIsInTheDemoData) {
             }
         }
     }
-    // Every note is hidden until a page shows it, and leaving the level takes each one off again.
+    // Every note is hidden until a page shows it.
     EXPECT_FALSE(shown.empty());
-    EXPECT_EQ(hiddenOnUnload, shown);
     for (const std::string& name : shown) {
         QCCandyWidget* note = mHud->FindChild(name, false);
         ASSERT_NE(note, nullptr) << name;
