@@ -235,6 +235,14 @@ void Renderer::SetWindowed(bool windowed) {
     mWindowed = windowed;
 }
 
+bool Renderer::WindowFitsDesktop() const {
+    if (!mVideoStarted) return false;
+    int display = mWindow ? SDL_GetWindowDisplayIndex(mWindow.get()) : 0;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) return false;
+    return usable.w > mWidth && usable.h > mHeight;
+}
+
 void Renderer::SetTitle(const std::string& utf8Title) {
     if (mWindow) SDL_SetWindowTitle(mWindow.get(), utf8Title.c_str());
 }
