@@ -13,9 +13,12 @@
 #include "game/screens/board_confirm.h"
 #include "game/screens/board_confirm_level.h"
 #include "game/screens/board_final_screen.h"
+#include "game/screens/board_help.h"
+#include "game/screens/board_hiscore.h"
 #include "game/screens/board_input_name.h"
 #include "game/screens/board_main_menu.h"
 #include "game/screens/board_menu.h"
+#include "game/screens/board_options.h"
 #include "game/screens/board_profile_dif.h"
 #include "game/screens/board_profiles.h"
 #include "game/screens/board_splash.h"
@@ -136,8 +139,11 @@ void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
     InstallScreen(kDebriefing, std::make_unique<QCDebriefing>(uiRoot));
     InstallScreen(kBriefing, std::make_unique<QCBriefing>(uiRoot));
     InstallScreen(kConfirmLevel, std::make_unique<QCBoard_ConfirmLevel>(uiRoot));
+    InstallScreen(kOptions, std::make_unique<QCBoard_Options>(uiRoot));
     InstallScreen(kComix, std::make_unique<QCBoard_Comix>(uiRoot));
     InstallScreen(kProfiles, std::make_unique<QCBoard_Profiles>(uiRoot));
+    InstallScreen(kHelp, std::make_unique<QCBoard_Help>(uiRoot));
+    InstallScreen(kHiScore, std::make_unique<QBoard_HiScore>(uiRoot));
     InstallScreen(kInputName, std::make_unique<BBoard_InputName>(uiRoot));
     // Without its layout there is no conversation dialog, and levels go on without their conversations.
     if (FindDialogElement(uiRoot, "dialogs"))
@@ -146,9 +152,8 @@ void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
     for (Screen screen : {kDebriefingDifficult, kHexWinDifficult, kHexFailDifficult, kCareerDifficult})
         InstallScreen(screen, std::make_unique<QCBoard_ProfileDif>(uiRoot));
     // The other screens join here in the order of the screen table as they are built: endless cafe
-    // choice, endless results, load screen ("load_screen"), options,
-    // achievement window, help, high scores; then the hexagon win dialog, hexagon fail
-    // dialog and hexagon briefing.
+    // choice, endless results, load screen ("load_screen"), achievement window; then the hexagon win
+    // dialog, hexagon fail dialog and hexagon briefing.
 }
 
 void QCEngine_BW::BuildBoards(XmlNode uiRoot) {

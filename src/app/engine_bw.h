@@ -44,6 +44,7 @@ class QCEngine_BW : public QCEngine, public QIScreenHost {
     // post before that frame replaces the first.
     void PostRequest(int32_t code) override;
 
+    bool CanShowWindowed() const override { return WindowFitsDesktop(); }
     QCPref& GetPref() override { return mPref; }
     QCCandyWidget* GetScreen(Screen screen) const override { return mScreens[screen]; }
     const DifficultyTable& GetDifficultyTable() const override { return mDifficulty; }

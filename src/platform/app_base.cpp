@@ -155,6 +155,10 @@ void AppBase::SetWindowed(bool windowed) {
     InvalidateScreen();
 }
 
+bool AppBase::WindowFitsDesktop() const {
+    return mRenderer && mRenderer->WindowFitsDesktop();
+}
+
 // A renderer that waits for the display refresh in its present limits the draws by itself. SDL's
 // software renderer would only sleep in the present for it; the loop's own limit does the same
 // without holding up the steps.

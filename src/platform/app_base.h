@@ -90,6 +90,8 @@ class AppBase {
     bool IsHeadless() const { return mHeadless; }
     bool IsWindowed() const { return mWindowed; }
     void SetWindowed(bool windowed);  // desktop full screen, letterboxed, when false
+    // Whether the desktop has room for the game's window with its frame; false without a window.
+    bool WindowFitsDesktop() const;
     uint64_t GetUpdateCount() const { return mUpdateCount; }
     // Frames drawn and presented on screen since Init; a captured frame (SaveFramePng) is not one.
     uint64_t GetDrawnFrameCount() const { return mDrawnFrameCount; }

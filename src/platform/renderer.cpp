@@ -4,6 +4,7 @@
 #include <SDL_opengl.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -39,23 +40,13 @@ void LogFullScreenChoice(SDL_Window* window, int width, int height) {
               std::to_string(mode.height));
 }
 
-// Without a window manager nobody answers the full-screen request: the X window keeps its old size
-// while SDL draws and maps the mouse for the desktop's, so the picture is cropped and clicks miss. The
-// X server is asked for the window's real size; when it differs and no window manager runs, the window
-// is given the desktop's place and size itself.
-void FitFullScreenWindow(SDL_Window* window) {
+// Whether a window manager runs on the window's X display; nullptr display: the window is no X window.
+Display* UnmanagedXDisplay(SDL_Window* window, ::Window& xWindow) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
     Display* display = info.info.x11.display;
-    ::Window xWindow = info.info.x11.window;
-    XSync(display, False);
-    XWindowAttributes real;
-    if (!XGetWindowAttributes(display, xWindow, &real)) return;
-    int index = SDL_GetWindowDisplayIndex(window);
-    SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) != 0) return;
-    if (real.x == bounds.x && real.y == bounds.y && real.width == bounds.w && real.height == bounds.h) return;
+    xWindow = info.info.x11.window;
     Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     Atom type = None;
     int format = 0;
@@ -66,10 +57,46 @@ void FitFullScreenWindow(SDL_Window* window) {
                                       AnyPropertyType, &type, &format, &items, &left, &data) == Success &&
                    items > 0;
     if (data) XFree(data);
-    if (managed) return;
-    XMoveResizeWindow(display, xWindow, bounds.x, bounds.y, unsigned(bounds.w), unsigned(bounds.h));
+    return managed ? nullptr : display;
+}
+
+// Without a window manager nobody answers a change of the full-screen state: the X window keeps its
+// old size while SDL draws and maps the mouse for the new one, so the picture is cropped or drawn in
+// a corner and clicks miss. The X server is asked for the window's real place; when it differs and no
+// window manager runs, the window is given the wanted place itself.
+void PlaceUnmanagedWindow(SDL_Window* window, const SDL_Rect& wanted) {
+    ::Window xWindow = 0;
+    Display* display = UnmanagedXDisplay(window, xWindow);
+    if (!display) return;
+    XSync(display, False);
+    XWindowAttributes real;
+    if (!XGetWindowAttributes(display, xWindow, &real)) return;
+    if (real.x == wanted.x && real.y == wanted.y && real.width == wanted.w && real.height == wanted.h) return;
+    XMoveResizeWindow(display, xWindow, wanted.x, wanted.y, unsigned(wanted.w), unsigned(wanted.h));
     XRaiseWindow(display, xWindow);
     XSync(display, False);
+}
+
+SDL_Rect WindowDisplayBounds(SDL_Window* window) {
+    int index = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) != 0) return {0, 0, 0, 0};
+    return bounds;
+}
+
+// Full screen: the whole display.
+void FitFullScreenWindow(SDL_Window* window) {
+    SDL_Rect bounds = WindowDisplayBounds(window);
+    if (bounds.w > 0 && bounds.h > 0) PlaceUnmanagedWindow(window, bounds);
+}
+
+// Windowed: the window's size, in the middle of the display.
+void FitWindowedWindow(SDL_Window* window, int width, int height) {
+    SDL_Rect bounds = WindowDisplayBounds(window);
+    if (bounds.w <= 0 || bounds.h <= 0) return;
+    SDL_Rect wanted{bounds.x + std::max(0, (bounds.w - width) / 2),
+                    bounds.y + std::max(0, (bounds.h - height) / 2), width, height};
+    PlaceUnmanagedWindow(window, wanted);
 }
 
 // The GL_RENDERER string of the current OpenGL context, or "" without one.
@@ -231,8 +258,20 @@ void Renderer::SetWindowed(bool windowed) {
         LogLine(std::string("The screen mode could not change: ") + SDL_GetError());
         return;
     }
-    if (!windowed) FitFullScreenWindow(mWindow.get());
+    if (windowed) {
+        FitWindowedWindow(mWindow.get(), mWidth, mHeight);
+    } else {
+        FitFullScreenWindow(mWindow.get());
+    }
     mWindowed = windowed;
+}
+
+bool Renderer::WindowFitsDesktop() const {
+    if (!mVideoStarted) return false;
+    int display = mWindow ? SDL_GetWindowDisplayIndex(mWindow.get()) : 0;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) return false;
+    return usable.w > mWidth && usable.h > mHeight;
 }
 
 void Renderer::SetTitle(const std::string& utf8Title) {

@@ -44,6 +44,10 @@ class Renderer {
     // A mode that cannot be set is logged and the old one stays; IsWindowed tells which is on.
     void SetWindowed(bool windowed);
     bool IsWindowed() const { return mWindowed; }
+    // Whether a window of the logical size and its frame fit in the usable area of the window's
+    // display: a work area not larger than the picture leaves no room for the frame. False when
+    // the display cannot tell.
+    bool WindowFitsDesktop() const;
     void SetTitle(const std::string& utf8Title);
     void SetIcon(const Image& icon);
 

@@ -1,6 +1,7 @@
 #include "ui/scroll_bar.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "ui/button.h"
@@ -103,7 +104,8 @@ void QCScrollBar::ButtonMouseDrag(platform::Widget* sender, int x, int y) {
     platform::Rect thumb = mThumb->GetLogicalRect();
     int thumbX = std::clamp(thumb.x + x - mGrabX, std::min(mDistX1, mDistX2), std::max(mDistX1, mDistX2));
     mThumb->SetPos(thumbX, thumb.y);
-    mPosition = int(float(thumbX - mDistX1) * (1.0f / float(mDistX2 - mDistX1)) * float(mRange));
+    // In integers: the thumb where a position places it reads that position again.
+    mPosition = int(int64_t(thumbX - mDistX1) * mRange / (mDistX2 - mDistX1));
     if (auto* dialog = dynamic_cast<QCDialog*>(GetParentWidget())) dialog->OnButtonClick(this);
     mThumb->MarkDirty();
     MarkDirty();

@@ -1445,7 +1445,7 @@ TEST_F(DrawnFrames, TheMouseOverAButtonIsDrawnAndOverTheWallItIsNot) {
     EXPECT_EQ(DrawnOver(10), 0u);
     QCCandyWidget* button = MainMenuChild("exit_button");
     ASSERT_NE(button, nullptr);
-    driver.MouseMove(button->GetAbsX() + 40, button->GetAbsY() + 30);
+    driver.MouseMove(button->GetAbsX() + button->GetWidth() / 2, button->GetAbsY() + button->GetHeight() / 2);
     EXPECT_GT(DrawnOver(10), 0u);
     EXPECT_TRUE(button->IsOver());
     EXPECT_TRUE(ScreenIsCurrent());

@@ -438,6 +438,25 @@ TEST_F(AppBaseTest, NoTwoFramesAreDrawnInOneDisplayRefresh) {
     EXPECT_EQ(shown.GetPixel(505, 15) & 0xFFFFFFu, 0xFF0000u);
 }
 
+// The headless display is 1024x768: a window of that size has no room for its frame there, a
+// smaller one has; before the window exists nothing is known to fit.
+TEST(AppBase, AWindowFitsOnlyADesktopLargerThanItself) {
+    TempFolder config;
+    ScopedEnv configHome("XDG_CONFIG_HOME", config.Path().string());
+    const struct {
+        int width, height;
+        bool fits;
+    } cases[] = {{1024, 768, false}, {1024, 600, false}, {800, 768, false}, {800, 600, true}};
+    for (const auto& c : cases) {
+        TestApp app;
+        app.SetScreenSize(c.width, c.height);
+        EXPECT_FALSE(app.WindowFitsDesktop());
+        TestDriver driver(app);
+        ASSERT_TRUE(driver.Init());
+        EXPECT_EQ(app.WindowFitsDesktop(), c.fits) << c.width << "x" << c.height;
+    }
+}
+
 TEST_F(AppBaseTest, OptionsLiveUnderTheRegistryKey) {
     EXPECT_EQ(mApp.GetOptions()->GetPath(),
               (mConfig.Path() / "Quillmoor" / "BustleworkTest" / "options.ini").string());

@@ -248,6 +248,25 @@ TEST_F(InputWidgetTest, DraggingTheThumbSetsThePositionAndTellsTheDialog) {
     EXPECT_FALSE(bar->IsDragging());
 }
 
+// Wherever the thumb is dragged, the position is the share of the track it has travelled, counted
+// exactly: the thumb at 3/10 of the track of a range of 100 reads 30, never 29.
+TEST_F(InputWidgetTest, TheDraggedThumbReadsTheExactShareOfItsTrack) {
+    auto* bar = Find<QCScrollBar>("music");
+    bar->SetRange(100);
+    bar->SetTrack(20, 220, 0, 0);
+    for (int travel = 0; travel <= 200; ++travel) {
+        bar->SetPosition(0);
+        Frame();
+        mManager.MouseMove(45, 70);
+        mManager.MouseDown(45, 70, 1);
+        mManager.MouseMove(46, 70);
+        mManager.MouseMove(46 + travel, 70);
+        mManager.MouseUp(46 + travel, 70, 1);
+        ASSERT_EQ(bar->GetThumb()->GetLogicalRect().x, 20 + travel);
+        EXPECT_EQ(bar->GetPosition(), travel / 2) << travel;
+    }
+}
+
 TEST_F(InputWidgetTest, ThumbWithoutTravelDoesNotMove) {
     auto* bar = Find<QCScrollBar>("stuck");
     bar->SetRange(10);

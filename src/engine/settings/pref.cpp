@@ -106,6 +106,8 @@ bool QCPref::Load() {
     bool flag = false;
     if (mOptions && mOptions->ReadInteger("MusicVolume", value)) MusicVolume = std::clamp(value, 0, 100);
     if (mOptions && mOptions->ReadInteger("SoundVolume", value)) SoundVolume = std::clamp(value, 0, 100);
+    // The sound switch the player left, as 0 or 1: the volumes are multiplied by it.
+    if (mOptions && mOptions->ReadInteger("SoundEnable", value)) SoundEnable = value != 0 ? 1 : 0;
     if (mOptions && mOptions->ReadBoolean("Windowed", flag)) Windowed = flag;
     SysCursor = !(mOptions && mOptions->ReadBoolean("SysCursor", flag)) || flag;
 
@@ -415,6 +417,10 @@ void QCPref::ApplyWindowed() {
     if (!mHooks.switchScreenMode) return;
     mHooks.switchScreenMode(true, true, false);
     if (!Windowed) mHooks.switchScreenMode(false, true, false);
+}
+
+bool QCPref::IsWindowedNow() const {
+    return mHooks.isWindowed ? mHooks.isWindowed() : Windowed;
 }
 
 void QCPref::ApplySysCursor() {

@@ -78,6 +78,8 @@ class QCPref {
     void ApplySoundVolume();
     void ApplyWindowed();
     void ApplySysCursor();
+    // The window mode the program shows now; Windowed when nobody tells.
+    bool IsWindowedNow() const;
 
     int GetProfileCount() const { return mSettings.count; }
     int GetCurrentProfile() const { return mSettings.current; }

@@ -64,6 +64,8 @@ class QIScreenHost {
     // Takes the screen from wherever it is and puts it under parent by that name, in place of the
     // parent's child of that name; then shows it. Null when the screen was not built.
     virtual QCCandyWidget* MoveScreenUnder(QCCandyWidget* parent, const std::string& name, Screen screen) = 0;
+    // Whether the desktop has room for the game in a window: the options ask before leaving full screen.
+    virtual bool CanShowWindowed() const = 0;
 };
 
 inline QIScreenHost* GetScreenHost() {

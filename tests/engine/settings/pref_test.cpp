@@ -697,8 +697,11 @@ TEST_F(PrefTest, OptionsFollowTheirStoredValues) {
     auto pref = Start();
     EXPECT_TRUE(pref->SysCursor);  // missing reads as true
     EXPECT_TRUE(mSystemCursor);
-    EXPECT_EQ(pref->SoundEnable, 1);
+    EXPECT_EQ(pref->SoundEnable, 0);  // the player's sound switch holds from one run to the next
     EXPECT_EQ(pref->MusicVolume, 35);
+    EXPECT_EQ(mMusicVolume, 0);
+    pref->SoundEnable = 1;
+    pref->ApplyMusicVolume();
     EXPECT_EQ(mMusicVolume, 35);
     EXPECT_EQ(pref->SoundVolume, 60);
     EXPECT_FALSE(pref->Windowed);
@@ -718,6 +721,36 @@ TEST_F(PrefTest, OptionsFollowTheirStoredValues) {
     EXPECT_EQ(value, 0);
     pref->ApplyMusicVolume();
     EXPECT_EQ(mMusicVolume, 0);
+}
+
+// An options file edited by hand or written by something else: a volume outside 0..100 or a sound
+// switch other than 0 or 1 is taken at the nearest value the game knows, and drives the output so.
+TEST_F(PrefTest, OptionsOutOfRangeAreClampedWhenRead) {
+    const struct {
+        int music, sound, enable;
+        int musicRead, soundRead, enableRead;
+    } cases[] = {
+        {250, -40, 7, 100, 0, 1},
+        {-1, 101, -3, 0, 100, 1},
+        {2147483647, -2147483647 - 1, 0, 100, 0, 0},
+        {55, 45, 1, 55, 45, 1},
+    };
+    { auto first = Start(); }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.music) + " " + std::to_string(c.sound) + " " +
+                     std::to_string(c.enable));
+        {
+            platform::OptionsStore options(OptionsPath());
+            options.WriteInteger("MusicVolume", c.music);
+            options.WriteInteger("SoundVolume", c.sound);
+            options.WriteInteger("SoundEnable", c.enable);
+        }
+        auto pref = Start();
+        EXPECT_EQ(pref->MusicVolume, c.musicRead);
+        EXPECT_EQ(pref->SoundVolume, c.soundRead);
+        EXPECT_EQ(pref->SoundEnable, c.enableRead);
+        EXPECT_EQ(mMusicVolume, c.musicRead * c.enableRead);
+    }
 }
 
 }  // namespace

@@ -71,25 +71,6 @@ constexpr const char* kLayouts = R"(<root>
   </element>
 </root>)";
 
-// The screens a test makes, moved under each other as the application moves them.
-class MovingScreens : public TestScreens {
-  public:
-    std::map<Screen, std::unique_ptr<QCCandyWidget>> held;
-
-    QCCandyWidget* MoveScreenUnder(QCCandyWidget* parent, const std::string& name, Screen screen) override {
-        QCCandyWidget* widget = GetScreen(screen);
-        if (!parent || !widget) return nullptr;
-        if (widget->GetParentWidget() != parent) {
-            std::unique_ptr<QCCandyWidget> taken = widget->GetParentWidget()
-                                                       ? widget->GetParentWidget()->DetachChild(widget)
-                                                       : std::move(held[screen]);
-            parent->AddChild(name, std::move(taken));
-        }
-        widget->Show();
-        return widget;
-    }
-};
-
 class Receiver : public QCDialog, public QIDifficultDialogReceiver {
   public:
     int chosen = 0;
