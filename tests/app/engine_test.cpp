@@ -819,7 +819,7 @@ TEST_F(FirstScreens, TheMainMenuFrameShowsTheCafeTheTitleAndTheButton) {
     auto ribbon = channels(307, 130);  // the red ribbon of the title
     EXPECT_GT(ribbon[0], 150);
     EXPECT_LT(ribbon[1], 110);
-    auto button = channels(380, 632);  // the teal exit button
+    auto button = channels(545, 602);  // the teal exit button
     EXPECT_GT(button[1], button[0] + 30);
     EXPECT_GT(button[2], button[0] + 30);
 }
