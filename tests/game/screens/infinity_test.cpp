@@ -63,10 +63,8 @@ std::string Cafe(const std::string& attributes) {
 // The game with the endless flag its level would have in the levels list.
 class EndlessGame : public QCGame_FrostelCasual {
   public:
-    void OnLevelLoaded(XmlNode root, XmlNode level) override {
-        SetEndless(true);
-        QCGame_FrostelCasual::OnLevelLoaded(root, level);
-    }
+    // Before the level loads, so that the board reads its stages.
+    EndlessGame() { SetEndless(true); }
 };
 
 // A dialog that notes the clicks its children report.
