@@ -15,6 +15,8 @@
 #include "game/screens/board_final_screen.h"
 #include "game/screens/board_help.h"
 #include "game/screens/board_hiscore.h"
+#include "game/screens/board_infinity.h"
+#include "game/screens/board_infinity_debrif.h"
 #include "game/screens/board_input_name.h"
 #include "game/screens/board_main_menu.h"
 #include "game/screens/board_menu.h"
@@ -131,6 +133,8 @@ void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
     InstallScreen(kMenuBackground, std::make_unique<QCBoard_Menu>(uiRoot));
     InstallScreen(kMainMenu, std::make_unique<QCBoard_MainMenu>(uiRoot));
     InstallScreen(kCareer, std::make_unique<QCBoard_Career>(uiRoot));
+    InstallScreen(kInfinity, std::make_unique<QBoard_Infinity>(uiRoot));
+    InstallScreen(kInfinityDebrif, std::make_unique<QBoard_InfinityDebrif>(uiRoot));
     InstallScreen(kSplash, std::make_unique<QCBoard_Splash>(uiRoot));
     InstallScreen(kFinalScreen, std::make_unique<BBoard_FinalScreen>(uiRoot));
     InstallScreen(kConfirm, std::make_unique<BBoard_Confirm>(uiRoot, "confirm"));
@@ -151,9 +155,9 @@ void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
     // One difficulty dialog for each screen that asks for it.
     for (Screen screen : {kDebriefingDifficult, kHexWinDifficult, kHexFailDifficult, kCareerDifficult})
         InstallScreen(screen, std::make_unique<QCBoard_ProfileDif>(uiRoot));
-    // The other screens join here in the order of the screen table as they are built: endless cafe
-    // choice, endless results, load screen ("load_screen"), achievement window; then the hexagon win
-    // dialog, hexagon fail dialog and hexagon briefing.
+    // The other screens join here in the order of the screen table as they are built: load screen
+    // ("load_screen"), achievement window; then the hexagon win dialog, hexagon fail dialog and
+    // hexagon briefing.
 }
 
 void QCEngine_BW::BuildBoards(XmlNode uiRoot) {

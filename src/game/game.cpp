@@ -217,6 +217,7 @@ void QCGame_FrostelCasual::LoadLevelUpgrades(XmlNode root, XmlNode level) {
 void QCGame_FrostelCasual::OnLevelLoaded(XmlNode root, XmlNode level) {
     loadGoalObjects(root);
     loadGoals(level);
+    loadLives(level);
     if (IsEndless()) {
         mOrders.SetEndlessStages(GetStages(), GetLevelName());
         mOrders.LoadStageSkins(level);
@@ -266,6 +267,17 @@ void QCGame_FrostelCasual::loadGoals(XmlNode level) {
     }
 }
 
+// An endless level starts with the lives its "lives" names, 1 to kLives; 3 when it names none.
+void QCGame_FrostelCasual::loadLives(XmlNode level) {
+    mStartLives = kLives;
+    int32_t lives = kLives;
+    if (!IsEndless() || !ReadAttributeInt(level, "lives", lives)) return;
+    mStartLives = std::clamp(lives, int32_t(1), kLives);
+    if (mStartLives != lives)
+        LogError("game: the level's %d lives are held to %d, between 1 and %d", int(lives), int(mStartLives),
+                 int(kLives));
+}
+
 void QCGame_FrostelCasual::publishLevelTexts() {
     TextVariables* variables = GetTextVariables();
     if (!variables) return;
@@ -286,7 +298,7 @@ void QCGame_FrostelCasual::StartLevel() {
     GetResults().fill(0);
     // The running-level counters of the achievements are reset here once they exist.
     readDifficulty();
-    mLives = 3;
+    mLives = mStartLives;
     mStars = 0;
     mClientLost = false;
     mHadRecordBefore = !IsEndless() && mUpgrades.GetLevelRecord(GetLevelName(), mRecordBefore);

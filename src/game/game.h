@@ -43,6 +43,8 @@ class QCGame_FrostelCasual : public QCBoard_Game, public QILevelRules, public QI
     };
     // The level result counters of the board's record.
     enum Result { kMoneyEarned, kSeatedServed, kGroupOrders, kBoxProducts, kStagesReached };
+    // The lives of an endless level, one a heart of the HUD; a level's "lives" may give fewer.
+    static constexpr int32_t kLives = 3;
 
     // The board's description is the root of cfg\ui.xml.
     explicit QCGame_FrostelCasual(XmlNode uiRoot = XmlNode());
@@ -152,6 +154,7 @@ class QCGame_FrostelCasual : public QCBoard_Game, public QILevelRules, public QI
   private:
     void loadGoalObjects(XmlNode root);
     void loadGoals(XmlNode level);
+    void loadLives(XmlNode level);
     void loadSettings(XmlNode root);
     void loadColorTable(XmlNode root);
     void publishLevelTexts();
@@ -168,7 +171,8 @@ class QCGame_FrostelCasual : public QCBoard_Game, public QILevelRules, public QI
     bool mPersSitOpenBox = false;
     int32_t mStars = 0;
     DifficultyMultipliers mMultipliers;
-    int32_t mLives = 3;
+    int32_t mLives = kLives;
+    int32_t mStartLives = kLives;
     std::map<std::string, uint32_t> mColors;
     bool mClientLost = false;
     LevelGoals mGoals;

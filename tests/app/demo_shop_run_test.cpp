@@ -235,8 +235,7 @@ TEST_F(DemoShopRun, TheEndlessCafesHudButtonOpensTheShopAndClosingItResumesTheEv
     EXPECT_TRUE(Shown(button));
     EXPECT_TRUE(button->IsDisabled());
 
-    // The endless orders ask for the world's products, which this café does not make: the till is
-    // filled by the test.
+    // No order has been served yet: the till is filled by the test.
     game->AddMoney(100);
     ASSERT_TRUE(driver->Step(2));
     EXPECT_FALSE(button->IsDisabled());

@@ -283,6 +283,45 @@ TEST_F(GameTest, EndlessLevelEndsWhenTheThirdLifeIsLost) {
     EXPECT_EQ(mGame->GetStars(), 2);
 }
 
+// An endless café may start with fewer lives than the HUD's three hearts; each level starts with its
+// own, and a count outside 1 to 3 is held to that range with a log line.
+TEST_F(GameTest, AnEndlessLevelStartsWithTheLivesItNames) {
+    const struct {
+        const char* name;
+        bool endless;
+        const char* attributes;
+        int32_t lives;
+        int logged;
+    } cases[] = {
+        {"none named", true, "", 3, 0},
+        {"two", true, R"(lives="2")", 2, 0},
+        {"one", true, R"(lives="1")", 1, 0},
+        {"the level after one names none", true, "", 3, 0},
+        {"none at all", true, R"(lives="0")", 1, 1},
+        {"more than the hearts", true, R"(lives="7")", 3, 1},
+        {"a career level", false, R"(lives="1")", 3, 0},
+    };
+    for (const auto& c : cases) {
+        if (!c.endless) {
+            mGame.reset();  // a board keeps the endless flag of its level before
+            mGame = std::make_unique<TestGame>();
+        }
+        mGame->endless = c.endless;
+        AddHud();
+        WriteLevel("levels/lives.xml", Level(c.attributes));
+        int before = LogCount("lives are held");
+        Play("levels\\lives.xml");
+        EXPECT_EQ(mGame->GetLives(), c.lives) << c.name;
+        EXPECT_EQ(LogCount("lives are held") - before, c.logged) << c.name;
+        if (!c.endless) continue;
+        for (int32_t lost = 1; lost <= c.lives; ++lost) {
+            EXPECT_FALSE(mGame->IsLevelFinished()) << c.name << " " << lost;
+            mGame->SetLives(mGame->GetLives() - 1);
+        }
+        EXPECT_TRUE(mGame->IsLevelFinished()) << c.name;
+    }
+}
+
 // In an endless level the shop opens from the HUD over the evening in play, paused once: its close
 // only lets the evening go on, without the opening conversation or the tutorial's start again.
 TEST_F(GameTest, ClosingTheShopOfAnEndlessLevelOnlyResumesPlay) {

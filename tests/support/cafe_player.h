@@ -1,7 +1,8 @@
-// Plays an evening of the demo café by mouse input only, as the tests that run the real program
-// need it: order icons dragged from the HUD onto the dock, the title character sent to the machines,
-// the riders dragged onto the table and served, the box orders delivered at the dock, the oven
-// repaired when it breaks, the parking place swept. Each step fails the test with what it waited for.
+// Plays an evening of the demo café, or of an endless café with its own products ("w1pie" a pie), by
+// mouse input only, as the tests that run the real program need it: order icons dragged from the HUD
+// onto the dock, the title character sent to the machines, the riders dragged onto the table and
+// served, the box orders delivered at the dock, the oven repaired when it breaks, the parking place
+// swept. Each step fails the test with what it waited for.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -114,11 +115,16 @@ class CafePlayer {
         return Wait([group] { return group->GetMembers()[0]->GetState() == QCClientStand::kAtDock; }, 300,
                     "the riders standing at the dock");
     }
+    // What a product is, without an endless café's "w" and digit: "w3pie" is a pie.
+    static std::string Kind(const std::string& product) {
+        bool cafes = product.size() > 2 && product[0] == 'w' && product[1] >= '0' && product[1] <= '9';
+        return cafes ? product.substr(2) : product;
+    }
     // A product made at the machines, in the title character's hands.
     bool Make(const std::string& product) {
         if (Holds(product)) return true;
-        if (product == "candy") return Visit(kCandyJar, "the candy jar") && Holds("candy");
-        bool pie = product == "pie";
+        if (Kind(product) == "candy") return Visit(kCandyJar, "the candy jar") && Holds(product);
+        bool pie = Kind(product) == "pie";
         IntPoint source = pie ? kDoughPress : kBatterBowl, machine = pie ? kOven : kGriddle;
         if (pie && oven->IsBroken() && !Repair()) return false;
         if (!Visit(source, "the raw product") || !Visit(machine, "the machine")) return false;

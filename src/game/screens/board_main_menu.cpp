@@ -1,14 +1,20 @@
 #include "game/screens/board_main_menu.h"
 
+#include <memory>
+
 #include "engine/engine.h"
 #include "engine/settings/pref.h"
+#include "game/screens/board_choice_infinity.h"
 #include "game/screens/board_confirm.h"
 #include "game/screens/screen_host.h"
 #include "game/screens/screen_interfaces.h"
 #include "ui/text.h"
 
 QCBoard_MainMenu::QCBoard_MainMenu(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
+    auto choice = std::make_unique<QCBoard_ChoiceInfinity>(uiRoot);
     LoadByName(uiRoot, "main_menu");
+    choice->ApplyVisibility(false);
+    mEndlessChoice = AddChild("choice_unless", std::move(choice));
 }
 
 void QCBoard_MainMenu::OnChildAdded(const std::string& name, QCCandyWidget* child) {

@@ -5,6 +5,7 @@
 #include "ui/dialog.h"
 
 class BBoard_Confirm;
+class QCBoard_ChoiceInfinity;
 class QCText;
 
 class QCBoard_MainMenu : public QCDialog {
@@ -22,6 +23,8 @@ class QCBoard_MainMenu : public QCDialog {
     bool CheckProfile();
     // "user_name" shows the current player's name.
     void RefreshUserName();
+    // The endless choice dialog, the hidden child "choice_unless"; nothing here opens it.
+    QCBoard_ChoiceInfinity* GetEndlessChoice() const { return mEndlessChoice; }
 
   private:
     QCCandyWidget* mCareer = nullptr;
@@ -34,4 +37,5 @@ class QCBoard_MainMenu : public QCDialog {
     QCCandyWidget* mScores = nullptr;
     QCCandyWidget* mConfirm = nullptr;
     QCText* mUserName = nullptr;
+    QCBoard_ChoiceInfinity* mEndlessChoice = nullptr;
 };

@@ -1,0 +1,208 @@
+// The real program from its start, on the demo data, by mouse and keyboard input only, through the
+// endless mode: the main menu's endless button, the café choice, the hill café (one life) loaded at
+// once, one order served by the scripted player and then the orders left to wait until the life is
+// gone; the endless debriefing's counts and its money in the endless high-score table, the same café
+// again, the way back to the menu; then the program started again on the same settings folder keeps
+// the high score.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/engine_bw.h"
+#include "engine/helpers.h"
+#include "engine/settings/pref.h"
+#include "game/game.h"
+#include "game/screens/board_infinity_debrif.h"
+#include "game/screens/screen_host.h"
+#include "platform/test_driver.h"
+#include "platform/utf.h"
+#include "support/briefing_driver.h"
+#include "support/cafe_player.h"
+#include "support/user_folders.h"
+#include "ui/text.h"
+
+namespace {
+
+class EndlessRun : public ::testing::Test {
+  protected:
+    // The program started on the settings folder of the test, its loading done.
+    void Launch() {
+        driver.reset();
+        engine.reset();
+        engine = std::make_unique<QCEngine_BW>();
+        driver = std::make_unique<platform::TestDriver>(*engine);
+        ASSERT_TRUE(driver->Init());
+        ASSERT_TRUE(driver->WaitForLoading());
+    }
+    // Frames until the state is reached; past the limit the run fails with what it waited for.
+    bool Wait(const std::function<bool()>& reached, int limit, const std::string& what) {
+        for (int i = 0; i < limit; ++i) {
+            if (reached()) return true;
+            if (!driver->Step(1)) break;
+        }
+        ADD_FAILURE() << "not reached within " << limit << " frames: " << what;
+        return false;
+    }
+    QCCandyWidget* Screen(QIScreenHost::Screen screen) const { return engine->GetScreen(screen); }
+    bool Shown(QIScreenHost::Screen screen) const {
+        QCCandyWidget* widget = Screen(screen);
+        return widget && widget->IsVisible() && !widget->IsHidePending();
+    }
+    // A click on the named widget of a screen once it is on screen and its effects have settled.
+    bool Press(QCCandyWidget* screen, const char* name) {
+        QCCandyWidget* widget = screen ? screen->FindChild(name, true) : nullptr;
+        if (!widget) {
+            ADD_FAILURE() << "no " << name;
+            return false;
+        }
+        if (!Wait([widget] { return widget->IsVisible() && !widget->IsShowPending(); }, 300,
+                  std::string(name) + " on screen"))
+            return false;
+        return driver->Step(40) && ClickWidget(*driver, widget);
+    }
+    // The splash skipped by a click after its first second; the main menu shows.
+    bool SkipSplash() {
+        if (!Wait([this] { return Shown(QIScreenHost::kSplash); }, 100, "the splash")) return false;
+        if (!driver->Step(120)) return false;
+        driver->Click(512, 384);
+        return Wait([this] { return Shown(QIScreenHost::kMainMenu); }, 300, "the main menu");
+    }
+    // The café behind its briefing, which is closed: the evening plays.
+    bool PlayWhenBriefed(const std::string& levelId) {
+        if (!Wait([this] { return Shown(QIScreenHost::kBriefing); }, 1000, levelId + "'s briefing"))
+            return false;
+        if (GetGame()->GetLevelName() != levelId) {
+            ADD_FAILURE() << "the level is " << GetGame()->GetLevelName();
+            return false;
+        }
+        return CloseBriefing(*engine, *driver) &&
+               Wait([] { return GetGame()->IsPlaying(); }, 300, levelId + " playing");
+    }
+    std::string Label(const char* name) const {
+        auto* text = dynamic_cast<QCText*>(Screen(QIScreenHost::kInfinityDebrif)->FindChild(name, false));
+        return text ? platform::Utf16ToUtf8(text->GetLabel()) : "(none)";
+    }
+    // The places of the player's entries in the endless table, best first, with their scores.
+    std::vector<std::pair<int, int32_t>> EndlessScoresOf(const std::u16string& name) const {
+        const QCPref& pref = engine->GetPref();
+        std::vector<std::pair<int, int32_t>> places;
+        for (int i = 0; i < pref.GetHiscoreCount(QBoard_InfinityDebrif::kHiscoreTable); ++i)
+            if (pref.GetHiscoreName(QBoard_InfinityDebrif::kHiscoreTable, i) == name)
+                places.emplace_back(i, pref.GetHiscoreScore(QBoard_InfinityDebrif::kHiscoreTable, i));
+        return places;
+    }
+
+    ScopedUserFolders folders;  // both runs keep their settings here
+    std::unique_ptr<QCEngine_BW> engine;
+    std::unique_ptr<platform::TestDriver> driver;
+};
+
+TEST_F(EndlessRun, AnEndlessCafeIsPlayedUntilItsLifeIsGoneAndTheTillIsKeptInTheEndlessHighScores) {
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    SeedRandom(11);
+    ASSERT_TRUE(SkipSplash());
+    QCCandyWidget* input = Screen(QIScreenHost::kInputName);
+    ASSERT_TRUE(Wait([input] { return input->IsVisible(); }, 100, "the name input"));
+    ASSERT_TRUE(driver->Step(40));
+    driver->TypeText("Anna");
+    ASSERT_TRUE(driver->Step(2));
+    ASSERT_TRUE(Press(input, "btn_ok"));
+    ASSERT_TRUE(Wait([input] { return !input->IsVisible(); }, 100, "the name input closed"));
+
+    // The endless button shows the café choice over the menu, whose back button leaves the menu.
+    QCCandyWidget* menu = Screen(QIScreenHost::kMainMenu);
+    QCCandyWidget* choice = Screen(QIScreenHost::kInfinity);
+    ASSERT_NE(choice, nullptr);
+    ASSERT_TRUE(Press(menu, "unless_game_button"));
+    ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kInfinity); }, 100, "the café choice"));
+    ASSERT_TRUE(Press(choice, "back_button"));
+    ASSERT_TRUE(Wait([choice] { return !choice->IsVisible(); }, 100, "the café choice closed"));
+    EXPECT_TRUE(Shown(QIScreenHost::kMainMenu));
+
+    // The hill café loads at once: no map, no difficulty asked; its briefing, then play.
+    ASSERT_TRUE(Press(menu, "unless_game_button"));
+    ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kInfinity); }, 100, "the café choice again"));
+    ASSERT_TRUE(Press(choice, "infiniti_cafe03_button"));
+    ASSERT_TRUE(PlayWhenBriefed("w03"));
+    EXPECT_FALSE(Shown(QIScreenHost::kMenuBackground));
+    EXPECT_FALSE(Shown(QIScreenHost::kInfinity));
+    QCGame_FrostelCasual* game = GetGame();
+    EXPECT_TRUE(game->IsEndless());
+    EXPECT_EQ(game->GetLives(), 1);
+
+    // Orders served by mouse, each rider fed, each box filled, each bike sent home, until the till
+    // would beat the last of the endless high scores.
+    CafePlayer play(*driver);
+    ASSERT_TRUE(play.Attach());
+    int orders = 0;
+    for (; orders < 4 && game->GetMoney() <= 100; ++orders) ASSERT_TRUE(play.PlayOrders(1));
+    ASSERT_GT(game->GetMoney(), 100);
+    EXPECT_EQ(play.served, orders);
+    EXPECT_EQ(play.boxes, orders);
+    int32_t earned = game->GetResults()[QCGame_FrostelCasual::kMoneyEarned];
+    EXPECT_GE(earned, game->GetMoney());
+
+    // Then nobody takes the orders: the first that waits too long takes the only life, and the
+    // evening ends.
+    ASSERT_TRUE(Wait([game] { return game->GetLives() == 0; }, 40000, "the life gone"));
+    ASSERT_TRUE(
+        Wait([this] { return Shown(QIScreenHost::kInfinityDebrif); }, 1000, "the endless debriefing"));
+    EXPECT_FALSE(game->IsPlaying());
+    int32_t money = game->GetMoney();
+    const auto& results = game->GetResults();
+    EXPECT_EQ(Label("money_score"), std::to_string(earned));
+    EXPECT_EQ(Label("food_score"), std::to_string(orders));
+    EXPECT_EQ(Label("toy_score"), std::to_string(orders));
+    EXPECT_EQ(Label("bike_score"), std::to_string(orders));
+    EXPECT_EQ(results[QCGame_FrostelCasual::kGroupOrders], orders);
+    EXPECT_EQ(Label("stage_score"), "0");
+    // The till of the evening is entered in the endless table, in its place among the scores there.
+    std::vector<std::pair<int, int32_t>> anna = EndlessScoresOf(u"Anna");
+    ASSERT_EQ(anna.size(), 1u);
+    EXPECT_EQ(anna[0].second, money);
+    const QCPref& pref = engine->GetPref();
+    for (int i = 1; i < pref.GetHiscoreCount(QBoard_InfinityDebrif::kHiscoreTable); ++i)
+        EXPECT_GE(pref.GetHiscoreScore(1, i - 1), pref.GetHiscoreScore(1, i)) << i;
+    for (int i = 0; i < pref.GetHiscoreCount(0); ++i) EXPECT_NE(pref.GetHiscoreName(0, i), u"Anna");
+
+    // The same café again, every count back at nothing.
+    QCCandyWidget* debriefing = Screen(QIScreenHost::kInfinityDebrif);
+    ASSERT_TRUE(Press(debriefing, "play_button"));
+    ASSERT_TRUE(PlayWhenBriefed("w03"));
+    EXPECT_FALSE(debriefing->IsVisible());
+    EXPECT_EQ(game->GetMoney(), 0);
+    EXPECT_EQ(game->GetLives(), 1);
+    for (int32_t count : game->GetResults()) EXPECT_EQ(count, 0);
+
+    // This evening the test takes the life at once; the debriefing's way back leads to the menu.
+    game->SetLives(0);
+    ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kInfinityDebrif); }, 1000, "the second debriefing"));
+    EXPECT_EQ(Label("money_score"), "0");
+    ASSERT_TRUE(Press(debriefing, "back_button"));
+    ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kMainMenu); }, 300, "the main menu"));
+    EXPECT_TRUE(Shown(QIScreenHost::kMenuBackground));
+    EXPECT_FALSE(game->IsVisible());
+    EXPECT_TRUE(game->GetLevelName().empty());
+    EXPECT_FALSE(Shown(QIScreenHost::kInfinity));
+    EXPECT_EQ(EndlessScoresOf(u"Anna"), anna) << "an empty till makes no high score";
+
+    // Quit after the question.
+    ASSERT_TRUE(Press(menu, "exit_button"));
+    QCCandyWidget* confirm = Screen(QIScreenHost::kConfirm);
+    ASSERT_TRUE(Wait([confirm] { return confirm->IsVisible(); }, 100, "the quit question"));
+    ASSERT_TRUE(Press(confirm, "ok_buton") || engine->IsShuttingDown());
+    EXPECT_TRUE(engine->IsShuttingDown());
+
+    // The second start keeps the endless high scores.
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(SkipSplash());
+    EXPECT_EQ(EndlessScoresOf(u"Anna"), anna);
+}
+
+}  // namespace
