@@ -4,6 +4,7 @@
 #include "engine/sound/sound_manager.h"
 #include "engine/text/localization_table.h"
 #include "engine/textures/cursor_manager.h"
+#include "game/achievement_state.h"
 #include "game/game.h"
 #include "game/game_object_types.h"
 #include "game/hud/tutorial_dialogs.h"
@@ -96,6 +97,12 @@ PrefHooks QCEngine_BW::MakePrefHooks() {
         SwitchScreenMode(windowed, want3d, force);
     };
     hooks.isWindowed = [this] { return IsWindowed(); };
+    hooks.loadAchievements = [](const AchievementFlags& flags) { gAchievementState->SetFlags(flags); };
+    hooks.storeAchievements = [](AchievementFlags& flags) { flags = gAchievementState->GetFlags(); };
+    hooks.getPlayingLevelId = [] {
+        QCBoard_Game* board = GetGameBoard();
+        return board ? board->GetLevelName() : std::string();
+    };
     hooks.writeUpgradeNames = [](ProfileImage& profile) {
         if (const QCUpgradeManager* upgrades = GetUpgradeManager()) upgrades->WriteUpgradeNames(profile);
     };
