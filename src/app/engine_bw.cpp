@@ -9,6 +9,7 @@
 #include "game/game_object_types.h"
 #include "game/hud/tutorial_dialogs.h"
 #include "game/hud/ui_order.h"
+#include "game/screens/achievement_window.h"
 #include "game/screens/board_career.h"
 #include "game/screens/board_comix.h"
 #include "game/screens/board_confirm.h"
@@ -143,6 +144,9 @@ void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
     InstallScreen(kDebriefing, std::make_unique<QCDebriefing>(uiRoot));
     InstallScreen(kBriefing, std::make_unique<QCBriefing>(uiRoot));
     InstallScreen(kConfirmLevel, std::make_unique<QCBoard_ConfirmLevel>(uiRoot));
+    // Without its layout there is no achievement window, and the main menu's button opens nothing.
+    if (FindDialogElement(uiRoot, "achievement_window"))
+        InstallScreen(kAchievementWindow, std::make_unique<QCAchievementWindow>(uiRoot));
     InstallScreen(kComix, std::make_unique<QCBoard_Comix>(uiRoot));
     InstallScreen(kProfiles, std::make_unique<QCBoard_Profiles>(uiRoot));
     InstallScreen(kInputName, std::make_unique<BBoard_InputName>(uiRoot));
@@ -154,7 +158,7 @@ void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
         InstallScreen(screen, std::make_unique<QCBoard_ProfileDif>(uiRoot));
     // The other screens join here in the order of the screen table as they are built: endless cafe
     // choice, endless results, load screen ("load_screen"), options,
-    // achievement window, help, high scores; then the hexagon win dialog, hexagon fail
+    // help, high scores; then the hexagon win dialog, hexagon fail
     // dialog and hexagon briefing.
 }
 
