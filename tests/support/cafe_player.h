@@ -131,8 +131,13 @@ class CafePlayer {
         return Visit(machine, "the ready " + product) && Holds(product);
     }
     // The riders of the docked bike onto the table, then each served what its bubble shows, the
-    // products made first; the box orders delivered at the dock.
+    // products made first; the box orders delivered at the dock; then the bike gone.
     bool SeatAndServe() {
+        return ServeRiders() &&
+               Wait([this] { return bike->GetState() == QCBike::kIdle; }, 1000, "the bike gone");
+    }
+    // The same up to the last box filled, the bike still at the dock or on its way.
+    bool ServeRiders() {
         if (!Drag(kGroup, kSeats[0])) return false;
         if (!Wait([this] { return seat(0)->GetState() == QCClientSit::tceSitIdle; }, 300,
                   "the riders seated"))
@@ -150,7 +155,7 @@ class CafePlayer {
             if (!Make(product) || !Visit(kDock, "the dock with " + product)) return false;
             ++boxes;
         }
-        return Wait([this] { return bike->GetState() == QCBike::kIdle; }, 1000, "the bike gone");
+        return true;
     }
     // The seat, its bubble up, served what it shows; a brawl that broke out on the way is stopped and
     // the seat tried again.
