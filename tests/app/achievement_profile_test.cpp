@@ -13,9 +13,11 @@
 #include "engine/settings/pref.h"
 #include "engine/settings/pref_image.h"
 #include "game/achievement_state.h"
+#include "game/upgrade_manager.h"
 #include "platform/test_driver.h"
 #include "support/scoped_achievements.h"
 #include "support/user_folders.h"
+#include "world/board_game.h"
 
 namespace {
 
@@ -92,6 +94,28 @@ TEST_F(AchievementProfile, TheFlagsAreTheProfilesBytesAndComeBackUnchanged) {
     EXPECT_EQ(gAchievementState->GetFlags(), AchievementFlags{});
     Quit();
     EXPECT_EQ(FlagsIn(ReadBytes(path)), AchievementFlags{});
+}
+
+// The three-star levels the achievements count are the profile's others: the evening being played
+// is left out, so playing a three-star evening again counts it once.
+TEST_F(AchievementProfile, TheEveningBeingPlayedIsNotOneOfTheOtherThreeStarEvenings) {
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    QCPref& pref = engine->GetPref();
+    ASSERT_TRUE(pref.CreateProfile(u"Anna"));
+    for (const char* level : {"tutorial_level", "w01_l01"}) {
+        LevelRecord record;
+        record.levelId = level;
+        record.state = kLevelPassed;
+        record.bestStars = 3;
+        ASSERT_TRUE(pref.StoreLevelRecord(level, &record));
+    }
+    EXPECT_EQ(pref.CountThreeStarLevels(), 2);
+    engine->GetScreen(QCEngine_BW::kMenuBackground)->ApplyVisibility(false);
+    engine->StartLevel("w01_l01");
+    ASSERT_TRUE(driver->Step(2));
+    ASSERT_EQ(GetGameBoard()->GetLevelName(), "w01_l01");
+    EXPECT_EQ(pref.CountThreeStarLevels(), 1);
 }
 
 }  // namespace
