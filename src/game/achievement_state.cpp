@@ -26,7 +26,7 @@ constexpr int32_t kHotDogGoal = 5;
 constexpr int32_t kServingsAbove = 25;
 constexpr int32_t kStagesAbove = 10;
 constexpr float kGroupOrderWindow = 25.0f;
-constexpr float kColourMultiplierGoal = 2.0f;
+constexpr float kMultiplierGoal = 2.0f;
 
 std::string levelName() {
     QCBoard_Game* board = GetGameBoard();
@@ -140,9 +140,9 @@ void AchievementState::CountServedItem(const std::string& product, float multipl
     if (!IsUnlocked(kManyServings)) {
         if (++mServedItems > kServingsAbove) Unlock(kManyServings);
     }
-    if (!IsUnlocked(kColourCocktail) && multiplier >= kColourMultiplierGoal &&
+    if (!IsUnlocked(kDoubleCocktail) && multiplier >= kMultiplierGoal &&
         (product == "w2_coctail_juice03" || product == "w3_coctail_juice03"))
-        Unlock(kColourCocktail);
+        Unlock(kDoubleCocktail);
 }
 
 // The orders-th completed order before the last one was at most the window ago.

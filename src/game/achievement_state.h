@@ -31,7 +31,7 @@ class AchievementState {
         kWorld3Finale,      // "w03_l20"
         kLevelMoney1000,    // 1000 earned in one level
         kLevelMoney2000,    // 2000 earned in one level
-        kColourCocktail,    // the third juice cocktail served at a colour multiplier of 2
+        kDoubleCocktail,    // the third juice cocktail paid at twice its price or more in a show
         kHotDogs,           // 5 hot dogs to the burger eaters of "w02_l03"
         kShopping,          // an upgrade bought before play starts
         kThreeStars25,      // the 25th three-star level
@@ -64,7 +64,8 @@ class AchievementState {
     void SetPerformanceRunning(bool running);
     // Every change of the level's money; only gains count, each with the sound "cash".
     void CountMoney(int32_t change);
-    // A product served to a seated client of that type at that colour multiplier.
+    // A product served to a seated client of that type at that multiplier of its price (the seat's
+    // show reaction, 1 without a show).
     void CountServedItem(const std::string& product, float multiplier, const std::string& clientType);
     void CountGroupOrder();
     // Plays "client_lost"; always counted.

@@ -201,7 +201,7 @@ TEST_F(AchievementTest, EachAchievementIsEarnedByItsEventsAndNotByOneStepLess) {
          [&] { mGame->AddMoney(600), mGame->AddMoney(-300), mGame->AddMoney(399); }},
         {A::kLevelMoney2000, "w01_l01", [&] { mGame->AddMoney(1999), mGame->AddMoney(1); },
          [&] { mGame->AddMoney(1999), mGame->AddMoney(0); }},
-        {A::kColourCocktail, "w01_l01", [&] { served("w3_coctail_juice03", 2.0f, "regular", 1); },
+        {A::kDoubleCocktail, "w01_l01", [&] { served("w3_coctail_juice03", 2.0f, "regular", 1); },
          [&] {
              served("w3_coctail_juice03", 1.99f, "regular", 1);
              served("w3_coctail_juice02", 2.0f, "regular", 1);

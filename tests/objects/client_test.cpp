@@ -56,7 +56,7 @@ TEST(ClientGameTest, AServedProductReachesTheAchievements) {
     ScopedAchievements achievements;
     GetClientGame()->CountServedItem("w2_coctail_juice03", 2.0f, "c2_hamburg_eater");
     EXPECT_EQ(gAchievementState->GetServedItems(), 1);
-    EXPECT_TRUE(gAchievementState->IsUnlocked(AchievementState::kColourCocktail));
+    EXPECT_TRUE(gAchievementState->IsUnlocked(AchievementState::kDoubleCocktail));
 }
 
 // Standing clients at the dock.
