@@ -1,6 +1,6 @@
 // The dialogs of cfg\ui.xml from any bytes, built through the widget type registry: the order
-// templates, the HUD with its pause menu and every described dialog, then shown, ticked, drawn and
-// given an order icon.
+// templates, the HUD with its pause menu and achievement popup, the achievement window and every
+// described dialog, then shown, ticked, drawn, given an order icon, two achievements and every page.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,9 +12,11 @@
 #include "engine/textures/graphics_cache.h"
 #include "engine/textures/texture_manager.h"
 #include "fuzz_support.h"
+#include "game/hud/achievement_popup.h"
 #include "game/hud/hud.h"
 #include "game/hud/ui_order.h"
 #include "game/order_queue.h"
+#include "game/screens/achievement_window.h"
 #include "graphics/effect.h"
 #include "graphics/effect_runner.h"
 #include "platform/graphics.h"
@@ -41,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         std::vector<std::unique_ptr<QCDialog>> dialogs;
         dialogs.push_back(std::make_unique<QCHud>(root));
+        auto window = std::make_unique<QCAchievementWindow>(root);
+        QCAchievementWindow* pages = window.get();
+        dialogs.push_back(std::move(window));
         for (XmlNode node : root.children("element")) {
             if (dialogs.size() >= 24) break;
             std::string name = node.attribute("name").value();
@@ -58,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         order.bikeType = "scooter";
         order.clients.resize(2);
         if (hud->CanAddIcon()) hud->AddOrderIcon(order, 1.0f);
+        for (int index : {6, 29}) hud->GetAchievementPopup()->ShowAchievement(index);
+        for (int page = 0; page <= QCAchievementWindow::kLastPage; ++page) pages->ShowPage(page);
 
         platform::Image canvas(320, 240);
         platform::Graphics g(&canvas);

@@ -4,10 +4,12 @@
 #include "engine/sound/sound_manager.h"
 #include "engine/text/localization_table.h"
 #include "engine/textures/cursor_manager.h"
+#include "game/achievement_state.h"
 #include "game/game.h"
 #include "game/game_object_types.h"
 #include "game/hud/tutorial_dialogs.h"
 #include "game/hud/ui_order.h"
+#include "game/screens/achievement_window.h"
 #include "game/screens/board_career.h"
 #include "game/screens/board_comix.h"
 #include "game/screens/board_confirm.h"
@@ -101,6 +103,12 @@ PrefHooks QCEngine_BW::MakePrefHooks() {
         SwitchScreenMode(windowed, want3d, force);
     };
     hooks.isWindowed = [this] { return IsWindowed(); };
+    hooks.loadAchievements = [](const AchievementFlags& flags) { gAchievementState->SetFlags(flags); };
+    hooks.storeAchievements = [](AchievementFlags& flags) { flags = gAchievementState->GetFlags(); };
+    hooks.getPlayingLevelId = [] {
+        QCBoard_Game* board = GetGameBoard();
+        return board ? board->GetLevelName() : std::string();
+    };
     hooks.writeUpgradeNames = [](ProfileImage& profile) {
         if (const QCUpgradeManager* upgrades = GetUpgradeManager()) upgrades->WriteUpgradeNames(profile);
     };
@@ -144,6 +152,9 @@ void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
     InstallScreen(kBriefing, std::make_unique<QCBriefing>(uiRoot));
     InstallScreen(kConfirmLevel, std::make_unique<QCBoard_ConfirmLevel>(uiRoot));
     InstallScreen(kOptions, std::make_unique<QCBoard_Options>(uiRoot));
+    // Without its layout there is no achievement window, and the main menu's button opens nothing.
+    if (FindDialogElement(uiRoot, "achievement_window"))
+        InstallScreen(kAchievementWindow, std::make_unique<QCAchievementWindow>(uiRoot));
     InstallScreen(kComix, std::make_unique<QCBoard_Comix>(uiRoot));
     InstallScreen(kProfiles, std::make_unique<QCBoard_Profiles>(uiRoot));
     InstallScreen(kHelp, std::make_unique<QCBoard_Help>(uiRoot));
@@ -156,8 +167,7 @@ void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
     for (Screen screen : {kDebriefingDifficult, kHexWinDifficult, kHexFailDifficult, kCareerDifficult})
         InstallScreen(screen, std::make_unique<QCBoard_ProfileDif>(uiRoot));
     // The other screens join here in the order of the screen table as they are built: load screen
-    // ("load_screen"), achievement window; then the hexagon win dialog, hexagon fail dialog and
-    // hexagon briefing.
+    // ("load_screen"); then the hexagon win dialog, hexagon fail dialog and hexagon briefing.
 }
 
 void QCEngine_BW::BuildBoards(XmlNode uiRoot) {

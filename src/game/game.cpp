@@ -10,6 +10,7 @@
 #include "engine/sound/sound_manager.h"
 #include "engine/text/localization_table.h"
 #include "engine/text/text_variables.h"
+#include "game/achievement_state.h"
 #include "game/bike_list.h"
 #include "game/bike_param.h"
 #include "game/boss.h"
@@ -296,7 +297,7 @@ void QCGame_FrostelCasual::OnLevelUnload() {
 
 void QCGame_FrostelCasual::StartLevel() {
     GetResults().fill(0);
-    // The running-level counters of the achievements are reset here once they exist.
+    gAchievementState->ResetLevelCounters();
     readDifficulty();
     mLives = mStartLives;
     mStars = 0;
@@ -401,8 +402,8 @@ void QCGame_FrostelCasual::AfterConversation(bool opening) {
     if (IsPaused()) Resume();
     PlayLevelMusic();
     if (QITutorial* tutorial = GetTutorial()) tutorial->BeginLevel(GetLevelName());
-    // Achievement 19 for an upgrade bought since the load, and the owned-upgrades check with
-    // CountOwnedUpgrades, come here once the achievements exist.
+    if (!mUpgrades.GetBought().empty()) gAchievementState->Unlock(AchievementState::kShopping);
+    gAchievementState->CheckOwnedUpgrades(mUpgrades.CountOwnedUpgrades());
 }
 
 void QCGame_FrostelCasual::showResult() {
@@ -426,7 +427,7 @@ void QCGame_FrostelCasual::UpdateLevel() {
 }
 
 void QCGame_FrostelCasual::OnMoneyChanged(int32_t delta) {
-    // The achievements count the change here once they exist.
+    gAchievementState->CountMoney(delta);
     int32_t money = GetMoney();
     if (money >= mGoals.normal && mStars < 1) {
         mStars = 1;
@@ -449,7 +450,8 @@ bool QCGame_FrostelCasual::IsLevelFinished() {
 }
 
 void QCGame_FrostelCasual::OnLevelFinished() {
-    // The achievements are given stars + 1 (stars when a client was lost) here once they exist.
+    if (mStars < 1) return;
+    gAchievementState->OnLevelFinished(mClientLost ? mStars : mStars + 1);
 }
 
 void QCGame_FrostelCasual::CompleteLevel() {
@@ -470,6 +472,7 @@ void QCGame_FrostelCasual::CompleteLevel() {
 void QCGame_FrostelCasual::ExitLevel() {
     GetItemHelperManager()->Disable();
     if (QITutorial* tutorial = GetTutorial()) tutorial->EndLevel();
+    if (auto* hud = dynamic_cast<QCHud*>(mHud)) hud->EndLevel();
 }
 
 bool QCGame_FrostelCasual::OnDock(QCItem* object, QIIcon* icon) {

@@ -5,7 +5,7 @@
 
 #include "engine/game_timer.h"
 #include "engine/helpers.h"
-#include "game/achievement_interface.h"
+#include "game/achievement_state.h"
 #include "game/config_tables.h"
 #include "game/hud/hud_interfaces.h"
 #include "game/tutorial.h"
@@ -199,7 +199,7 @@ void OrderQueue::advanceStage() {
     ++mStageIndex;
     mAdvancePending = false;
     if (QCBoard_Game* board = GetGameBoard()) board->GetResults()[4] += 1;
-    if (QIAchievements* achievements = GetAchievements()) achievements->CountStage();
+    gAchievementState->CountStage();
     if (mStageIndex >= mStages.size()) mStageIndex = mStages.size() - 1;
 }
 

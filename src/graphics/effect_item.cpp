@@ -49,17 +49,8 @@ void QEffectItem::BindEffect(const EffectTable* table, EffectRunner* runner) {
 
 EffectInstance* QEffectItem::RunAction(const std::string& action, bool stopOthers) {
     if (!mEffect || !mRunner) return nullptr;
-    if (stopOthers && !mRunning.empty()) {
-        // Every run is taken out first and reported after, so a report that runs actions again
-        // never meets an instance that is half gone.
-        std::vector<std::string> stopped;
-        std::set<EffectInstance*> running;
-        running.swap(mRunning);
-        for (EffectInstance* instance : running) {
-            stopped.push_back(instance->GetCommand()->name);
-            mRunner->Remove(instance);
-        }
-        for (const std::string& name : stopped) OnEffectFinished(name, this);
+    if (stopOthers) {
+        StopActions();
         if (!mEffect || !mRunner) return nullptr;
     }
     const EffectCommand* command = mEffect->Find(action);
@@ -67,6 +58,20 @@ EffectInstance* QEffectItem::RunAction(const std::string& action, bool stopOther
     EffectInstance* instance = mRunner->Start(this, command);
     mRunning.insert(instance);
     return instance;
+}
+
+void QEffectItem::StopActions() {
+    if (!mRunner || mRunning.empty()) return;
+    // Every run is taken out first and reported after, so a report that runs actions again never
+    // meets an instance that is half gone.
+    std::vector<std::string> stopped;
+    std::set<EffectInstance*> running;
+    running.swap(mRunning);
+    for (EffectInstance* instance : running) {
+        stopped.push_back(instance->GetCommand()->name);
+        mRunner->Remove(instance);
+    }
+    for (const std::string& name : stopped) OnEffectFinished(name, this);
 }
 
 void QEffectItem::DrawParticles(platform::Graphics& g, int x, int y) {

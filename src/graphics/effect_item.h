@@ -44,6 +44,8 @@ class QEffectItem {
     // Starts the command bound to action; null when there is none, and the caller then does the
     // plain thing at once. With stopOthers, every run of this item ends first, each reported.
     EffectInstance* RunAction(const std::string& action, bool stopOthers);
+    // Ends every run of this item, each reported.
+    void StopActions();
     // RunAction later, on the main thread (RunQueuedActions of the bound runner); for items built on
     // a loading thread. Nothing happens without a runner.
     void QueueAction(const std::string& action);

@@ -6,7 +6,7 @@
 #include "engine/helpers.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/text/localization_table.h"
-#include "game/achievement_interface.h"
+#include "game/achievement_state.h"
 #include "game/config_tables.h"
 #include "game/game.h"
 #include "game/hud/hud_interfaces.h"
@@ -428,7 +428,7 @@ void QCBike::PayTip() {
     PlayGameSound("client_happy");
     int32_t tip = SaturateToInt32(float(mCollectedMoney) * 0.3f);
     if (QCBoard_Game* board = GetGameBoard()) board->AddMoney(tip);
-    UnlockAchievement(kTipAchievement);
+    gAchievementState->Unlock(AchievementState::kHappyBike);
     if (mPenaltyTextPart) {
         mPenaltyTextPart->SetVisible(false);
         const LocalizationTable* texts = GetLocalizationTable();
@@ -443,7 +443,7 @@ void QCBike::PayTip() {
 }
 
 void QCBike::LoseClient() {
-    if (QIAchievements* achievements = GetAchievements()) achievements->CountLostClient();
+    gAchievementState->CountLostClient();
     QILevelRules* rules = GetLevelRules();
     if (rules && rules->IsEndless()) rules->SetLives(std::max(0, rules->GetLives() - 1));
 }

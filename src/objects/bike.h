@@ -32,7 +32,6 @@ class QCBike : public QCPickItem, public QIItemHelper, public QIGroupBike, publi
     };
     static constexpr int kRiderSlots = 3;
     static constexpr float kFullPatience = 100.0f;
-    static constexpr int kTipAchievement = 11;
 
     void Load(XmlNode node) override;
     void SetActive(bool on) override;

@@ -1,6 +1,6 @@
 #include "objects/client_rules.h"
 
-#include "game/achievement_interface.h"
+#include "game/achievement_state.h"
 #include "game/game.h"
 #include "world/board_game.h"
 #include "world/held_thing.h"
@@ -18,13 +18,12 @@ class BoardClientGame : public QIClientGame {
     void CountServedItem(const std::string& product, float multiplier,
                          const std::string& clientType) override {
         count(QCGame_FrostelCasual::kSeatedServed);
-        if (QIAchievements* achievements = GetAchievements())
-            achievements->CountServedItem(product, multiplier, clientType);
+        gAchievementState->CountServedItem(product, multiplier, clientType);
     }
     void CountGroupOrder() override {
         if (QCGame_FrostelCasual* game = GetGame()) game->GetOrders().CountGroupOrder();
         count(QCGame_FrostelCasual::kGroupOrders);
-        if (QIAchievements* achievements = GetAchievements()) achievements->CountGroupOrder();
+        gAchievementState->CountGroupOrder();
     }
 
   private:

@@ -43,6 +43,13 @@ void QCText::SetTextAttr(int layer, platform::Font* font, platform::Color color,
     mTextImageValid = false;
 }
 
+void QCText::SetLineSpacing(int32_t spacing) {
+    if (spacing == mLineSpacing) return;
+    mLineSpacing = spacing;
+    MarkDirty();
+    mTextImageValid = false;
+}
+
 void QCText::SetTexture(const TextureRef& texture) {
     for (SpriteFrame& frame : mFrames) frame.SetTexture(texture);
 }

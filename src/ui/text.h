@@ -29,6 +29,8 @@ class QCText : public QCCandyWidget {
     // The texture of both background frames.
     virtual void SetTexture(const TextureRef& texture);
     virtual void SetFrame(Frame frame, const TextureRef& texture, const platform::Rect& source);
+    // The distance between lines in pixels; -1 is the font's own.
+    void SetLineSpacing(int32_t spacing);
 
     void Load(XmlNode node) override;
     void Activate() override;
@@ -42,6 +44,7 @@ class QCText : public QCCandyWidget {
     QCEngine* GetApp() const { return mApp; }
     const std::u16string& GetLabel() const { return mLabel; }
     const std::u16string& GetShownText() const { return mShownText; }
+    int32_t GetLineSpacing() const { return mLineSpacing; }
     const TextLayer& GetTextLayer(int layer) const { return mLayers[layer]; }
     SpriteFrame& GetFrame(Frame frame) { return mFrames[frame]; }
     // The text as last drawn; null while the widget is off screen.

@@ -7,10 +7,10 @@
 
 #include "engine/game_timer.h"
 #include "engine/helpers.h"
-#include "game/achievement_interface.h"
 #include "game/config_tables.h"
 #include "game_fixture.h"
 #include "support/log_capture.h"
+#include "support/scoped_achievements.h"
 #include "support/xml_text.h"
 
 namespace {
@@ -257,14 +257,7 @@ TEST_F(OrderQueueTest, AnEndlessOrderTheHudCannotTakeIsLostAndTheNextCountdownSt
 }
 
 TEST_F(OrderQueueTest, TheStageAdvancesAtTheNextOrderAfterTenGroupsAndHoldsAtTheLast) {
-    struct Stages : QIAchievements {
-        void Unlock(int id) override {}
-        void CountLostClient() override {}
-        void CountGroupOrder() override {}
-        void CountStage() override { ++count; }
-        int count = 0;
-    } achievements;
-    ServiceInstall<QIAchievements> achievementsSlot(&achievements);
+    ScopedAchievements achievements;
     SeedRandom(5);
     LoadEndless({Stage(1, 1, 1.0f, 0.1f), Stage(1, 1, 1.0f, 0.2f), Stage(1, 1, 1.0f, 0.3f)},
                 kThreeStageSkins);
@@ -282,7 +275,7 @@ TEST_F(OrderQueueTest, TheStageAdvancesAtTheNextOrderAfterTenGroupsAndHoldsAtThe
         EXPECT_EQ(mQueue.GetStageIndex(), step.stage);
     }
     EXPECT_FLOAT_EQ(mQueue.GetClientHate(), 0.3f);
-    EXPECT_EQ(achievements.count, 3);
+    EXPECT_EQ(gAchievementState->GetStageAdvances(), 3);
 }
 
 TEST_F(OrderQueueTest, AnEndlessLevelWithoutStagesMakesNoOrdersWithOneLogLine) {

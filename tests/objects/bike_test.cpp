@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/log_capture.h"
+#include "support/scoped_achievements.h"
 #include "visit_fixture.h"
 
 namespace {
@@ -265,6 +266,33 @@ TEST_F(WaitingBikeTest, AHappyDepartureTipsThirtyPercentOfTheCollectedMoneyCutDo
         ASSERT_EQ(mBike->GetState(), QCBike::kUndocking);
         EXPECT_EQ(mGame->GetMoney() - before, c.tip);
         EXPECT_EQ(mBike->FindPart("bike_driver")->GetCurrentAnim(), "go_bike_normal");
+        mObjects.DestroyLevelObjects();
+        ClearOwned();
+    }
+}
+
+// A bike that leaves pleased earns the tip's achievement; one whose patience ran out counts a lost
+// client and earns nothing.
+TEST_F(WaitingBikeTest, APleasedDepartureEarnsTheTipAchievementAndAnAngryOneCountsALostClient) {
+    const struct {
+        const char* name;
+        float patience;
+        bool earned;
+        int32_t lost;
+    } cases[] = {{"pleased", 100.0f, true, 0}, {"angry", 0.0f, false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedAchievements achievements;
+        Wait();
+        mBike->SetPatience(c.patience);
+        mBike->SetCollectedMoney(10);
+        mBike->SetClientsFinished();
+        mGroup->allGone = true;
+        PlayUntilLeft(QCBike::kWaiting, 1.0f);
+        PlayUntilLeft(QCBike::kCollecting, 1.0f);
+        ASSERT_EQ(mBike->GetState(), QCBike::kUndocking);
+        EXPECT_EQ(gAchievementState->IsUnlocked(AchievementState::kHappyBike), c.earned);
+        EXPECT_EQ(gAchievementState->GetLostClients(), c.lost);
         mObjects.DestroyLevelObjects();
         ClearOwned();
     }

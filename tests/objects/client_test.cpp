@@ -4,7 +4,7 @@
 #include <map>
 
 #include "client_fixture.h"
-#include "game/achievement_interface.h"
+#include "support/scoped_achievements.h"
 
 namespace {
 
@@ -53,20 +53,10 @@ TEST(ClientOrderTest, EqualsIgnoresTheOrderOfChancesOnly) {
 // What the game around the clients hands on.
 
 TEST(ClientGameTest, AServedProductReachesTheAchievements) {
-    struct Served : QIAchievements {
-        void Unlock(int) override {}
-        void CountLostClient() override {}
-        void CountGroupOrder() override {}
-        void CountStage() override {}
-        void CountServedItem(const std::string& product, float multiplier,
-                             const std::string& clientType) override {
-            served.push_back(product + " " + std::to_string(int(multiplier)) + " " + clientType);
-        }
-        std::vector<std::string> served;
-    } achievements;
-    ServiceInstall<QIAchievements> install(&achievements);
+    ScopedAchievements achievements;
     GetClientGame()->CountServedItem("w2_coctail_juice03", 2.0f, "c2_hamburg_eater");
-    EXPECT_EQ(achievements.served, (std::vector<std::string>{"w2_coctail_juice03 2 c2_hamburg_eater"}));
+    EXPECT_EQ(gAchievementState->GetServedItems(), 1);
+    EXPECT_TRUE(gAchievementState->IsUnlocked(AchievementState::kDoubleCocktail));
 }
 
 // Standing clients at the dock.

@@ -1,10 +1,12 @@
 // The sounds of a dock's visit, heard through the game's sound table: each step of the bike, the
-// boxes, the dock and the parking place, with the sounds it plays.
+// boxes, the dock and the parking place, with the sounds it plays (the till's with the money earned,
+// the achievement's with the first tip).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "support/scoped_achievements.h"
 #include "support/sound_recorder.h"
 #include "visit_fixture.h"
 
@@ -32,6 +34,7 @@ class VisitSoundTest : public DockVisitTest {
         ASSERT_EQ(mBike->GetState(), QCBike::kWaiting);
     }
 
+    ScopedAchievements mAchievements;
     SoundRecorder mSounds;
 };
 
@@ -56,8 +59,9 @@ TEST_F(VisitSoundTest, TheBikeSoundsItsArrivalWarningTipAndLitter) {
             {"waiting while patient", [&] { PlayBike(29.9f); }, {}},
             {"the patience falls to the happy limit", [&] { PlayBike(1.0f); }, {"client_warning"}},
             {"waiting on angry", [&] { PlayBike(10.0f); }, {}},
-            // Fatigue 2: no patience left after 50 s; an angry bike pays no tip; this type always litters.
-            {"leaving angry", [&] { PlayUntilLeft(QCBike::kWaiting, 20.0f); }, {"litter"}},
+            // Fatigue 2: no patience left after 50 s; an angry bike loses its clients and pays no tip;
+            // this type always litters.
+            {"leaving angry", [&] { PlayUntilLeft(QCBike::kWaiting, 20.0f); }, {"client_lost", "litter"}},
             {"driving away", [&] { PlayUntilLeft(QCBike::kUndocking, 5.0f); }, {}},
             {"gone", [&] { PlayUntilLeft(QCBike::kLeaving, 5.0f); }, {}},
         });
@@ -77,7 +81,7 @@ TEST_F(VisitSoundTest, TheBikeSoundsItsArrivalWarningTipAndLitter) {
                                        PlayUntilLeft(QCBike::kCollecting, 1.0f);
                                        EXPECT_EQ(mBike->GetState(), QCBike::kUndocking);
                                    },
-                                   {"client_happy"}},
+                                   {"achievement", "client_happy"}},
                                   {"gone",
                                    [&] {
                                        PlayUntilLeft(QCBike::kUndocking, 5.0f);
@@ -94,7 +98,7 @@ TEST_F(VisitSoundTest, ABoxSaysWrongToEveryVisitItRefuses) {
         bool boss;
         Sounds sounds;
     } cases[] = {
-        {"tea", "tea", true, {}},
+        {"tea", "tea", true, {"cash"}},
         {"tea", "cake", true, {"wrong"}},
         {"tea", "tea", false, {"wrong"}},
         {"", "tea", true, {"wrong"}},
@@ -115,9 +119,9 @@ TEST_F(VisitSoundTest, TheDockSaysWrongOnceOnlyWhenAShownBoxRefused) {
         Sounds sounds;
     } cases[] = {
         {"", "", true, {}},
-        {"tea", "", true, {}},
+        {"tea", "", true, {"cash"}},
         {"cake", "", true, {"wrong"}},
-        {"cake", "tea", true, {}},
+        {"cake", "tea", true, {"cash"}},
         {"cake", "cake", true, {"wrong"}},
         {"tea", "tea", false, {"wrong"}},
     };

@@ -138,8 +138,10 @@ class CafePlayer {
         return Visit(machine, "the ready " + product) && Holds(product);
     }
     // The riders of the docked bike onto the table, then each served what its bubble shows, the
-    // products made first; the box orders delivered at the dock.
+    // products made first; the box orders delivered at the dock; then the bike gone.
     bool SeatAndServe() { return SeatRiders() && ServeTable() && FillBoxes(); }
+    // The same up to the last box filled, the bike still at the dock or on its way.
+    bool ServeRiders() { return SeatRiders() && ServeTable() && FillBoxes(false); }
     bool SeatRiders() {
         if (!Drag(kGroup, kSeats[0])) return false;
         return Wait([this] { return seat(0)->GetState() == QCClientSit::tceSitIdle; }, 300,
@@ -155,8 +157,8 @@ class CafePlayer {
             if (!Make(product) || !Serve(at)) return false;
         return true;
     }
-    // The open boxes at the dock given what they want; then the bike goes.
-    bool FillBoxes() {
+    // The open boxes at the dock given what they want; then, when told to wait, the bike goes.
+    bool FillBoxes(bool untilTheBikeIsGone = true) {
         for (const char* name : {"box_1a", "box_1b", "box_1c"}) {
             auto* box = dynamic_cast<QCBox*>(FindItem(name));
             if (!box->IsVisible() || box->GetWantedProduct().empty()) continue;
@@ -164,7 +166,8 @@ class CafePlayer {
             if (!Make(product) || !Visit(kDock, "the dock with " + product)) return false;
             ++boxes;
         }
-        return Wait([this] { return bike->GetState() == QCBike::kIdle; }, 1000, "the bike gone");
+        return !untilTheBikeIsGone ||
+               Wait([this] { return bike->GetState() == QCBike::kIdle; }, 1000, "the bike gone");
     }
     // The seat, its bubble up, served what it shows; a brawl that broke out on the way is stopped and
     // the seat tried again.

@@ -21,9 +21,9 @@
 
 // The names of the sound table that the game's objects and screens play.
 inline std::vector<std::string> GameSoundNames() {
-    return {"applause",  "click",         "client_happy", "client_warning", "done_expert",
-            "done_goal", "fail",          "fixed",        "litter",         "parking",
-            "sit",       "upgrade_ready", "victory",      "wrong"};
+    return {"achievement",    "applause",    "cash",          "click",   "client_happy", "client_lost",
+            "client_warning", "done_expert", "done_goal",     "fail",    "fixed",        "litter",
+            "parking",        "sit",         "upgrade_ready", "victory", "wrong"};
 }
 
 class SoundRecorder {

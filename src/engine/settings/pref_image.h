@@ -21,6 +21,8 @@ constexpr int kUpgradeSlots = 256;
 constexpr int kUpgradeIdSize = 128;
 constexpr int kLevelIdSize = 128;
 constexpr int kAchievementCount = 30;
+// Where a profile file keeps its 30 achievement flags, a byte each.
+constexpr size_t kProfileAchievementsOffset = 149432;
 
 constexpr std::array<uint8_t, 16> kSettingsSignature = {0x99, 0xFD, 0x1D, 0xCB, 0x6A, 0xB2, 0xA9, 0x43,
                                                         0xB1, 0x69, 0x3D, 0x25, 0x58, 0x76, 0x67, 0x14};

@@ -11,6 +11,7 @@
 #include "engine/sound/sound_manager.h"
 #include "engine/text/localization_table.h"
 #include "engine/text/text_variables.h"
+#include "game/hud/achievement_popup.h"
 #include "game/hud/ui_order.h"
 #include "game/screens/board_pause.h"
 #include "game/screens/screen_host.h"
@@ -66,7 +67,9 @@ QCHud::QCHud(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
     auto pause = std::make_unique<BBoard_Pause>(uiRoot, this);
     pause->ApplyVisibility(false);
     mPauseMenu = AddChild("pause_menu", std::move(pause));
-    // The achievement popup ("ach_popup") joins here once it is built.
+    auto popup = std::make_unique<QCAchievementPopup>(uiRoot, this);
+    popup->ApplyVisibility(false);
+    mAchievementPopup = AddChild("ach_popup", std::move(popup));
 }
 
 QCHud::~QCHud() = default;
@@ -130,6 +133,7 @@ void QCHud::findLateChildren() {
 
 void QCHud::ResetForLevel() {
     findLateChildren();
+    EndLevel();
     mSpawnOffset = isEndless() ? kEndlessSpawnOffset : 0.0f;
     mGoalReached = mExpertReached = false;
     for (const char* name : {"target_score", "current_score", "current_level"}) setVariable(name, 0);
@@ -164,6 +168,10 @@ void QCHud::ResetForLevel() {
     UpdateScore();
     hide(mGoodSplash);
     hide(mExcellentSplash);
+}
+
+void QCHud::EndLevel() {
+    if (mAchievementPopup) mAchievementPopup->EndForLevel();
 }
 
 void QCHud::Tick() {

@@ -13,6 +13,7 @@
 #include "ui/dialog.h"
 
 class BBoard_Pause;
+class QCAchievementPopup;
 class QCText;
 class QCUIOrder;
 
@@ -45,7 +46,11 @@ class QCHud : public QCDialog,
     void ExitToMenu() override;
     void Restart() override;
 
+    // Level start: the bars, stars, splashes and icons of a new level; an achievement note of the
+    // level before is gone.
     void ResetForLevel();
+    // Play stopped: the achievement note and what waited to be shown end with the level.
+    void EndLevel();
     void UpdateScore();
     // The order queued with that icon, or null.
     const LevelOrder* GetIconOrder(const QCCandyWidget* widget) const;
@@ -54,6 +59,7 @@ class QCHud : public QCDialog,
     const std::vector<QCUIOrder*>& GetIconPool() const { return mPool; }
     const std::vector<std::pair<QCUIOrder*, LevelOrder>>& GetQueue() const { return mQueue; }
     BBoard_Pause* GetPauseMenu() const { return mPauseMenu; }
+    QCAchievementPopup* GetAchievementPopup() const { return mAchievementPopup; }
     float GetProgress() const { return mProgress; }
     bool IsGoalReached() const { return mGoalReached; }
     bool IsExpertReached() const { return mExpertReached; }
@@ -93,6 +99,7 @@ class QCHud : public QCDialog,
     QCCandyWidget* mLevelLabelField = nullptr;
     QCText* mScoreField = nullptr;
     BBoard_Pause* mPauseMenu = nullptr;
+    QCAchievementPopup* mAchievementPopup = nullptr;
     QCCandyWidget* mGoodSplash = nullptr;
     QCCandyWidget* mExcellentSplash = nullptr;
     QCCandyWidget* mVictorySplash = nullptr;
