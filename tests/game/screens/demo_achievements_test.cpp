@@ -13,6 +13,7 @@
 #include "engine/settings/pref_image.h"
 #include "game/hud/achievement_popup.h"
 #include "game/hud/hud.h"
+#include "game/hud/tutorial_dialogs.h"
 #include "game/hud/ui_order.h"
 #include "game/screens/achievement_icon.h"
 #include "game/screens/achievement_window.h"
@@ -90,6 +91,7 @@ TEST_F(DemoAchievements, TheWindowHasFiveRowsOfIconNameTickAndTooltip) {
 
 TEST_F(DemoAchievements, TheHudsPopupHasTheNameAndThePictureOfEachAchievement) {
     QCUIOrder::RegisterWidgetType();
+    QCTutorialDialog::RegisterWidgetTypes();
     QCUIOrder::LoadTemplates(mRoot);
     QCHud hud(mRoot);
     EXPECT_EQ(mLog.Size(), 0u) << mLog.Text();
