@@ -2,8 +2,8 @@
 // endless mode: the main menu's endless button, the café choice, the hill café (one life) loaded at
 // once, one order served by the scripted player and then the orders left to wait until the life is
 // gone; the endless debriefing's counts and its money in the endless high-score table, the same café
-// again, the way back to the menu; then the program started again on the same settings folder keeps
-// the high score.
+// again, the way back to the menu, where the high scores show the till and the achievements what the
+// evening earned; then the program started again on the same settings folder keeps the high score.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,7 +15,11 @@
 #include "app/engine_bw.h"
 #include "engine/helpers.h"
 #include "engine/settings/pref.h"
+#include "game/achievement_state.h"
 #include "game/game.h"
+#include "game/screens/achievement_icon.h"
+#include "game/screens/achievement_window.h"
+#include "game/screens/board_hiscore.h"
 #include "game/screens/board_infinity_debrif.h"
 #include "game/screens/screen_host.h"
 #include "platform/test_driver.h"
@@ -190,6 +194,34 @@ TEST_F(EndlessRun, AnEndlessCafeIsPlayedUntilItsLifeIsGoneAndTheTillIsKeptInTheE
     EXPECT_TRUE(game->GetLevelName().empty());
     EXPECT_FALSE(Shown(QIScreenHost::kInfinity));
     EXPECT_EQ(EndlessScoresOf(u"Anna"), anna) << "an empty till makes no high score";
+
+    // The high scores show the evening's till in its place on the endless page.
+    ASSERT_TRUE(Press(menu, "score_button"));
+    auto* scores = dynamic_cast<QBoard_HiScore*>(Screen(QIScreenHost::kHiScore));
+    ASSERT_NE(scores, nullptr);
+    ASSERT_TRUE(Press(scores, "next_button"));
+    ASSERT_EQ(scores->GetPage(), 1);
+    ASSERT_LT(anna[0].first, QBoard_HiScore::kRows);
+    EXPECT_EQ(scores->GetNameText(1, anna[0].first)->GetLabel(), u"Anna");
+    EXPECT_EQ(platform::Utf16ToUtf8(scores->GetScoreText(1, anna[0].first)->GetLabel()),
+              std::to_string(money));
+    ASSERT_TRUE(Press(scores, "exit_button"));
+    ASSERT_TRUE(Wait([scores] { return !scores->IsVisible(); }, 100, "the high scores closed"));
+
+    // The achievements window shows what the evening earned: the pleased riders' tip.
+    ASSERT_TRUE(gAchievementState->IsUnlocked(AchievementState::kHappyBike));
+    ASSERT_TRUE(Press(menu, "achi_button"));
+    auto* window = dynamic_cast<QCAchievementWindow*>(Screen(QIScreenHost::kAchievementWindow));
+    ASSERT_NE(window, nullptr);
+    const int page = AchievementState::kHappyBike / QCAchievementWindow::kRows;
+    for (int i = 0; i < page; ++i) ASSERT_TRUE(Press(window, "button_down"));
+    ASSERT_EQ(window->GetPage(), page);
+    QCAchievementIcon* icon = window->GetIcon(AchievementState::kHappyBike % QCAchievementWindow::kRows);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->IsUnlocked());
+    EXPECT_EQ(icon->GetIndex(), int(AchievementState::kHappyBike));
+    ASSERT_TRUE(Press(window, "back_button"));
+    ASSERT_TRUE(Wait([window] { return !window->IsVisible(); }, 100, "the achievements closed"));
 
     // Quit after the question.
     ASSERT_TRUE(Press(menu, "exit_button"));
