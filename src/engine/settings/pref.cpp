@@ -58,6 +58,15 @@ bool IsTableValid(int table) {
     return table >= 0 && table < kHiscoreTables;
 }
 
+// A volume of the options file, at the nearest value of 0..100.
+int ReadVolume(const char* name, int value) {
+    int volume = std::clamp(value, 0, 100);
+    if (volume != value)
+        platform::LogLine(std::string("Options: ") + name + " " + std::to_string(value) +
+                          " is outside 0..100; " + std::to_string(volume) + " is used");
+    return volume;
+}
+
 }  // namespace
 
 bool BuildSettingsPath(std::string& settingsPath) {
@@ -104,8 +113,10 @@ QCPref::~QCPref() = default;
 bool QCPref::Load() {
     int value = 0;
     bool flag = false;
-    if (mOptions && mOptions->ReadInteger("MusicVolume", value)) MusicVolume = std::clamp(value, 0, 100);
-    if (mOptions && mOptions->ReadInteger("SoundVolume", value)) SoundVolume = std::clamp(value, 0, 100);
+    if (mOptions && mOptions->ReadInteger("MusicVolume", value))
+        MusicVolume = ReadVolume("MusicVolume", value);
+    if (mOptions && mOptions->ReadInteger("SoundVolume", value))
+        SoundVolume = ReadVolume("SoundVolume", value);
     // The sound switch the player left, as 0 or 1: the volumes are multiplied by it.
     if (mOptions && mOptions->ReadInteger("SoundEnable", value)) SoundEnable = value != 0 ? 1 : 0;
     if (mOptions && mOptions->ReadBoolean("Windowed", flag)) Windowed = flag;

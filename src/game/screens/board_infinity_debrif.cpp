@@ -5,6 +5,7 @@
 #include "engine/settings/pref.h"
 #include "game/game.h"
 #include "game/screens/screen_host.h"
+#include "platform/log.h"
 #include "platform/utf.h"
 #include "ui/text.h"
 
@@ -43,20 +44,29 @@ void QBoard_InfinityDebrif::OnBeforeShow() {
     setCount(kStage, results[QCGame_FrostelCasual::kStagesReached]);
 }
 
+void QBoard_InfinityDebrif::leaveForMenu(QCBoard_Game* board) {
+    if (board) {
+        board->UnloadLevel();
+        board->Hide();
+    }
+    if (QIScreenHost* host = GetScreenHost())
+        for (QIScreenHost::Screen screen : {QIScreenHost::kMenuBackground, QIScreenHost::kMainMenu})
+            if (QCCandyWidget* widget = host->GetScreen(screen)) widget->Show();
+}
+
 void QBoard_InfinityDebrif::OnButtonClick(platform::Widget* sender) {
     QCBoard_Game* board = GetGameBoard();
     if (sender && sender == mChildren[kBack]) {
         Hide();
-        if (board) {
-            board->UnloadLevel();
-            board->Hide();
-        }
-        if (QIScreenHost* host = GetScreenHost())
-            for (QIScreenHost::Screen screen : {QIScreenHost::kMenuBackground, QIScreenHost::kMainMenu})
-                if (QCCandyWidget* widget = host->GetScreen(screen)) widget->Show();
+        leaveForMenu(board);
     } else if (sender && sender == mChildren[kPlay]) {
         Hide();
-        if (board) board->RestartLevel();
+        std::string levelId = board ? board->GetLevelName() : std::string();
+        // A café that does not load again would leave an empty board.
+        if (board && !board->RestartLevel()) {
+            platform::LogLine("endless: " + levelId + " could not be played again; back to the main menu");
+            leaveForMenu(board);
+        }
     }
     QCDialog::OnButtonClick(sender);
 }

@@ -7,6 +7,8 @@
 #include "engine/files/xml.h"
 #include "ui/dialog.h"
 
+class QCBoard_Game;
+
 class QBoard_InfinityDebrif : public QCDialog {
   public:
     // The high-score table of the endless cafés.
@@ -22,6 +24,8 @@ class QBoard_InfinityDebrif : public QCDialog {
     enum Child { kBack, kPlay, kFood, kToy, kMoney, kBike, kStage, kChildCount };
 
     void setCount(Child child, int32_t count);
+    // The level goes and the main menu comes back.
+    void leaveForMenu(QCBoard_Game* board);
 
     QCCandyWidget* mChildren[kChildCount] = {};
 };

@@ -724,16 +724,19 @@ TEST_F(PrefTest, OptionsFollowTheirStoredValues) {
 }
 
 // An options file edited by hand or written by something else: a volume outside 0..100 or a sound
-// switch other than 0 or 1 is taken at the nearest value the game knows, and drives the output so.
+// switch other than 0 or 1 is taken at the nearest value the game knows, and drives the output so;
+// each volume taken in that way is named in a log line.
 TEST_F(PrefTest, OptionsOutOfRangeAreClampedWhenRead) {
     const struct {
         int music, sound, enable;
         int musicRead, soundRead, enableRead;
+        int logged;
     } cases[] = {
-        {250, -40, 7, 100, 0, 1},
-        {-1, 101, -3, 0, 100, 1},
-        {2147483647, -2147483647 - 1, 0, 100, 0, 0},
-        {55, 45, 1, 55, 45, 1},
+        {250, -40, 7, 100, 0, 1, 2},
+        {-1, 101, -3, 0, 100, 1, 2},
+        {2147483647, -2147483647 - 1, 0, 100, 0, 0, 2},
+        {55, 45, 1, 55, 45, 1, 0},
+        {100, 0, 1, 100, 0, 1, 0},
     };
     { auto first = Start(); }
     for (const auto& c : cases) {
@@ -745,7 +748,9 @@ TEST_F(PrefTest, OptionsOutOfRangeAreClampedWhenRead) {
             options.WriteInteger("SoundVolume", c.sound);
             options.WriteInteger("SoundEnable", c.enable);
         }
+        mLog.Clear();
         auto pref = Start();
+        EXPECT_EQ(mLog.Count("outside 0..100"), c.logged) << mLog.Text();
         EXPECT_EQ(pref->MusicVolume, c.musicRead);
         EXPECT_EQ(pref->SoundVolume, c.soundRead);
         EXPECT_EQ(pref->SoundEnable, c.enableRead);

@@ -192,4 +192,39 @@ TEST_F(AchievementPopupTest, ThePopupEndsWithItsLevel) {
     }
 }
 
+// A popup layout without its name text or pictures, or with a name that is no text: the
+// achievements still follow one another, showing what there is.
+TEST_F(AchievementPopupTest, APopupWithoutItsPartsStillShowsTheAchievementsInTurn) {
+    const char* layouts[] = {
+        R"(<root><element type="dialog" name="hud" x="0" y="0" width="1024" height="768"/>
+          <element type="dialog" name="ach_popup" x="0" y="0" width="10" height="10"/></root>)",
+        R"(<root><element type="dialog" name="hud" x="0" y="0" width="1024" height="768"/>
+          <element type="dialog" name="ach_popup" x="0" y="0" width="10" height="10">
+            <element type="dialog" name="achi_name" x="0" y="0" width="5" height="5"/>
+            <element type="text" name="ach_30" x="0" y="0" width="5" height="5" visible="false"/>
+          </element></root>)",
+    };
+    for (const char* layout : layouts) {
+        SCOPED_TRACE(layout);
+        ScopedAchievements::Clear();
+        Build(layout);
+        EXPECT_EQ(mPopup->GetNameText(), nullptr);
+        Play();
+        for (int index :
+             {AchievementState::kEndlessStages, AchievementState::kToysThrown, AchievementState::kShopping})
+            gAchievementState->Unlock(index);
+        EXPECT_EQ(mPopup->GetShownIndex(), AchievementState::kEndlessStages);
+        Seconds(3.65f);
+        EXPECT_EQ(mPopup->GetShownIndex(), AchievementState::kShopping);
+        Seconds(3.65f);
+        EXPECT_EQ(mPopup->GetShownIndex(), AchievementState::kToysThrown);
+        Seconds(3.65f);
+        EXPECT_FALSE(mPopup->IsShowing());
+        if (QCCandyWidget* last = mPopup->GetPicture(AchievementState::kEndlessStages)) {
+            EXPECT_FALSE(last->IsVisible());
+        }
+        mGame->UnloadLevel();
+    }
+}
+
 }  // namespace

@@ -196,3 +196,42 @@ TEST_F(AchievementWindowTest, AnIconShowsOnePictureAndKnowsOnlyTheThirty) {
 }
 
 }  // namespace
+
+// A window layout that lacks its parts or names them wrongly, and no icon layout at all: the rows
+// show what they have, every page turns, and nothing outside the thirty is read.
+TEST_F(AchievementWindowTest, AWindowWithoutItsPartsStillTurnsItsPages) {
+    const char* layouts[] = {
+        R"(<root><element type="dialog" name="achievement_window" x="0" y="0" width="10" height="10"/></root>)",
+        R"(<root><element type="dialog" name="achievement_window" x="0" y="0" width="10" height="10">
+          <element type="text" name="ach_text_1" x="0" y="0" width="5" height="5" visible="true"/>
+          <element type="button" name="ach_text_0" x="0" y="0" width="5" height="5" visible="true"/>
+          <element type="button" name="ach_text_6" x="0" y="0" width="5" height="5" visible="true"/>
+          <element type="dialog" name="check_" x="0" y="0" width="5" height="5" visible="true"/>
+          <element type="dialog" name="check_55" x="0" y="0" width="5" height="5" visible="true"/>
+          <element type="dialog" name="ach_tooltip_2" x="0" y="0" width="5" height="5" visible="true"/>
+          <element type="tooltip" name="ach_tooltip_3" x="0" y="0" width="5" height="5">
+            <element type="dialog" name="target_text" x="0" y="0" width="5" height="5"/></element>
+          <element type="button" name="button_down" x="0" y="0" width="5" height="5" visible="true"/>
+        </element>
+        <element type="dialog" name="achievement_icons" x="0" y="0" width="56" height="54">
+          <element type="dialog" name="ico_30" x="0" y="0" width="5" height="5" visible="false"/>
+          <element type="dialog" name="dis_1" x="0" y="0" width="5" height="5" visible="false"/>
+        </element></root>)",
+    };
+    LogCapture log;
+    for (const char* layout : layouts) {
+        SCOPED_TRACE(layout);
+        gAchievementState->Unlock(AchievementState::kEndlessStages);
+        QCAchievementWindow window(mXml.Root(layout));
+        for (int page : {-1, 0, 1, 2, 3, 4, 5, 6, 99}) window.ShowPage(page);
+        EXPECT_EQ(window.GetPage(), 5);
+        ASSERT_NE(window.GetIcon(4), nullptr);
+        EXPECT_TRUE(window.GetIcon(4)->IsVisible());
+        EXPECT_EQ(window.GetIcon(4)->GetIndex(), AchievementState::kEndlessStages);
+        EXPECT_EQ(window.GetIcon(5), nullptr);
+        for (int i = 0; i < 12; ++i) window.OnButtonClick(window.FindChild("button_down", false));
+        window.OnButtonClick(nullptr);
+        window.OnBeforeShow();
+        EXPECT_EQ(window.GetPage(), 0);
+    }
+}

@@ -278,6 +278,22 @@ TEST_F(InfinityTest, PlayAgainRestartsTheSameCafeWithEveryCountReset) {
     EXPECT_EQ(Hiscores(1), (std::vector<int32_t>{70, 55}));
 }
 
+// A café that no longer loads when it is played again leaves an empty board behind: the player is
+// taken back to the main menu as by the back button, with a log line, and the money is entered once.
+TEST_F(InfinityTest, PlayAgainOfACafeThatNoLongerLoadsGoesBackToTheMainMenu) {
+    PlayOut("infiniti_cafe02_button", 25);
+    std::filesystem::remove(mFolder.Path() / "w02");
+    mLog.Clear();
+    Click(mDebrif.get(), "play_button");
+    EXPECT_EQ(LogCount("w02 could not be played again"), 1) << mLog.Text();
+    EXPECT_FALSE(mDebrif->IsVisible());
+    EXPECT_FALSE(mGame->IsPlaying());
+    EXPECT_FALSE(mGame->IsVisible());
+    EXPECT_TRUE(mMenu.IsVisible());
+    EXPECT_TRUE(mMainMenu.IsVisible());
+    EXPECT_EQ(Hiscores(1), (std::vector<int32_t>{25}));
+}
+
 TEST_F(InfinityTest, BackLeavesTheCafeForTheMainMenu) {
     PlayOut("infiniti_cafe01_button", 10);
     Click(mDebrif.get(), "back_button");
