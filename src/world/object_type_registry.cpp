@@ -1,5 +1,6 @@
 #include "world/object_type_registry.h"
 
+#include "world/dnd_locator.h"
 #include "world/item.h"
 #include "world/pick_item.h"
 
@@ -35,7 +36,7 @@ ObjectTypeRegistry& GetObjectTypes() {
     static ObjectTypeRegistry types({
         {"item", MakeType<QCItem, QCItem>},
         {"pick_item", MakeType<QCItem, QCPickItem>},
-        {"dnd_locator"},
+        {"dnd_locator", MakeType<QCItem, QCDNDLocator>, RegisterDNDLocator},
         {"staff"},
         {"frostel_staff"},
         {"salad_activator"},

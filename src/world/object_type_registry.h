@@ -42,5 +42,5 @@ class ObjectTypeRegistry {
     Types mTypes;
 };
 
-// The game's table, "item" and "pick_item" filled; the other rows wait for their classes.
+// The game's table, "item", "pick_item" and "dnd_locator" filled; the other rows wait for their classes.
 ObjectTypeRegistry& GetObjectTypes();

@@ -254,7 +254,7 @@ TEST(ObjectTypeRegistry, HasTheGamesRowsWithOnlyTheBuiltClassesFilled) {
                                                "item_converter_ex",
                                                "state_machine",
                                                "informer"};
-    const std::set<std::string> built = {"item", "pick_item"};
+    const std::set<std::string> built = {"item", "pick_item", "dnd_locator"};
     std::vector<std::string> names;
     for (const auto& entry : GetObjectTypes().Entries()) {
         names.push_back(entry.name);
