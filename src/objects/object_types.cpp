@@ -11,6 +11,7 @@
 #include "objects/parking_place.h"
 #include "objects/self_charger.h"
 #include "objects/simple_generator.h"
+#include "objects/staff.h"
 #include "world/object_type_registry.h"
 
 void FillObjectTypes() {
@@ -25,4 +26,5 @@ void FillObjectTypes() {
     types.Fill("box", MakeType<QCItem, QCBox>);
     types.Fill("parking_place", MakeType<QCItem, QCParkingPlace>);
     types.Fill("bike", MakeType<QCItem, QCBike>, RegisterBike);
+    types.Fill("staff", MakeType<QCItem, QCStaff>);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/anim_files.h"
 #include "world/pick_item.h"
 #include "world/pick_manager.h"
 #include "world_fixture.h"
@@ -35,21 +36,7 @@ class PickTest : public WorldTest {
     }
     // Animation states of the same frames side by side, each size x size, 100 ms long.
     void WriteAnim(const std::string& name, const std::vector<std::string>& states, int frames, int size) {
-        AnmFile file;
-        AnmStateRecord record{"", false, {}};
-        for (int i = 0; i < frames; ++i) {
-            std::string id = "f" + std::to_string(i);
-            file.frames.push_back({id, 0, i * size, 0, size, size, 0, 0});
-            record.frames.push_back({id, 100});
-        }
-        for (const std::string& state : states) {
-            record.id = state;
-            file.states.push_back(record);
-        }
-        std::vector<uint8_t> bytes = WriteAnmBinary(file);
-        std::ofstream(mFolder.Path() / "anm" / (name + ".bin"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        WritePng("gfx/game/" + name + "0.png", frames * size, size, [](int, int) { return 0xFFFFFFFFu; });
+        ASSERT_TRUE(WriteTestAnim(mFolder.Path(), name, states, frames, size));
     }
     // A pickable object made by the level from one element.
     QCPickItem* MakePick(const std::string& element, const std::string& name) {
