@@ -113,13 +113,15 @@ bool QCStaff::hasWaitingClient() const {
     return false;
 }
 
+// One elf at a time: a second would leave the first hidden here for good.
 bool QCStaff::CanAcceptDrop(QCItem* dragged, bool flag) {
-    return mWorker && dynamic_cast<QCStaff*>(dragged) && hasWaitingClient();
+    auto* elf = dynamic_cast<QCStaff*>(dragged);
+    return mWorker && !mWorking && elf && !elf->mWorker && hasWaitingClient();
 }
 
 void QCStaff::AcceptDrop(QCItem* dragged, bool flag) {
     auto* elf = dynamic_cast<QCStaff*>(dragged);
-    if (!mWorker || !elf) return;
+    if (!mWorker || mWorking || !elf || elf->mWorker) return;
     mHeldElf = elf;
     mTimer = elf->mWorkTime;
     elf->SetVisible(false);

@@ -336,6 +336,36 @@ TEST_F(StaffTest, AnElfStillRestingCannotBeTaken) {
     mBoard->MouseUp(kElfB.x, kElfB.y, 1);
 }
 
+TEST_F(StaffTest, AWorkplaceHoldsOneElfAtATime) {
+    SeatClient(0, Sit::tceSitIdle);
+    QCStaff* bench = Staff("bench");
+    Carry(kElfA, kBench);
+    ASSERT_EQ(bench->GetHeldElf(), Staff("elf_a"));
+    Play(1.0f);
+
+    // The second elf is refused and stays where it was; the first comes back at its time.
+    Carry(kElfB, kBench);
+    EXPECT_EQ(bench->GetHeldElf(), Staff("elf_a"));
+    EXPECT_TRUE(Staff("elf_b")->IsVisible());
+    EXPECT_EQ(Staff("elf_b")->GetAnimState(), "idle");
+    EXPECT_TRUE(Part("bench", "bench_tool_a")->IsShown());
+    EXPECT_FALSE(Part("bench", "bench_tool_b")->IsShown());
+    EXPECT_EQ(PickableLocators(), kAllOff);
+    bench->AcceptDrop(Staff("elf_b"), true);
+    EXPECT_EQ(bench->GetHeldElf(), Staff("elf_a"));
+    EXPECT_TRUE(Staff("elf_b")->IsVisible());
+    Play(4.0f);
+    EXPECT_FALSE(bench->IsWorking());
+    EXPECT_TRUE(Staff("elf_a")->IsVisible());
+    EXPECT_TRUE(Staff("elf_a")->IsResting());
+
+    // Free again, it takes the second.
+    Carry(kElfB, kBench);
+    EXPECT_EQ(bench->GetHeldElf(), Staff("elf_b"));
+    EXPECT_TRUE(Part("bench", "bench_tool_b")->IsShown());
+    EXPECT_FALSE(Staff("elf_b")->IsVisible());
+}
+
 TEST_F(StaffTest, WorkAndRestRunOnTheGameClock) {
     SeatClient(0, Sit::tceSitIdle);
     Carry(kElfA, kBench);
