@@ -85,6 +85,8 @@ void QCStaff::loadAnimStates(XmlNode node) {
 void QCStaff::SetActive(bool on) {
     QCPickItem::SetActive(on);
     if (!mWorker) {
+        // Play stopping during a drag releases nothing: the drag ends here.
+        if (!on && mDragged) endDrag();
         SetAnimState("idle");
         return;
     }

@@ -238,6 +238,41 @@ TEST_F(StaffTest, TheDropAreasCanBePickedOnlyWhileAnElfIsDragged) {
     EXPECT_FALSE(Staff("bench")->IsWorking());
 }
 
+TEST_F(StaffTest, TheLevelEndingOrRestartingDuringADragSwitchesTheDropAreasOff) {
+    for (bool restart : {false, true}) {
+        SCOPED_TRACE(restart);
+        ASSERT_TRUE(Start());
+        SeatClient(0, Sit::tceSitIdle);
+        Press(kElfA);
+        DragTo(kBench);
+        ASSERT_EQ(Held(), Staff("elf_a"));
+        ASSERT_EQ(PickableLocators(), kElvesOn);
+        if (restart) {
+            ASSERT_TRUE(mBoard->RestartLevel());
+        } else {
+            mBoard->finished = true;
+            Play(5.1f);  // the level ends five seconds after it is found finished
+            ASSERT_FALSE(mBoard->IsPlaying());
+        }
+        EXPECT_EQ(Held(), nullptr);
+        EXPECT_EQ(PickableLocators(), kAllOff);
+        QCStaff* elf = Staff("elf_a");
+        EXPECT_FALSE(elf->IsDragged());
+        EXPECT_EQ(elf->GetAnimState(), "idle");
+        EXPECT_NE(Part("elf_a", "elf_body")->GetCurrentAnim(), "drag");
+        EXPECT_EQ(elf->GetOffset(), IntPoint(0, 0));
+        EXPECT_FALSE(Staff("bench")->IsWorking());
+        if (!restart) continue;
+        // The new play drags as the first did.
+        mBoard->MouseUp(kBench.x, kBench.y, 1);
+        Press(kElfA);
+        EXPECT_EQ(Held(), Staff("elf_a"));
+        EXPECT_EQ(PickableLocators(), kElvesOn);
+        Release(kNowhere);
+        EXPECT_EQ(PickableLocators(), kAllOff);
+    }
+}
+
 TEST_F(StaffTest, AWorkplaceTakesAnElfOnlyBesideAClientWhoWaitsOrEats) {
     const struct {
         const char* seat;
