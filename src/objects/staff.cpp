@@ -149,8 +149,8 @@ void QCStaff::endWork() {
     SetAnimState("");
     if (mHeldElf) mHeldElf->Rest();
     mHeldElf = nullptr;
-    for (QCItem* controlled : mControlled)
-        if (auto* seat = dynamic_cast<QCClientSit*>(controlled)) seat->EndShow();
+    // A work puts no seat into show mode, so its end leaves the seats alone: a performer's show
+    // running there goes on until the performer ends it.
 }
 
 void QCStaff::Rest() {

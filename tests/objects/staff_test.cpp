@@ -401,6 +401,23 @@ TEST_F(StaffTest, AWorkplaceHoldsOneElfAtATime) {
     EXPECT_FALSE(Staff("elf_b")->IsVisible());
 }
 
+TEST_F(StaffTest, AWorkEndingDuringAShowLeavesTheShowToItsPerformer) {
+    SeatClient(0, Sit::tceSitIdle);
+    SeatClient(1, Sit::tceSitIdle);
+    Carry(kElfA, kBench);
+    ASSERT_TRUE(Staff("bench")->IsWorking());
+    EXPECT_FALSE(Seat(0)->IsShowRunning());  // the work itself is no show
+    Play(1.0f);
+    dynamic_cast<QCClientTable*>(FindItem("table"))->StartShow("singer");
+    Play(4.1f);
+    ASSERT_FALSE(Staff("bench")->IsWorking());
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Seat(i)->IsShowRunning());
+        EXPECT_EQ(Seat(i)->GetState(), Sit::tceStaffWork);
+    }
+}
+
 TEST_F(StaffTest, WorkAndRestRunOnTheGameClock) {
     SeatClient(0, Sit::tceSitIdle);
     Carry(kElfA, kBench);
