@@ -441,7 +441,8 @@ void QCClientSit::SetHover(IntPoint mouse, bool on) {
 }
 
 bool QCClientSit::CanAcceptDrop(QCItem* dragged, bool flag) {
-    if (!mTable) return false;
+    // Only standing clients sit down; an elf let go here is no group to seat.
+    if (!mTable || !dynamic_cast<QCClientStand*>(dragged)) return false;
     std::vector<QCItem*> held = heldObjects();
     // A group already done goes home with its bike, which frees only its seated members' seats.
     for (QCItem* object : held) {

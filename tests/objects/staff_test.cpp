@@ -20,6 +20,7 @@
 #include "platform/image.h"
 #include "support/anim_files.h"
 #include "support/data_folder_fixture.h"
+#include "support/sound_recorder.h"
 #include "world/board_game.h"
 #include "world/dnd_locator.h"
 
@@ -271,6 +272,19 @@ TEST_F(StaffTest, TheLevelEndingOrRestartingDuringADragSwitchesTheDropAreasOff) 
         Release(kNowhere);
         EXPECT_EQ(PickableLocators(), kAllOff);
     }
+}
+
+TEST_F(StaffTest, AnElfLetGoOverAnEmptySeatSeatsNobody) {
+    SoundRecorder sounds;
+    Press(kElfA);
+    DragTo({125, 625});
+    ASSERT_EQ(mBoard->GetPickManager().GetHovered(), Seat(0));
+    EXPECT_FALSE(Seat(0)->CanAcceptDrop(Staff("elf_a"), true));
+    Release({125, 625});
+    EXPECT_EQ(sounds.Take(), std::vector<std::string>{});
+    EXPECT_EQ(Seat(0)->GetState(), Sit::tceNone);
+    EXPECT_TRUE(Staff("elf_a")->IsVisible());
+    EXPECT_EQ(PickableLocators(), kAllOff);
 }
 
 TEST_F(StaffTest, AWorkplaceTakesAnElfOnlyBesideAClientWhoWaitsOrEats) {
