@@ -5,9 +5,11 @@
 #include "objects/box.h"
 #include "objects/client_object_types.h"
 #include "objects/dock.h"
+#include "objects/frostel_staff.h"
 #include "objects/generator.h"
 #include "objects/item_converter.h"
 #include "objects/item_converter_ex.h"
+#include "objects/musician.h"
 #include "objects/parking_place.h"
 #include "objects/self_charger.h"
 #include "objects/simple_generator.h"
@@ -25,4 +27,6 @@ void FillObjectTypes() {
     types.Fill("box", MakeType<QCItem, QCBox>);
     types.Fill("parking_place", MakeType<QCItem, QCParkingPlace>);
     types.Fill("bike", MakeType<QCItem, QCBike>, RegisterBike);
+    types.Fill("frostel_staff", MakeType<QCItem, QCFrostelStaff>, RegisterPerformer);
+    types.Fill("musician", MakeType<QCItem, QCMusician>);
 }
