@@ -32,10 +32,6 @@ constexpr ShowKindRow kShowKinds[] = {
     {"staff_strip_dancer", "cherry", 20.0f, AchievementState::kCherryShow, 6},
 };
 
-const ShowKindRow& showKindRow(int32_t kind) {
-    return kShowKinds[kind >= 0 && kind < int32_t(std::size(kShowKinds)) ? size_t(kind) : 0];
-}
-
 std::string attribute(XmlNode node, const char* name) {
     std::string text;
     ReadAttributeString(node, name, text);
@@ -143,7 +139,7 @@ void QCFrostelStaff::EnterState(int32_t state) {
             if (mSign) mSign->PlayAnim("sign_out", false, false);
             break;
         case kPerforming: {
-            const ShowKindRow& row = showKindRow(mShowKind);
+            const ShowKindRow& row = kShowKinds[size_t(mShowKind)];
             mMusicTimer = row.musicTime;
             GetShowGame()->PlayMusic(row.stream);
             gAchievementState->Unlock(row.achievement);
@@ -184,8 +180,7 @@ void QCFrostelStaff::OnAnimEnd(QCItemPart* part, const std::string& anim) {
             break;
         case kGoFront:
             EnterState(kPerforming);
-            playNextWork();
-            break;
+            [[fallthrough]];
         case kPerforming:
             if (mTimer < 0.0f)
                 EnterState(kGoBack);
