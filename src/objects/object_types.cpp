@@ -5,9 +5,11 @@
 #include "objects/box.h"
 #include "objects/client_object_types.h"
 #include "objects/dock.h"
+#include "objects/frostel_staff.h"
 #include "objects/generator.h"
 #include "objects/item_converter.h"
 #include "objects/item_converter_ex.h"
+#include "objects/musician.h"
 #include "objects/parking_place.h"
 #include "objects/self_charger.h"
 #include "objects/simple_generator.h"
@@ -27,4 +29,6 @@ void FillObjectTypes() {
     types.Fill("parking_place", MakeType<QCItem, QCParkingPlace>);
     types.Fill("bike", MakeType<QCItem, QCBike>, RegisterBike);
     types.Fill("staff", MakeType<QCItem, QCStaff>);
+    types.Fill("frostel_staff", MakeType<QCItem, QCFrostelStaff>, RegisterPerformer);
+    types.Fill("musician", MakeType<QCItem, QCMusician>);
 }

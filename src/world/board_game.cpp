@@ -204,8 +204,10 @@ void QCBoard_Game::loadWalkers(XmlNode root, XmlNode level) {
 
 void QCBoard_Game::UnloadLevel() {
     if (mLevelName.empty()) return;
-    mLevelName.clear();
+    // Play stops while the level is still named, so what the objects put back as they stop (the
+    // level's music) is the level's own.
     StopPlay();
+    mLevelName.clear();
     for (auto& [name, walker] : mWalkers) {
         walker->ClearDocGraph();
         walker->ClearLevelGraph();

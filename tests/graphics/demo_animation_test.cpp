@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/files/pak_interface.h"
 #include "engine/textures/graphics_cache.h"
@@ -55,6 +57,36 @@ TEST_F(DemoAnimations, BothFormsAreShippedAndEveryStateCanRun) {
         EXPECT_EQ(machine.states.count(key), 1u) << key;
     EXPECT_EQ(machine.states.at("coffee_machinegoldidle").frames[0].file, "gfx\\game\\coffee_machine1");
     EXPECT_EQ(cache.GetAnimation("client")->GetSet().states.count("clientbluesit"), 1u);
+}
+
+// What the performers and the musician play: each performer part in its bought look.
+TEST_F(DemoAnimations, ThePerformersAndTheMusicianHaveEveryStateTheyPlay) {
+    const struct {
+        const char* part;
+        const char* skin;
+        std::vector<std::string> states;
+    } parts[] = {
+        {"staff_singer", "bought", {"go_front", "work01", "work02", "work03", "go_back"}},
+        {"staff_dancer", "bought", {"go_front", "work01", "work02", "work03", "go_back"}},
+        {"staff_guitar_left", "bought", {"go_front", "work01", "work02", "work03", "go_back"}},
+        {"staff_guitar_right", "bought", {"go_front", "work01", "work02", "work03", "go_back"}},
+        {"staff_sign", "", {"idle", "sign_in", "sign_out"}},
+        {"musician",
+         "",
+         {"idle", "idle_action", "action", "action_idle", "idle_sleep", "sleep", "sleep_idle"}},
+    };
+    AnimationCache cache;
+    for (const auto& part : parts) {
+        FrameAnimation* animation = cache.GetAnimation(part.part);
+        animation->LoadAllImages();
+        for (const std::string& state : part.states) {
+            std::string key = part.part + std::string(part.skin) + state;
+            auto found = animation->GetSet().states.find(key);
+            ASSERT_NE(found, animation->GetSet().states.end()) << key;
+            EXPECT_GE(found->second.frames.size(), 2u) << key;
+            for (const AnimFrame& frame : found->second.frames) EXPECT_NE(frame.image, nullptr) << key;
+        }
+    }
 }
 
 }  // namespace

@@ -21,12 +21,16 @@ class RecordingGame : public QCBoard_Game {
   public:
     std::vector<std::string> calls;
     bool finished = false, takeEvents = true;
+    std::string exitedLevel;  // the level's name as play stopped
 
     bool IsLevelFinished() override { return finished || QCBoard_Game::IsLevelFinished(); }
     void OnLevelFinished() override { calls.push_back("finished"); }
     void StartLevel() override { calls.push_back("start"); }
     void CompleteLevel() override { calls.push_back("complete"); }
-    void ExitLevel() override { calls.push_back("exit"); }
+    void ExitLevel() override {
+        calls.push_back("exit");
+        exitedLevel = GetLevelName();
+    }
     void LoadLevelUpgrades(XmlNode root, XmlNode level) override { calls.push_back("upgrades"); }
     void OnLevelLoaded(XmlNode root, XmlNode level) override {
         calls.push_back(std::string("loaded ") + level.attribute("doc").value());
@@ -217,6 +221,8 @@ TEST_F(BoardGameTest, RestartReloadsTheLevelWithMoneyBackToZero) {
     ASSERT_TRUE(mBoard->RestartLevel());
     EXPECT_EQ(mBoard->Take(), (std::vector<std::string>{"exit", "unload", "upgrades", "loaded obj\\test.xml",
                                                         "money 0", "start"}));
+    // The objects stop while the level still knows its name (and its music).
+    EXPECT_EQ(mBoard->exitedLevel, "levels\\test.xml");
     EXPECT_EQ(mBoard->GetMoney(), 0);
     EXPECT_EQ(mBoard->GetTotalTime(), 0.0f);
     ASSERT_NE(FindItem("counter"), nullptr);

@@ -96,7 +96,7 @@ TEST_F(DemoShop, EveryUpgradeHasItsPicturesAndItsCardOnTheScreen) {
     EXPECT_FALSE(textures.GetTexture("upgrade_mask").IsEmpty());
     QCUpgradeManager upgrades;
     upgrades.LoadCatalogue(mConfig->child("root"));
-    ASSERT_EQ(upgrades.GetCatalogue().size(), 8u);
+    ASSERT_EQ(upgrades.GetCatalogue().size(), 11u);  // the café's eight and the second world's performers
     XmlNode card = mUi->child("root").select_node("element[@name='buy_dialog']").node();
     ASSERT_TRUE(card);
     int width = card.attribute("width").as_int(), height = card.attribute("height").as_int();
