@@ -96,6 +96,7 @@ class QCClientSit : public QCPickItem, public QIClient, public QIItemHelper {
     const std::string& GetProduct() const { return mProduct; }
     const std::string& GetShowSitAnim() const { return mShowSitAnim; }
     bool IsShowRunning() const { return !mNoShow; }
+    const std::string& GetShowType() const { return mShowType; }
     bool IsFighting() const { return mFighting; }
     bool IsPreview() const { return mPreview; }
     float GetActionTimer() const { return mActionTimer; }

@@ -98,6 +98,12 @@ bool QCFrostelStaff::IsGivingShow() const {
     return mState == kGoFront || mState == kGoBack || mState == kPerforming || mMusicTimer > 0.0f;
 }
 
+bool IsPerformerShowRunning() {
+    return std::any_of(gPerformers.begin(), gPerformers.end(), [](const QCFrostelStaff* performer) {
+        return performer->GetState() == QCFrostelStaff::kPerforming;
+    });
+}
+
 bool QCFrostelStaff::IsReady() const {
     if (mBoughtSkin.empty() || GetSkin() != mBoughtSkin || mState != kReady) return false;
     return std::none_of(gPerformers.begin(), gPerformers.end(), [this](const QCFrostelStaff* other) {

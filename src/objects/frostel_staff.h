@@ -75,3 +75,5 @@ class QCFrostelStaff : public QCPickItem {
 // Every performer of the loaded level in creation order; the "frostel_staff" row's hook keeps it.
 extern std::vector<QCFrostelStaff*> gPerformers;
 void RegisterPerformer(QCItem* object, bool destroying);
+// A performer is on stage with the seats in show mode (from the show's start to the step back).
+bool IsPerformerShowRunning();

@@ -2,6 +2,7 @@
 
 #include "engine/helpers.h"
 #include "objects/client_sit.h"
+#include "objects/frostel_staff.h"
 #include "objects/machine_rules.h"
 #include "world/dnd_locator.h"
 
@@ -130,6 +131,7 @@ void QCStaff::AcceptDrop(QCItem* dragged, bool flag) {
     mWorking = true;
     ShowAssignedParts(elf->GetName());
     SetAnimState("drop");
+    startSeatShow();
 }
 
 void QCStaff::Update() {
@@ -149,8 +151,23 @@ void QCStaff::endWork() {
     SetAnimState("");
     if (mHeldElf) mHeldElf->Rest();
     mHeldElf = nullptr;
-    // A work puts no seat into show mode, so its end leaves the seats alone: a performer's show
-    // running there goes on until the performer ends it.
+    endSeatShow();
+}
+
+void QCStaff::startSeatShow() {
+    if (mWorkerSignal.empty()) return;
+    for (QCItem* controlled : mControlled)
+        if (auto* seat = dynamic_cast<QCClientSit*>(controlled)) seat->StartShow(mWorkerSignal);
+    mSeatShow = true;
+}
+
+// A performer's show running on the seats goes on until the performer ends it.
+void QCStaff::endSeatShow() {
+    if (!mSeatShow) return;
+    mSeatShow = false;
+    if (IsPerformerShowRunning()) return;
+    for (QCItem* controlled : mControlled)
+        if (auto* seat = dynamic_cast<QCClientSit*>(controlled)) seat->EndShow();
 }
 
 void QCStaff::Rest() {

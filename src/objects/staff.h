@@ -1,7 +1,8 @@
 // The elf workers and their workplaces, one class in two roles. An elf stands idle until the player
 // drags it, which switches on the drop areas of its signal; dropped on a workplace beside seated
-// clients it disappears into it, the workplace shows the elf's parts at work for the elf's work time,
-// and then the elf comes back and rests before it can be dragged again. Each part draws its own
+// clients it disappears into it, the workplace shows the elf's parts at work for the elf's work time
+// (a workplace with a worker_signal gives those seats a show of that type meanwhile), and then the
+// elf comes back and rests before it can be dragged again. Each part draws its own
 // animation from the weighted list of the object's state.
 #pragma once
 
@@ -63,6 +64,9 @@ class QCStaff : public QCPickItem, public QICaptureObject {
     void loadAssignedParts(XmlNode node);
     void loadAnimStates(XmlNode node);
     void endWork();
+    // The controlled seats in or out of the show of the worker signal.
+    void startSeatShow();
+    void endSeatShow();
     // The locators switched on by this elf's drag go off again.
     void endDrag();
     bool hasWaitingClient() const;
@@ -83,4 +87,6 @@ class QCStaff : public QCPickItem, public QICaptureObject {
     std::vector<QCItem*> mControlled;
     // Between the grab and the release.
     bool mDragged = false;
+    // The work put the seats beside it into show mode.
+    bool mSeatShow = false;
 };

@@ -13,6 +13,7 @@
 #include "objects/musician.h"
 #include "objects/object_types.h"
 #include "objects/show_rules.h"
+#include "objects/staff.h"
 #include "support/audio_fixture.h"
 #include "support/scoped_achievements.h"
 #include "support/sound_recorder.h"
@@ -266,6 +267,30 @@ TEST_F(PerformerTest, SeatedClientsPayTheirShowMultipleDuringTheShowOnly) {
         EXPECT_EQ(CoffeePaid(), 10);
         Rebuild();
     }
+}
+
+// A workplace beside the fan's seat that gives it a show while an elf works there.
+TEST_F(PerformerTest, AWorkEndingDuringAShowLeavesTheSeatsToThePerformer) {
+    OpenStage();
+    auto* kettle = dynamic_cast<QCStaff*>(Make(
+        R"(<object class="staff" worker="1" worker_signal="group"><under_control sit_client="s0"/></object>)",
+        "kettle"));
+    auto* elf =
+        dynamic_cast<QCStaff*>(Make(R"(<object class="staff" work_time="1" relax_time="1"/>)", "elf"));
+    Activate(kettle);
+    Activate(elf);
+    WaitForOrder();
+    kettle->AcceptDrop(elf, false);
+    ASSERT_TRUE(kettle->IsWorking());
+    EXPECT_EQ(mSeats[0]->GetShowType(), "group");
+    ClickPerformer("staff_singer");
+    while (Performer("staff_singer")->GetState() != Staff::kPerforming) Play(0.01f);
+    Play(1.0f);
+    ASSERT_FALSE(kettle->IsWorking());
+    EXPECT_TRUE(mSeats[0]->IsShowRunning());
+    EXPECT_EQ(mSeats[0]->GetShowType(), "singer");
+    WaitForOrder();
+    EXPECT_EQ(CoffeePaid(), 30);
 }
 
 TEST_F(PerformerTest, TheAchievementsCountEachShowByItsKind) {

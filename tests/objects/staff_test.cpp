@@ -46,7 +46,7 @@ class StaffTest : public DataFolderTest {
   protected:
     // Where the mouse finds things.
     const IntPoint kElfA{25, 25}, kElfB{125, 25}, kBench{350, 350}, kStove{550, 350}, kCellar{750, 350},
-        kNowhere{900, 200};
+        kKettle{350, 500}, kNowhere{900, 200};
 
     void SetUp() override {
         DataFolderTest::SetUp();
@@ -61,7 +61,7 @@ class StaffTest : public DataFolderTest {
             {"bench", {"drop", "work", "work_fast"}},
             {"bench_tool_a", {"drop", "work", "work_fast"}},
             {"bench_tool_b", {"drop", "work", "work_fast"}},
-            {"elf", {"idle", "sit_direct", "sit_eat", "sit_singer"}},
+            {"elf", {"idle", "sit_direct", "sit_eat", "sit_singer", "sit_group"}},
             {"elf_bubble", {"idle"}},
         };
         for (const auto& anim : anims)
@@ -430,6 +430,27 @@ TEST_F(StaffTest, AWorkEndingDuringAShowLeavesTheShowToItsPerformer) {
         EXPECT_TRUE(Seat(i)->IsShowRunning());
         EXPECT_EQ(Seat(i)->GetState(), Sit::tceStaffWork);
     }
+}
+
+TEST_F(StaffTest, AWorkplaceWithAWorkerSignalGivesItsSeatsThatShowWhileTheElfWorks) {
+    SeatClient(0, Sit::tceSitIdle);
+    SeatClient(1, Sit::tceEat);
+    Carry(kElfA, kKettle);
+    ASSERT_TRUE(Staff("kettle")->IsWorking());
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Seat(i)->IsShowRunning());
+        EXPECT_EQ(Seat(i)->GetShowType(), "group");
+    }
+    EXPECT_EQ(Seat(0)->GetState(), Sit::tceStaffWork);
+    EXPECT_EQ(Seat(1)->GetState(), Sit::tceEat);  // eating first, watching after
+    Play(5.1f);
+    ASSERT_FALSE(Staff("kettle")->IsWorking());
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(Seat(i)->IsShowRunning());
+    }
+    EXPECT_EQ(Seat(0)->GetState(), Sit::tceSitIdle);
 }
 
 TEST_F(StaffTest, WorkAndRestRunOnTheGameClock) {
