@@ -147,12 +147,16 @@ class CafePlayer {
         return Wait([this] { return seat(0)->GetState() == QCClientSit::tceSitIdle; }, 300,
                     "the riders seated");
     }
+    // A seated client waiting for its order, watching a show or not.
+    bool Waits(int i) const {
+        return seat(i)->GetState() == QCClientSit::tceSitIdle ||
+               seat(i)->GetState() == QCClientSit::tceStaffWork;
+    }
     // Each seat waiting with its bubble up served once.
     bool ServeTable() {
         std::vector<std::pair<int, std::string>> wanted;
         for (int i = 0; i < 4; ++i)
-            if (seat(i)->GetState() == QCClientSit::tceSitIdle)
-                wanted.push_back({i, seat(i)->FindPart("elf_order")->GetSkin()});
+            if (Waits(i)) wanted.push_back({i, seat(i)->FindPart("elf_order")->GetSkin()});
         for (const auto& [at, product] : wanted)
             if (!Make(product) || !Serve(at)) return false;
         return true;
@@ -198,9 +202,7 @@ class CafePlayer {
     // The first seat waiting for the product, or -1.
     int SeatWanting(const std::string& product) const {
         for (int i = 0; i < 4; ++i)
-            if (seat(i)->GetState() == QCClientSit::tceSitIdle &&
-                seat(i)->FindPart("elf_order")->GetSkin() == product)
-                return i;
+            if (Waits(i) && seat(i)->FindPart("elf_order")->GetSkin() == product) return i;
         return -1;
     }
     QCClientSit* seat(int i) const {
