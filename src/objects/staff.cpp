@@ -75,6 +75,12 @@ void QCStaff::loadAnimStates(XmlNode node) {
             }
             float chance = 0.0f;
             ReadAttributeFloat(entry, "chance", chance);
+            // A negative chance would hide the anims after it behind a bound that runs backwards.
+            if (chance < 0.0f) {
+                LogMessage("Error: QCStaff %s - the anim %s of %s has a negative chance; it counts as 0",
+                           GetName().c_str(), anim.anim.c_str(), state.c_str());
+                chance = 0.0f;
+            }
             anims.push_back(anim);
             chances.push_back(chance);
         }

@@ -21,8 +21,10 @@
 #include "support/anim_files.h"
 #include "support/data_folder_fixture.h"
 #include "support/sound_recorder.h"
+#include "support/xml_text.h"
 #include "world/board_game.h"
 #include "world/dnd_locator.h"
+#include "world/object_type_registry.h"
 
 namespace {
 
@@ -181,6 +183,38 @@ TEST_F(StaffTest, ReadsItsRoleTimesPartsAndAnimationLists) {
     EXPECT_EQ(elf->GetDNDItem(0), elf);
     EXPECT_EQ(elf->GetDNDItem(1), nullptr);
     EXPECT_EQ(LogCount("QCStaff::GetDNDItem - invalid parameter value"), 1);
+}
+
+TEST_F(StaffTest, ANegativeChanceIsLoggedAndCountsAsNone) {
+    const struct {
+        const char* chances;
+        std::vector<std::pair<float, float>> bounds;
+    } cases[] = {
+        {R"(chance="1")", {{0.0f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1.0f}}},  // 1, -1, 1: the last one plays too
+        {R"(chance="-1")", {{0.0f, 1.0f / 3}, {1.0f / 3, 2.0f / 3}, {2.0f / 3, 1.0f}}},  // all none
+    };
+    XmlText xml;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chances);
+        std::unique_ptr<QCItem> made = GetObjectTypes().Make("staff");
+        made->SetName("elf_c");
+        made->Load(xml.Root(std::string(R"(<root><object><list_anims state_name="idle">
+            <anims anim="idle" )") +
+                            c.chances + R"(/><anims anim="yawn" chance="-1"/>
+            <anims anim="wave" )" +
+                            c.chances + "/></list_anims></object></root>")
+                       .first_child());
+        const std::vector<WeightedAnim>& anims =
+            dynamic_cast<QCStaff*>(made.get())->GetAnimStates().at("idle");
+        ASSERT_EQ(anims.size(), c.bounds.size());
+        for (size_t i = 0; i < anims.size(); ++i) {
+            EXPECT_FLOAT_EQ(anims[i].lower, c.bounds[i].first) << i;
+            EXPECT_FLOAT_EQ(anims[i].upper, c.bounds[i].second) << i;
+        }
+        made->DestroyParts();  // out of the registries by name
+    }
+    EXPECT_EQ(LogCount("QCStaff elf_c - the anim yawn of idle has a negative chance"), 2);
+    EXPECT_EQ(LogCount("the anim wave of idle has a negative chance"), 1);
 }
 
 TEST_F(StaffTest, EachPartDrawsItsOwnAnimationByTheChances) {
