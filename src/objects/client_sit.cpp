@@ -386,7 +386,7 @@ float QCClientSit::GetShowReaction() const {
 
 void QCClientSit::ColourBubbleForShow() {
     if (!mBubble) return;
-    int32_t n = int32_t(GetShowReaction());
+    int32_t n = SaturateToInt32(GetShowReaction());
     if (n == 3)
         mBubble->SetBlendColor({0xF7, 0xF5, 0x55, 255});
     else if (n == 2)

@@ -1,10 +1,10 @@
-// The first evening of the second world played by the real program from its start, on the demo data,
-// by mouse input only: a player who has passed the first world opens the career map from the main
-// menu, turns to the second page and starts the harbour café; the difficulty, the world's comic, the
-// briefing, the shop, where the singer is bought, and the boss's words; then the evening, with the elf
-// dragged onto the tea cart while the riders sit (the guests pay the cart's show multiple while it
-// works), the singer's show given (every seated guest pays the singer's multiple), and every order
-// served to the end and the debriefing. The same seed played again gives the same evening frame by
+// The evenings of the second world played by the real program from its start, on the demo data, by
+// mouse input only: a player who has passed the earlier evenings opens the career map from the main
+// menu, turns to the second page and starts a harbour evening; the difficulty, the world's comic on
+// its first evening, the briefing, the shop, and the boss's words; then the evening with the elves
+// dragged onto the tea cart while the riders sit (the guests pay the cart's show multiple while one
+// works), a performer's show given (every seated guest pays its multiple), every order served to the
+// end and the debriefing. The first evening played again with the same seed is the same frame by
 // frame.
 #include <gtest/gtest.h>
 
@@ -22,18 +22,21 @@
 #include "game/screens/career_element.h"
 #include "objects/client_sit.h"
 #include "objects/frostel_staff.h"
+#include "objects/musician.h"
 #include "objects/staff.h"
 #include "support/cafe_player.h"
 #include "support/program_run.h"
 #include "ui/button.h"
 #include "ui/upgrade_ico.h"
+#include "world/dnd_locator.h"
 
 namespace {
 
 using Sit = QCClientSit;
 
 // Where the player finds the harbour's own things.
-const IntPoint kElf{35, 712}, kTeaCart{72, 590}, kSinger{780, 660};
+const IntPoint kElfA{35, 712}, kElfB{100, 712}, kTeaCart{72, 590}, kSinger{780, 660}, kGroup{955, 660},
+    kMusician{600, 690};
 
 class HarbourRun : public ProgramRun {
   protected:
@@ -50,8 +53,12 @@ class HarbourRun : public ProgramRun {
             if (element->GetLevelId() == levelId) return element;
         return nullptr;
     }
-    // A player whose first world is passed: the harbour café is open on the map.
-    bool MakePlayer() {
+    struct Record {
+        const char* id;
+        int32_t state, score, stars;
+    };
+    // A new player, named at the menu, whose earlier evenings are in the profile as told.
+    bool MakePlayer(std::initializer_list<Record> records) {
         QCCandyWidget* input = Screen(QIScreenHost::kInputName);
         if (!Wait([input] { return input->IsVisible(); }, 100, "the name input") || !driver->Step(40))
             return false;
@@ -59,27 +66,19 @@ class HarbourRun : public ProgramRun {
         if (!driver->Step(2) || !Press(input, "btn_ok") ||
             !Wait([input] { return !input->IsVisible(); }, 100, "the name input closed"))
             return false;
-        QCPref& pref = engine->GetPref();
-        const struct {
-            const char* id;
-            int32_t state, score, stars;
-        } records[] = {{"tutorial_level", 3, 30, 2},
-                       {"w01_l01", 3, 151, 3},
-                       {"w01_l02", 3, 170, 2},
-                       {"w01_l03", 3, 250, 2},
-                       {"w02_l01", 1, 0, 0}};
-        for (const auto& r : records) {
+        for (const Record& r : records) {
             LevelRecord record;
             record.levelId = r.id;
             record.state = r.state;
             record.bestScore = r.score;
             record.bestStars = r.stars;
-            if (!pref.StoreLevelRecord(r.id, &record)) return false;
+            if (!engine->GetPref().StoreLevelRecord(r.id, &record)) return false;
         }
         return true;
     }
-    // Main menu, career map, its second page, the harbour café confirmed, the difficulty chosen.
-    bool StartFromTheMap() {
+    // Main menu, career map, its second page, the level confirmed, the difficulty chosen; its comic
+    // when it has one, and its briefing closed.
+    bool StartFromTheMap(const std::string& levelId) {
         if (!Press(Screen(QIScreenHost::kMainMenu), "career_button") ||
             !Wait([this] { return Shown(QIScreenHost::kCareer) && !Career()->IsScrolling(); }, 300,
                   "the career map"))
@@ -89,33 +88,38 @@ class HarbourRun : public ProgramRun {
              !Wait([this] { return Career()->GetCurrentPage() == 1 && !Career()->IsScrolling(); }, 300,
                    "the second page")))
             return false;
-        QCCareerElement* harbour = Element("w02_l01");
-        if (!harbour || !Press(harbour, "level_button")) return false;
+        QCCareerElement* element = Element(levelId);
+        if (!element || !Press(element, "level_button")) return false;
         QCCandyWidget* confirm = Career()->FindChild("confirm_level", false);
         if (!Wait([confirm] { return confirm->IsVisible(); }, 100, "the level's confirmation") ||
             !Press(confirm, "start_buton"))
             return false;
         QCCandyWidget* difficulty = Career()->GetDifficultyDialog();
-        if (!Wait([difficulty] { return difficulty->IsVisible(); }, 100, "the difficulty dialog"))
+        if (!Wait([difficulty] { return difficulty->IsVisible(); }, 100, "the difficulty dialog") ||
+            !Press(difficulty, "normal"))
             return false;
-        return Press(difficulty, "normal");
-    }
-    // The comic and the briefing, then the shop: the singer bought with the first world's savings.
-    bool BuyTheSinger() {
-        if (!Wait([this] { return Shown(QIScreenHost::kComix); }, 1000, "the second world's comic") ||
-            !ReadComic(*engine, *driver))
+        auto comicOrBriefing = [this] {
+            return Shown(QIScreenHost::kComix) || Shown(QIScreenHost::kBriefing);
+        };
+        if (!Wait(comicOrBriefing, 1000, levelId + "'s comic or briefing")) return false;
+        comics += Shown(QIScreenHost::kComix) ? 1 : 0;
+        if (!ReadComic(*engine, *driver) ||
+            !Wait([this] { return Shown(QIScreenHost::kBriefing); }, 100, levelId + "'s briefing"))
             return false;
-        if (!Wait([this] { return Shown(QIScreenHost::kBriefing); }, 100, "the briefing")) return false;
-        if (GetGame()->GetLevelName() != "w02_l01") {
+        if (GetGame()->GetLevelName() != levelId) {
             ADD_FAILURE() << "the level is " << GetGame()->GetLevelName();
             return false;
         }
-        if (!CloseBriefing(*engine, *driver)) return false;
+        return CloseBriefing(*engine, *driver);
+    }
+    // In the shop after the briefing: the row slid until the upgrade's tile shows, the tile pointed
+    // at and clicked, its card's OK.
+    bool Buy(const std::string& upgradeId, const std::string& icon) {
         BBoard_Upgrade* shop = GetGame()->GetUpgradeShop();
         if (!Wait([shop] { return shop->IsVisible() && !shop->IsShowPending(); }, 200, "the shop"))
             return false;
         // The row shows tiles 1 to 3; 0 and 4 wait beside it for a slide.
-        auto singerTile = [shop]() -> QCUpgradeIco* {
+        auto tileOf = [shop, icon]() -> QCUpgradeIco* {
             const auto& tiles = shop->GetIcons();
             for (size_t i = 1; i + 1 < tiles.size(); ++i) {
                 const TextureEntry* entry = tiles[i]
@@ -124,33 +128,59 @@ class HarbourRun : public ProgramRun {
                                                 .GetFrame(0)
                                                 ->GetTexture()
                                                 .GetEntry();
-                if (tiles[i]->IsVisible() && entry && entry->name == "upgrade_add_singer") return tiles[i];
+                if (tiles[i]->IsVisible() && entry && entry->name == icon) return tiles[i];
             }
             return nullptr;
         };
-        for (int page = 0; page < 12 && !singerTile(); ++page)
+        for (int slide = 0; slide < 12 && !tileOf(); ++slide)
             if (!Press(shop, "scrol_upgrade_right") ||
                 !Wait([shop] { return !shop->IsScrolling(); }, 100, "the row slid"))
                 return false;
-        QCUpgradeIco* tile = singerTile();
+        QCUpgradeIco* tile = tileOf();
         if (!tile) {
-            ADD_FAILURE() << "no singer in the shop";
+            ADD_FAILURE() << "no " << icon << " in the shop";
             return false;
         }
         QCBoard_Buy* card = shop->GetBuyPanel();
-        const platform::Widget* icon = tile->GetIconButton();
-        driver->MouseMove(icon->GetAbsX() + icon->GetWidth() / 2, icon->GetAbsY() + icon->GetHeight() / 2);
-        if (!driver->Step(3) || !ClickWidget(*driver, icon, 3) ||
-            !Wait([card] { return card->GetOkButton()->IsVisible(); }, 100, "the singer's card") ||
+        const platform::Widget* button = tile->GetIconButton();
+        driver->MouseMove(button->GetAbsX() + button->GetWidth() / 2,
+                          button->GetAbsY() + button->GetHeight() / 2);
+        if (!driver->Step(3) || !ClickWidget(*driver, button, 3) ||
+            !Wait([card] { return card->GetOkButton()->IsVisible(); }, 100, "the card of " + upgradeId) ||
             !ClickWidget(*driver, card->GetOkButton(), 3))
             return false;
-        if (!GetGame()->GetUpgrades().IsFlagSet("up_w02_add_singer")) {
-            ADD_FAILURE() << "the singer not bought; money " << GetGame()->GetUpgrades().GetAvailableMoney()
-                          << " card " << card->GetRecord().id << " ok " << card->GetOkButton()->IsDisabled();
+        if (!GetGame()->GetUpgrades().IsFlagSet(upgradeId)) {
+            ADD_FAILURE() << upgradeId << " not bought";
             return false;
         }
-        return Press(shop, "upgrade_next_button") && ReadConversation(*engine, *driver) &&
+        return true;
+    }
+    // Out of the shop, the boss's words read: the evening plays.
+    bool OpenTheDoors() {
+        return Press(GetGame()->GetUpgradeShop(), "upgrade_next_button") &&
+               ReadConversation(*engine, *driver) &&
                Wait([] { return GetGame()->IsPlaying(); }, 300, "the evening playing");
+    }
+    // The evening's end: the boss's closing words, the debriefing, the record in the profile.
+    void Debrief(const std::string& levelId, int32_t money) {
+        ASSERT_TRUE(ReadConversation(*engine, *driver));
+        ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kDebriefing); }, 300, "the debriefing"));
+        LevelRecord record;
+        ASSERT_TRUE(engine->GetPref().GetLevelRecord(levelId, &record));
+        EXPECT_GE(record.state, 2);
+        EXPECT_EQ(record.bestScore, money);
+    }
+    // The program started afresh on a settings folder of its own, the splash skipped.
+    void Restart(uint32_t seed) {
+        driver.reset();
+        engine.reset();
+        runFolders.reset();
+        runFolders.emplace();
+        comics = 0;
+        Launch();
+        ASSERT_FALSE(HasFatalFailure());
+        SeedRandom(seed);
+        ASSERT_TRUE(SkipSplash());
     }
 
     // The first guest waiting, watching the show, served its order: it pays the price times its
@@ -176,19 +206,18 @@ class HarbourRun : public ProgramRun {
         return paid;
     }
 
-    // The whole evening from the program's start, with the seed.
+    // The harbour's first evening from the program's start, with the seed.
     void PlayEvening(uint32_t seed, Evening& evening) {
-        driver.reset();
-        engine.reset();
-        runFolders.reset();
-        runFolders.emplace();
-        Launch();
-        ASSERT_FALSE(HasFatalFailure());
-        SeedRandom(seed);
-        ASSERT_TRUE(SkipSplash());
-        ASSERT_TRUE(MakePlayer());
-        ASSERT_TRUE(StartFromTheMap());
-        ASSERT_TRUE(BuyTheSinger());
+        Restart(seed);
+        ASSERT_TRUE(MakePlayer({{"tutorial_level", 3, 30, 2},
+                                {"w01_l01", 3, 151, 3},
+                                {"w01_l02", 3, 170, 2},
+                                {"w01_l03", 3, 250, 2},
+                                {"w02_l01", 1, 0, 0}}));
+        ASSERT_TRUE(StartFromTheMap("w02_l01"));
+        EXPECT_EQ(comics, 1) << "the second world's comic";
+        ASSERT_TRUE(Buy("up_w02_add_singer", "upgrade_add_singer"));
+        ASSERT_TRUE(OpenTheDoors());
 
         CafePlayer play(*driver);
         ASSERT_TRUE(play.Attach());
@@ -203,7 +232,7 @@ class HarbourRun : public ProgramRun {
         // The first riders seated; the elf carried onto the cart, where it works hidden, and the
         // guests watch it and pay the cart's multiple.
         ASSERT_TRUE(play.CleanParking() && play.SendNextOrder() && play.SeatRiders());
-        ASSERT_TRUE(play.Drag(kElf, kTeaCart));
+        ASSERT_TRUE(play.Drag(kElfA, kTeaCart));
         ASSERT_TRUE(cart->IsWorking());
         EXPECT_EQ(cart->GetHeldElf(), elf);
         EXPECT_FALSE(elf->IsVisible());
@@ -224,6 +253,7 @@ class HarbourRun : public ProgramRun {
         EXPECT_EQ(play.seat(0)->GetState(), Sit::tceStaffWork);
         evening.paidInTheShow = ServeOneInTheShow(play, "singer");
         EXPECT_EQ(singer->GetState(), QCFrostelStaff::kPerforming) << "served within the show";
+        ASSERT_TRUE(play.ServeTable());
         ASSERT_TRUE(play.FillBoxes());
 
         // The other riders, to the end of the evening.
@@ -232,12 +262,7 @@ class HarbourRun : public ProgramRun {
         evening.money = game->GetMoney();
         evening.stars = game->GetStars();
         evening.frames = play.frames;
-        ASSERT_TRUE(ReadConversation(*engine, *driver));
-        ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kDebriefing); }, 300, "the debriefing"));
-        LevelRecord record;
-        ASSERT_TRUE(engine->GetPref().GetLevelRecord("w02_l01", &record));
-        EXPECT_GE(record.state, 2);
-        EXPECT_EQ(record.bestScore, evening.money);
+        Debrief("w02_l01", evening.money);
     }
 
     // The program closes and saves before its settings folder goes.
@@ -247,6 +272,7 @@ class HarbourRun : public ProgramRun {
     }
     // Each evening on a settings folder of its own.
     std::optional<ScopedUserFolders> runFolders;
+    int comics = 0;
 };
 
 TEST_F(HarbourRun, TheHarbourCafeIsPlayedToItsEndWithTheElfAtTheCartAndTheSingersShow) {
@@ -264,6 +290,84 @@ TEST_F(HarbourRun, TheHarbourCafeIsPlayedToItsEndWithTheElfAtTheCartAndTheSinger
     ASSERT_EQ(again.frames.size(), first.frames.size());
     for (size_t i = 0; i < first.frames.size(); ++i)
         ASSERT_EQ(again.frames[i], first.frames[i]) << "frame " << i;
+}
+
+// The second evening: both elves, the guitar group bought, the musician woken. One elf at a time
+// works at the cart; the other, let go there meanwhile, stands idle again where it was.
+TEST_F(HarbourRun, TheFishersSupperIsPlayedToItsEndWithBothElvesTheGuitarGroupAndTheMusician) {
+    Restart(9);
+    ASSERT_TRUE(MakePlayer({{"tutorial_level", 3, 30, 2},
+                            {"w01_l01", 3, 151, 3},
+                            {"w01_l02", 3, 170, 2},
+                            {"w01_l03", 3, 250, 2},
+                            {"w02_l01", 3, 243, 2},
+                            {"w02_l02", 1, 0, 0}}));
+    ASSERT_TRUE(StartFromTheMap("w02_l02"));
+    EXPECT_EQ(comics, 0);
+    ASSERT_TRUE(Buy("up_w02_add_group", "upgrade_add_group"));
+    ASSERT_TRUE(OpenTheDoors());
+
+    CafePlayer play(*driver);
+    ASSERT_TRUE(play.Attach());
+    QCGame_FrostelCasual* game = play.game;
+    auto* cart = dynamic_cast<QCStaff*>(FindItem("tea_cart_1"));
+    auto* elfA = dynamic_cast<QCStaff*>(FindItem("elf_worker_a"));
+    auto* elfB = dynamic_cast<QCStaff*>(FindItem("elf_worker_b"));
+    auto* group = dynamic_cast<QCFrostelStaff*>(FindItem("staff_group_guitar"));
+    auto* singer = dynamic_cast<QCFrostelStaff*>(FindItem("staff_singer"));
+    auto* musician = dynamic_cast<QCMusician*>(FindItem("musician"));
+    ASSERT_TRUE(cart && elfA && elfB && group && singer && musician);
+    EXPECT_TRUE(elfB->IsInLevel());
+    EXPECT_FALSE(singer->IsReady()) << "the singer was not bought";
+
+    // The musician plays when clicked, and not again until it has slept.
+    ASSERT_EQ(musician->GetState(), QCMusician::kReady);
+    ASSERT_TRUE(play.Click(kMusician));
+    ASSERT_TRUE(play.Wait([musician] { return musician->GetState() == QCMusician::kPlaying; }, 300,
+                          "the musician playing"));
+    ASSERT_TRUE(play.Click(kMusician));
+    EXPECT_EQ(musician->GetState(), QCMusician::kPlaying);
+
+    // The first riders: the first elf at the cart; the second, let go on the busy cart, stays out.
+    ASSERT_TRUE(play.CleanParking() && play.SendNextOrder() && play.SeatRiders());
+    ASSERT_TRUE(play.Drag(kElfA, kTeaCart));
+    ASSERT_EQ(cart->GetHeldElf(), elfA);
+    ASSERT_TRUE(play.Drag(kElfB, kTeaCart));
+    EXPECT_EQ(cart->GetHeldElf(), elfA);
+    EXPECT_TRUE(elfB->IsVisible());
+    EXPECT_FALSE(elfB->IsDragged());
+    EXPECT_FALSE(dynamic_cast<QCDNDLocator*>(FindItem("tea_cart_spot_1"))->IsPickable());
+    EXPECT_GT(ServeOneInTheShow(play, "group"), 0);
+    ASSERT_TRUE(play.ServeTable());
+    ASSERT_TRUE(play.FillBoxes());
+
+    // The next riders watch the guitar group.
+    ASSERT_TRUE(play.CleanParking() && play.SendNextOrder() && play.SeatRiders());
+    ASSERT_TRUE(play.Wait([group] { return group->IsReady(); }, 500, "the group ready"));
+    ASSERT_TRUE(play.Click(kGroup));
+    ASSERT_TRUE(play.Wait([group] { return group->GetState() == QCFrostelStaff::kPerforming; }, 300,
+                          "the group on stage"));
+    EXPECT_EQ(play.seat(0)->GetShowType(), "group");
+    EXPECT_GT(ServeOneInTheShow(play, "group"), 0);
+    ASSERT_TRUE(play.ServeTable());
+    ASSERT_TRUE(play.FillBoxes());
+
+    // The second elf takes its turn at the cart once it is free.
+    ASSERT_TRUE(play.CleanParking() && play.SendNextOrder() && play.SeatRiders());
+    // A show keeps the guests watching: the cart takes an elf only beside a guest who waits or eats.
+    ASSERT_TRUE(play.Wait(
+        [cart, group] { return !cart->IsWorking() && group->GetState() != QCFrostelStaff::kPerforming; },
+        2000, "the cart free and the show over"));
+    ASSERT_TRUE(play.Drag(kElfB, kTeaCart));
+    EXPECT_EQ(cart->GetHeldElf(), elfB);
+    ASSERT_TRUE(play.ServeTable());
+    ASSERT_TRUE(play.FillBoxes());
+
+    // The other riders, to the end of the evening.
+    ASSERT_TRUE(play.PlayOrders(2));
+    ASSERT_TRUE(play.Wait([game] { return !game->IsPlaying(); }, 2000, "the evening completed"));
+    EXPECT_GE(game->GetMoney(), 190) << "the goal reached";
+    Debrief("w02_l02", game->GetMoney());
 }
 
 }  // namespace
