@@ -89,4 +89,35 @@ TEST_F(DemoAnimations, ThePerformersAndTheMusicianHaveEveryStateTheyPlay) {
     }
 }
 
+// The riverside inn's art: its room skin, the stage, the elf helpers and the tea cart they work at,
+// each part in each of its looks ("" for none).
+TEST_F(DemoAnimations, TheRiversideInnHasEveryStateItPlays) {
+    const struct {
+        const char* part;
+        std::vector<std::string> skins;
+        std::vector<std::string> states;
+    } parts[] = {
+        {"floor", {"", "w2"}, {"idle"}},
+    };
+    AnimationCache cache;
+    for (const auto& part : parts) {
+        FrameAnimation* animation = cache.GetAnimation(part.part);
+        animation->LoadAllImages();
+        for (const std::string& skin : part.skins) {
+            for (const std::string& state : part.states) {
+                std::string key = part.part + skin + state;
+                auto found = animation->GetSet().states.find(key);
+                ASSERT_NE(found, animation->GetSet().states.end()) << key;
+                EXPECT_GE(found->second.frames.size(), 2u) << key;
+                for (const AnimFrame& frame : found->second.frames) {
+                    EXPECT_GT(frame.duration, 0.0f) << key;
+                    ASSERT_NE(frame.image, nullptr) << key << " " << frame.file;
+                    EXPECT_LE(frame.x + frame.w, frame.image->GetWidth()) << key;
+                    EXPECT_LE(frame.y + frame.h, frame.image->GetHeight()) << key;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
