@@ -98,6 +98,7 @@ TEST_F(DemoAnimations, TheRiversideInnHasEveryStateItPlays) {
         std::vector<std::string> states;
     } parts[] = {
         {"floor", {"", "w2"}, {"idle"}},
+        {"stage", {""}, {"idle"}},
     };
     AnimationCache cache;
     for (const auto& part : parts) {
