@@ -99,6 +99,7 @@ TEST_F(DemoAnimations, TheRiversideInnHasEveryStateItPlays) {
     } parts[] = {
         {"floor", {"", "w2"}, {"idle"}},
         {"stage", {""}, {"idle"}},
+        {"staff_elf", {"elf_a", "elf_b"}, {"idle", "yawn", "drag"}},
     };
     AnimationCache cache;
     for (const auto& part : parts) {
