@@ -89,4 +89,60 @@ TEST_F(DemoAnimations, ThePerformersAndTheMusicianHaveEveryStateTheyPlay) {
     }
 }
 
+// The riverside inn's art: its room skin, the stage, the elf helpers and the tea cart they work at,
+// each part in each of its looks ("" for none).
+TEST_F(DemoAnimations, TheRiversideInnHasEveryStateItPlays) {
+    const struct {
+        const char* part;
+        std::vector<std::string> skins;
+        std::vector<std::string> states;
+    } parts[] = {
+        {"floor", {"", "w2"}, {"idle"}},
+        {"stage", {""}, {"idle"}},
+        {"staff_elf", {"elf_a", "elf_b"}, {"idle", "yawn", "drag"}},
+        {"tea_cart", {""}, {"idle", "drop", "work", "work_stir"}},
+        {"tea_cart_elf_a", {""}, {"idle", "drop", "work", "work_stir"}},
+        {"tea_cart_elf_b", {""}, {"idle", "drop", "work", "work_stir"}},
+    };
+    AnimationCache cache;
+    for (const auto& part : parts) {
+        FrameAnimation* animation = cache.GetAnimation(part.part);
+        animation->LoadAllImages();
+        for (const std::string& skin : part.skins) {
+            for (const std::string& state : part.states) {
+                std::string key = part.part + skin + state;
+                auto found = animation->GetSet().states.find(key);
+                ASSERT_NE(found, animation->GetSet().states.end()) << key;
+                EXPECT_GE(found->second.frames.size(), 2u) << key;
+                for (const AnimFrame& frame : found->second.frames) {
+                    EXPECT_GT(frame.duration, 0.0f) << key;
+                    ASSERT_NE(frame.image, nullptr) << key << " " << frame.file;
+                    EXPECT_LE(frame.x + frame.w, frame.image->GetWidth()) << key;
+                    EXPECT_LE(frame.y + frame.h, frame.image->GetHeight()) << key;
+                }
+            }
+        }
+    }
+}
+
+// The elf at the tea cart is a part of its own played with the cart's part: each state keeps the
+// cart's frames and times, so the two stay in step.
+TEST_F(DemoAnimations, TheTeaCartElvesKeepTimeWithTheCart) {
+    AnimationCache cache;
+    const AnimSet& cart = cache.GetAnimation("tea_cart")->GetSet();
+    for (const std::string elf : {"tea_cart_elf_a", "tea_cart_elf_b"}) {
+        const AnimSet& worker = cache.GetAnimation(elf)->GetSet();
+        for (const std::string state : {"idle", "drop", "work", "work_stir"}) {
+            auto cartState = cart.states.find("tea_cart" + state);
+            auto elfState = worker.states.find(elf + state);
+            ASSERT_NE(cartState, cart.states.end()) << state;
+            ASSERT_NE(elfState, worker.states.end()) << elf << state;
+            ASSERT_EQ(elfState->second.frames.size(), cartState->second.frames.size()) << elf << state;
+            for (size_t i = 0; i < cartState->second.frames.size(); ++i)
+                EXPECT_EQ(elfState->second.frames[i].duration, cartState->second.frames[i].duration)
+                    << elf << state << " " << i;
+        }
+    }
+}
+
 }  // namespace
