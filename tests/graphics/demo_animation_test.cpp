@@ -89,9 +89,9 @@ TEST_F(DemoAnimations, ThePerformersAndTheMusicianHaveEveryStateTheyPlay) {
     }
 }
 
-// The riverside inn's art: its room skin, the stage, the elf helpers and the tea cart they work at,
+// The harbour café's art: its room skin, the stage, the elf helpers and the tea cart they work at,
 // each part in each of its looks ("" for none).
-TEST_F(DemoAnimations, TheRiversideInnHasEveryStateItPlays) {
+TEST_F(DemoAnimations, TheHarbourCafeHasEveryStateItPlays) {
     const struct {
         const char* part;
         std::vector<std::string> skins;
