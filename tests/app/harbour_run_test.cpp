@@ -35,8 +35,8 @@ namespace {
 using Sit = QCClientSit;
 
 // Where the player finds the harbour's own things.
-const IntPoint kElfA{35, 712}, kElfB{100, 712}, kTeaCart{72, 590}, kSinger{780, 660}, kGroup{955, 660},
-    kMusician{600, 690};
+const IntPoint kElfA{30, 460}, kElfB{82, 460}, kTeaCart{72, 590}, kSinger{475, 180}, kGroup{640, 180},
+    kMusician{395, 180};
 
 class HarbourRun : public ProgramRun {
   protected:

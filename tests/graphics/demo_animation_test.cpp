@@ -71,6 +71,7 @@ TEST_F(DemoAnimations, ThePerformersAndTheMusicianHaveEveryStateTheyPlay) {
         {"staff_guitar_left", "bought", {"go_front", "work01", "work02", "work03", "go_back"}},
         {"staff_guitar_right", "bought", {"go_front", "work01", "work02", "work03", "go_back"}},
         {"staff_sign", "", {"idle", "sign_in", "sign_out"}},
+        {"staff_sign", "bought", {"idle", "sign_in", "sign_out"}},
         {"musician",
          "",
          {"idle", "idle_action", "action", "action_idle", "idle_sleep", "sleep", "sleep_idle"}},
