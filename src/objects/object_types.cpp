@@ -9,6 +9,7 @@
 #include "objects/generator.h"
 #include "objects/item_converter.h"
 #include "objects/item_converter_ex.h"
+#include "objects/item_holder.h"
 #include "objects/musician.h"
 #include "objects/parking_place.h"
 #include "objects/self_charger.h"
@@ -31,4 +32,5 @@ void FillObjectTypes() {
     types.Fill("staff", MakeType<QCItem, QCStaff>);
     types.Fill("frostel_staff", MakeType<QCItem, QCFrostelStaff>, RegisterPerformer);
     types.Fill("musician", MakeType<QCItem, QCMusician>);
+    types.Fill("item_holder", MakeType<QCItem, QCItemHolder>);
 }
