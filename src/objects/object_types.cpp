@@ -15,6 +15,7 @@
 #include "objects/self_charger.h"
 #include "objects/simple_generator.h"
 #include "objects/staff.h"
+#include "objects/trash.h"
 #include "world/object_type_registry.h"
 
 void FillObjectTypes() {
@@ -33,4 +34,5 @@ void FillObjectTypes() {
     types.Fill("frostel_staff", MakeType<QCItem, QCFrostelStaff>, RegisterPerformer);
     types.Fill("musician", MakeType<QCItem, QCMusician>);
     types.Fill("item_holder", MakeType<QCItem, QCItemHolder>);
+    types.Fill("trash_bin", MakeType<QCItem, QCTrash>);
 }
