@@ -9,11 +9,13 @@
 #include "objects/generator.h"
 #include "objects/item_converter.h"
 #include "objects/item_converter_ex.h"
+#include "objects/item_holder.h"
 #include "objects/musician.h"
 #include "objects/parking_place.h"
 #include "objects/self_charger.h"
 #include "objects/simple_generator.h"
 #include "objects/staff.h"
+#include "objects/trash.h"
 #include "world/object_type_registry.h"
 
 void FillObjectTypes() {
@@ -31,4 +33,6 @@ void FillObjectTypes() {
     types.Fill("staff", MakeType<QCItem, QCStaff>);
     types.Fill("frostel_staff", MakeType<QCItem, QCFrostelStaff>, RegisterPerformer);
     types.Fill("musician", MakeType<QCItem, QCMusician>);
+    types.Fill("item_holder", MakeType<QCItem, QCItemHolder>);
+    types.Fill("trash_bin", MakeType<QCItem, QCTrash>);
 }
