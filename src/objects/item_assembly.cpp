@@ -1,0 +1,202 @@
+#include "objects/item_assembly.h"
+
+#include "engine/game_timer.h"
+#include "objects/machine_rules.h"
+#include "objects/pers_button.h"
+
+namespace {
+
+const char* const kClearAnim = "clear";
+const char* const kIdleWorkAnim = "idle_work";
+const char* const kWorkIdleAnim = "work_idle";
+
+}  // namespace
+
+QCItemAssembly::QCItemAssembly() : QCBreakdownHelper(this), mFlags(MachineFlags()) {}
+
+void QCItemAssembly::Load(XmlNode node) {
+    QCPickItem::Load(node);
+    QCBreakdownHelper::Load(node);
+    ReadAttributeString(node, "button_id", mButtonId);
+    ReadAttributeString(node, "generate_aliace", mGenerateAliace);
+    ReadAttributeString(node, "upgrade_stage_1", mUpgradeStage1);
+    if (!mGenerateAliace.empty()) mGeneratePart = FindPartByAlias(mGenerateAliace);
+    for (XmlNode child : node.children("receive_product_items")) {
+        ReceiveSlot slot;
+        ReadAttributeString(child, "item_part_aliace", slot.alias);
+        if (slot.alias.empty()) continue;
+        slot.part = FindPartByAlias(slot.alias);
+        mSlots.push_back(slot);
+    }
+    for (XmlNode child : node.children("recipe")) loadRecipe(child);
+}
+
+void QCItemAssembly::loadRecipe(XmlNode node) {
+    Recipe recipe;
+    ReadAttributeString(node, "product", recipe.product);
+    ReadAttributeFloat(node, "work_time", recipe.work_time);
+    ReadAttributeFloat(node, "advanced_work_time", recipe.advanced_work_time);
+    for (XmlNode child : node.children("in_products")) {
+        std::string product;
+        ReadAttributeString(child, "product", product);
+        if (!product.empty()) recipe.in_products.insert(product);
+    }
+    if (recipe.product.empty() || recipe.in_products.empty()) return;
+    mRecipes.push_back(recipe);
+}
+
+void QCItemAssembly::BindLevel(XmlNode placement) {
+    QCPickItem::BindLevel(placement);
+    LoadPlacement(placement);
+}
+
+QCPersButton* QCItemAssembly::findButton() const {
+    if (mButtonId.empty()) return nullptr;
+    return dynamic_cast<QCPersButton*>(FindItem(mButtonId));
+}
+
+void QCItemAssembly::SetActive(bool on) {
+    QCPickItem::SetActive(on);
+    Init(on);
+    clearSlots();
+    QCPersButton* button = findButton();
+    if (!on) {
+        if (button && button->GetLinkedObject() == this) button->SetLinkedObject(nullptr);
+        mActive = false;
+        return;
+    }
+    if (button) button->SetLinkedObject(this);
+    setState(kWaiting);
+    mActive = true;
+}
+
+void QCItemAssembly::setState(int state) {
+    mState = state;
+    switch (state) {
+        case kCreated:
+        case kWaiting:
+            PlayAnim("idle", true, false);
+            break;
+        case kClearing:
+            PlayAnim(kClearAnim, false, false);
+            break;
+        case kWorking:
+            mWorkTimer = 0.0f;
+            mWorkStarted = false;
+            PlayAnim(kIdleWorkAnim, false, false);
+            break;
+        case kDone:
+            PlayAnim(kWorkIdleAnim, false, false);
+            mFinished = mGeneratePart == nullptr;
+            if (mGeneratePart) {
+                mGeneratePart->SetVisible(true);
+                mGeneratePart->PlayAnim(mProduct, true, false);
+            }
+            break;
+    }
+}
+
+void QCItemAssembly::clearEnded() {
+    setState(kWaiting);
+    clearSlots();
+}
+
+void QCItemAssembly::workBegins() {
+    PlayAnim("work", true, false);
+    mWorkStarted = true;
+    clearSlots();
+}
+
+void QCItemAssembly::workIdleEnded() {
+    PlayAnim("idle", true, false);
+    mFinished = true;
+}
+
+void QCItemAssembly::OnAnimEnd(QCItemPart* part, const std::string& anim) {
+    QCPickItem::OnAnimEnd(part, anim);
+    OnOwnerAnimEnd(anim);
+    if (anim == kClearAnim && mState == kClearing)
+        clearEnded();
+    else if (anim == kIdleWorkAnim && mState == kWorking)
+        workBegins();
+    else if (anim == kWorkIdleAnim && mState == kDone)
+        workIdleEnded();
+}
+
+void QCItemAssembly::clearSlots() {
+    for (ReceiveSlot& slot : mSlots) {
+        if (slot.part) slot.part->SetVisible(false);
+        slot.product.clear();
+    }
+}
+
+void QCItemAssembly::putIn(const std::string& product) {
+    for (ReceiveSlot& slot : mSlots) {
+        if (!slot.product.empty()) continue;
+        if (slot.part) {
+            slot.part->SetVisible(true);
+            slot.part->PlayAnim(product, true, false);
+        }
+        slot.product = product;
+        return;
+    }
+}
+
+// The slots' products as a set, each name once, against every recipe: the last that matches wins.
+void QCItemAssembly::checkRecipes() {
+    std::set<std::string> held;
+    for (const ReceiveSlot& slot : mSlots)
+        if (!slot.product.empty()) held.insert(slot.product);
+    if (held.empty()) return;
+    const Recipe* match = nullptr;
+    for (const Recipe& recipe : mRecipes)
+        if (recipe.in_products == held) match = &recipe;
+    if (!match) return;
+    mWorkDuration = IsUpgradeSet(mFlags, mUpgradeStage1) ? match->advanced_work_time : match->work_time;
+    mProduct = match->product;
+    setState(kWorking);
+}
+
+void QCItemAssembly::Update() {
+    QCPickItem::Update();
+    UpdateRepair();
+    if (!mActive || IsBroken()) return;
+    int next = mState;
+    if (mState == kWorking && mWorkStarted) {
+        mWorkTimer += gFrameTime;
+        if (mWorkDuration < mWorkTimer) next = kDone;
+    } else if (mState == kDone && mFinished && mProduct.empty()) {
+        next = kWaiting;
+    }
+    if (next != mState) setState(next);
+}
+
+bool QCItemAssembly::Interact(QCItem* other, bool testOnly, int& result) {
+    if (IsBroken()) return InteractBroken(testOnly);
+    HeldThingList* hands = BossHands(other);
+    if (mState == kWaiting) {
+        if (!hands) return testOnly;
+        if (hands->empty()) return false;
+        bool freeSlot = false;
+        for (const ReceiveSlot& slot : mSlots) freeSlot |= slot.product.empty();
+        if (!freeSlot) return false;
+        if (testOnly) return true;
+        HeldThing first = hands->GetAt(0);
+        hands->RemoveOne(first.GetName());
+        putIn(first.GetName());
+        checkRecipes();
+        return false;
+    }
+    if (mState != kDone || !hands) return false;
+    HeldThing product(mProduct);
+    if (!HeldThingList::CanTake(product, *hands)) return false;
+    if (testOnly) return true;
+    hands->Add(product);
+    mProduct.clear();
+    if (mGeneratePart) mGeneratePart->SetVisible(false);
+    return false;
+}
+
+void QCItemAssembly::OnMessage(const std::string& message) {
+    if (message == "pers_button_pushed" && mState == kWaiting) setState(kClearing);
+}
