@@ -187,7 +187,8 @@ bool QCItemAssembly::Interact(QCItem* other, bool testOnly, int& result) {
         checkRecipes();
         return false;
     }
-    if (mState != kDone || !hands) return false;
+    // Taken already while "work_idle" still plays: nothing is left to give.
+    if (mState != kDone || !hands || mProduct.empty()) return false;
     HeldThing product(mProduct);
     if (!HeldThingList::CanTake(product, *hands)) return false;
     if (testOnly) return true;

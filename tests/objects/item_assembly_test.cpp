@@ -258,4 +258,17 @@ TEST_F(AssemblyTest, ThePlacementsBreakUsesReplaceTheTemplates) {
     EXPECT_EQ(bench->GetUsesLeft(), 1);
 }
 
+TEST_F(AssemblyTest, TheProductIsTakenOnceEvenWhileItsAnimationStillPlays) {
+    QCItemAssembly* bench = Bench();
+    ASSERT_TRUE(Bring(bench, {"jam"}));
+    Play(3.22f, {bench});
+    ASSERT_EQ(bench->GetState(), QCItemAssembly::kDone);
+    ASSERT_FALSE(bench->IsFinished());  // "work_idle" plays
+    Hold({});
+    EXPECT_TRUE(Visit(bench));
+    EXPECT_FALSE(Asks(bench));
+    EXPECT_FALSE(Visit(bench));
+    EXPECT_EQ(Held(), (std::vector<std::string>{"tart"}));
+}
+
 }  // namespace
