@@ -3,12 +3,17 @@
 #include "engine/game_timer.h"
 #include "objects/machine_rules.h"
 #include "objects/pers_button.h"
+#include "platform/log.h"
 
 namespace {
 
 const char* const kClearAnim = "clear";
 const char* const kIdleWorkAnim = "idle_work";
 const char* const kWorkIdleAnim = "work_idle";
+
+void warn(const std::string& line) {
+    platform::LogDetail(platform::Printable("Warning! Assembly <" + line));
+}
 
 }  // namespace
 
@@ -29,6 +34,14 @@ void QCItemAssembly::Load(XmlNode node) {
         mSlots.push_back(slot);
     }
     for (XmlNode child : node.children("recipe")) loadRecipe(child);
+    // A recipe of more products than there are slots can never be put together.
+    std::erase_if(mRecipes, [&](const Recipe& recipe) {
+        if (recipe.in_products.size() <= mSlots.size()) return false;
+        warn(GetName() + ">: recipe <" + recipe.product + "> needs " +
+             std::to_string(recipe.in_products.size()) + " products, the table has " +
+             std::to_string(mSlots.size()) + " slots; it is never made");
+        return true;
+    });
 }
 
 void QCItemAssembly::loadRecipe(XmlNode node) {
@@ -70,6 +83,7 @@ void QCItemAssembly::SetActive(bool on) {
     mActive = true;
 }
 
+// An animation the table lacks ends at once, so no state waits for an end that never comes.
 void QCItemAssembly::setState(int state) {
     mState = state;
     switch (state) {
@@ -78,21 +92,23 @@ void QCItemAssembly::setState(int state) {
             PlayAnim("idle", true, false);
             break;
         case kClearing:
-            PlayAnim(kClearAnim, false, false);
+            if (!PlayAnim(kClearAnim, false, false)) clearEnded();
             break;
         case kWorking:
             mWorkTimer = 0.0f;
             mWorkStarted = false;
-            PlayAnim(kIdleWorkAnim, false, false);
+            if (!PlayAnim(kIdleWorkAnim, false, false)) workBegins();
             break;
-        case kDone:
-            PlayAnim(kWorkIdleAnim, false, false);
+        case kDone: {
+            bool played = PlayAnim(kWorkIdleAnim, false, false);
             mFinished = mGeneratePart == nullptr;
             if (mGeneratePart) {
                 mGeneratePart->SetVisible(true);
                 mGeneratePart->PlayAnim(mProduct, true, false);
             }
+            if (!played) workIdleEnded();
             break;
+        }
     }
 }
 

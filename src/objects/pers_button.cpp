@@ -19,6 +19,7 @@ void QCPersButton::SetActive(bool on) {
     if (on) setState(kIdle);
 }
 
+// A push or pop the button lacks ends at once, so it never stays half pressed.
 void QCPersButton::setState(int state) {
     mState = state;
     switch (state) {
@@ -26,13 +27,13 @@ void QCPersButton::setState(int state) {
             PlayAnim("idle", true, false);
             break;
         case kPush:
-            PlayAnim(kPushAnim, false, false);
+            if (!PlayAnim(kPushAnim, false, false)) pushEnded();
             break;
         case kPushed:
             PlayAnim("pushed", true, false);
             break;
         case kPop:
-            PlayAnim(kPopAnim, false, false);
+            if (!PlayAnim(kPopAnim, false, false)) setState(kIdle);
             break;
     }
 }

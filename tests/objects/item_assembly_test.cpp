@@ -271,4 +271,76 @@ TEST_F(AssemblyTest, TheProductIsTakenOnceEvenWhileItsAnimationStillPlays) {
     EXPECT_EQ(Held(), (std::vector<std::string>{"tart"}));
 }
 
+// A bench that lacks its clear, work and done animations, with a button that lacks push and pop.
+TEST_F(AssemblyTest, WithoutItsAnimationsTheBenchAndItsButtonNeverStick) {
+    WriteAnim("plain", {"idle"}, 2, 4);
+    WriteAnim("stub", {"idle"}, 2, 4);
+    std::string xml = benchXml("");
+    xml.replace(xml.find(R"(<part name="bench"/>)"), 20, R"(<part name="plain"/>)");
+    xml.replace(xml.find("</object>"), 9,
+                R"(<recipe product="toast"><in_products product="egg"/></recipe></object>)");
+    auto* button =
+        Machine<QCPersButton>(R"(<object class="pers_button"><part name="stub"/></object>)", "button");
+    auto* bench = Machine<QCItemAssembly>(xml, "bench");
+    ASSERT_TRUE(Bring(bench, {"flour", "bread", "milk"}));
+    Hold({});
+    EXPECT_TRUE(Visit(button));
+    EXPECT_EQ(button->GetState(), QCPersButton::kIdle);
+    EXPECT_TRUE(Asks(button));
+    EXPECT_EQ(bench->GetState(), QCItemAssembly::kWaiting);
+    EXPECT_EQ(Slots(bench), (std::vector<std::string>{"", "", ""}));
+
+    ASSERT_TRUE(Bring(bench, {"jam"}));
+    Play(2.95f, {bench});
+    EXPECT_EQ(bench->GetState(), QCItemAssembly::kWorking);
+    EXPECT_EQ(Slots(bench), (std::vector<std::string>{"", "", ""}));
+    Play(0.1f, {bench});
+    ASSERT_EQ(bench->GetState(), QCItemAssembly::kDone);
+    Hold({});
+    EXPECT_TRUE(Visit(bench));
+    Play(0.01f, {bench});
+    EXPECT_EQ(bench->GetState(), QCItemAssembly::kWaiting);
+
+    // A recipe of no time: offered on the next frame.
+    ASSERT_TRUE(Bring(bench, {"egg"}));
+    Play(0.01f, {bench});
+    EXPECT_EQ(bench->GetState(), QCItemAssembly::kDone);
+    Hold({});
+    EXPECT_TRUE(Visit(bench));
+    EXPECT_EQ(Held(), (std::vector<std::string>{"toast"}));
+}
+
+TEST_F(AssemblyTest, ARecipeOfNoTimeIsOfferedAsSoonAsTheWorkBegins) {
+    std::string xml = benchXml("");
+    xml.replace(xml.find("</object>"), 9,
+                R"(<recipe product="toast"><in_products product="egg"/></recipe></object>)");
+    mFlags.set = {"fast"};
+    auto* bench = Machine<QCItemAssembly>(xml, "bench");
+    ASSERT_TRUE(Bring(bench, {"egg"}));
+    Play(0.15f, {bench});
+    EXPECT_EQ(bench->GetState(), QCItemAssembly::kWorking);
+    Play(0.1f, {bench});  // "idle_work" ends on this stretch, and the toast is offered with it
+    EXPECT_EQ(bench->GetState(), QCItemAssembly::kDone);
+    EXPECT_EQ(bench->GetProduct(), "toast");
+}
+
+TEST_F(AssemblyTest, ARecipeOfMoreProductsThanSlotsIsNeverOfferedAndTheButtonStillClears) {
+    QCPersButton* button = Button();
+    std::string xml = benchXml("");
+    xml.replace(xml.find(R"(<receive_product_items item_part_aliace="s3"/>)"), 46, "");
+    auto* bench = Machine<QCItemAssembly>(xml, "bench");
+    EXPECT_EQ(LogCount("Warning! Assembly <bench>: recipe <cake> needs 3 products, the table has 2 slots"),
+              1);
+    ASSERT_EQ(bench->GetRecipes().size(), 2u);
+    ASSERT_TRUE(Bring(bench, {"flour", "egg"}));
+    EXPECT_EQ(bench->GetState(), QCItemAssembly::kWaiting);
+    EXPECT_FALSE(Bring(bench, {"milk"}));
+    Hold({});
+    EXPECT_TRUE(Visit(button));
+    Play(0.5f, {button, bench});
+    EXPECT_EQ(Slots(bench), (std::vector<std::string>{"", ""}));
+    EXPECT_TRUE(Bring(bench, {"bread", "butter"}));
+    EXPECT_EQ(bench->GetProduct(), "toast");
+}
+
 }  // namespace
