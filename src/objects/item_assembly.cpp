@@ -63,16 +63,22 @@ void QCItemAssembly::BindLevel(XmlNode placement) {
     LoadPlacement(placement);
 }
 
-QCPersButton* QCItemAssembly::findButton() const {
-    if (mButtonId.empty()) return nullptr;
-    return dynamic_cast<QCPersButton*>(FindItem(mButtonId));
+QCPersButton* QCItemAssembly::findButton(bool warnMissing) const {
+    const char* const stays = "; a combination that makes nothing stays in the slots";
+    if (mButtonId.empty()) {
+        if (warnMissing) warn(GetName() + "> has no push button" + stays);
+        return nullptr;
+    }
+    auto* button = dynamic_cast<QCPersButton*>(FindItem(mButtonId));
+    if (!button && warnMissing) warn(GetName() + "> names no push button: <" + mButtonId + ">" + stays);
+    return button;
 }
 
 void QCItemAssembly::SetActive(bool on) {
     QCPickItem::SetActive(on);
     Init(on);
     clearSlots();
-    QCPersButton* button = findButton();
+    QCPersButton* button = findButton(on);
     if (!on) {
         if (button && button->GetLinkedObject() == this) button->SetLinkedObject(nullptr);
         mActive = false;

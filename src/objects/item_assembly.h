@@ -60,7 +60,8 @@ class QCItemAssembly : public QCPickItem, public QThingOwner, public QCBreakdown
     void clearSlots();
     void putIn(const std::string& product);
     void checkRecipes();
-    QCPersButton* findButton() const;
+    // The push button button_id names; with warnMissing a name that names none is logged.
+    QCPersButton* findButton(bool warnMissing) const;
 
     std::vector<ReceiveSlot> mSlots;
     std::vector<Recipe> mRecipes;

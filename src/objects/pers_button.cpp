@@ -39,7 +39,13 @@ void QCPersButton::setState(int state) {
 }
 
 void QCPersButton::pushEnded() {
-    if (mLinked) mLinked->OnMessage("pers_button_pushed");
+    if (mLinked) {
+        mLinked->OnMessage("pers_button_pushed");
+    } else if (!mLoggedUnlinked) {
+        mLoggedUnlinked = true;
+        platform::LogDetail(platform::Printable("Warning! Push button <" + GetName() +
+                                                "> is linked to no object; its push tells nobody"));
+    }
     setState(mAutoReturn ? kPop : kPushed);
 }
 

@@ -343,4 +343,36 @@ TEST_F(AssemblyTest, ARecipeOfMoreProductsThanSlotsIsNeverOfferedAndTheButtonSti
     EXPECT_EQ(bench->GetProduct(), "toast");
 }
 
+TEST_F(AssemblyTest, AButtonNameThatNamesNoButtonLinksNothingWithOneLogLine) {
+    Machine<QCItemAssembly>(R"(<object class="item_assembly" name="lamp"/>)", "lamp");
+    const struct {
+        const char* buttonId;
+        const char* line;
+    } cases[] = {
+        {"", "has no push button"},
+        {"nobody", "names no push button: <nobody>"},
+        {"lamp", "names no push button: <lamp>"},
+    };
+    for (const auto& c : cases) {
+        mLog.Clear();
+        std::string xml = benchXml("");
+        xml.replace(xml.find(R"(button_id="button")"), 18, std::string("button_id=\"") + c.buttonId + "\"");
+        QCItemAssembly* bench = Machine<QCItemAssembly>(xml, "bench" + std::to_string(++mCount));
+        EXPECT_EQ(LogCount(c.line), 1) << c.buttonId << "\n" << mLog.Text();
+        ASSERT_TRUE(Bring(bench, {"flour", "egg", "bread"}));
+        bench->OnMessage("pers_button_pushed");  // what a button would have said
+        Play(0.25f, {bench});
+        EXPECT_EQ(bench->GetState(), QCItemAssembly::kWaiting);
+    }
+    // A button that nothing links tells nobody, and says so once.
+    mLog.Clear();
+    QCPersButton* lone = Button();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(Visit(lone));
+        Play(0.45f, {lone});
+        EXPECT_EQ(lone->GetState(), QCPersButton::kIdle);
+    }
+    EXPECT_EQ(LogCount("Warning! Push button <button> is linked to no object"), 1) << mLog.Text();
+}
+
 }  // namespace
