@@ -25,14 +25,15 @@ void QCItemAssembly::Load(XmlNode node) {
     ReadAttributeString(node, "button_id", mButtonId);
     ReadAttributeString(node, "generate_aliace", mGenerateAliace);
     ReadAttributeString(node, "upgrade_stage_1", mUpgradeStage1);
-    if (!mGenerateAliace.empty()) mGeneratePart = FindPartByAlias(mGenerateAliace);
+    if (!mGenerateAliace.empty()) mGeneratePart = findPart(mGenerateAliace, "the product");
     for (XmlNode child : node.children("receive_product_items")) {
         ReceiveSlot slot;
         ReadAttributeString(child, "item_part_aliace", slot.alias);
         if (slot.alias.empty()) continue;
-        slot.part = FindPartByAlias(slot.alias);
+        slot.part = findPart(slot.alias, "its slot");
         mSlots.push_back(slot);
     }
+    if (mSlots.empty()) warn(GetName() + "> has no receive slots; it takes no product");
     for (XmlNode child : node.children("recipe")) loadRecipe(child);
     // A recipe of more products than there are slots can never be put together.
     std::erase_if(mRecipes, [&](const Recipe& recipe) {
@@ -42,6 +43,12 @@ void QCItemAssembly::Load(XmlNode node) {
              std::to_string(mSlots.size()) + " slots; it is never made");
         return true;
     });
+}
+
+QCItemPart* QCItemAssembly::findPart(const std::string& alias, const char* shown) const {
+    QCItemPart* part = FindPartByAlias(alias);
+    if (!part) warn(GetName() + ">: no part with aliace <" + alias + ">; " + shown + " shows nothing");
+    return part;
 }
 
 void QCItemAssembly::loadRecipe(XmlNode node) {
@@ -54,7 +61,10 @@ void QCItemAssembly::loadRecipe(XmlNode node) {
         ReadAttributeString(child, "product", product);
         if (!product.empty()) recipe.in_products.insert(product);
     }
-    if (recipe.product.empty() || recipe.in_products.empty()) return;
+    if (recipe.product.empty() || recipe.in_products.empty()) {
+        warn(GetName() + ">: a recipe without a product or products is dropped");
+        return;
+    }
     mRecipes.push_back(recipe);
 }
 
@@ -108,10 +118,7 @@ void QCItemAssembly::setState(int state) {
         case kDone: {
             bool played = PlayAnim(kWorkIdleAnim, false, false);
             mFinished = mGeneratePart == nullptr;
-            if (mGeneratePart) {
-                mGeneratePart->SetVisible(true);
-                mGeneratePart->PlayAnim(mProduct, true, false);
-            }
+            if (mGeneratePart) showProduct(mGeneratePart, mProduct);
             if (!played) workIdleEnded();
             break;
         }
@@ -145,6 +152,11 @@ void QCItemAssembly::OnAnimEnd(QCItemPart* part, const std::string& anim) {
         workIdleEnded();
 }
 
+// A part without the product's animation stays hidden rather than show the product it played last.
+void QCItemAssembly::showProduct(QCItemPart* part, const std::string& product) {
+    part->SetVisible(part->PlayAnim(product, true, false));
+}
+
 void QCItemAssembly::clearSlots() {
     for (ReceiveSlot& slot : mSlots) {
         if (slot.part) slot.part->SetVisible(false);
@@ -155,10 +167,7 @@ void QCItemAssembly::clearSlots() {
 void QCItemAssembly::putIn(const std::string& product) {
     for (ReceiveSlot& slot : mSlots) {
         if (!slot.product.empty()) continue;
-        if (slot.part) {
-            slot.part->SetVisible(true);
-            slot.part->PlayAnim(product, true, false);
-        }
+        if (slot.part) showProduct(slot.part, product);
         slot.product = product;
         return;
     }

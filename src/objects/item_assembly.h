@@ -52,11 +52,14 @@ class QCItemAssembly : public QCPickItem, public QThingOwner, public QCBreakdown
     QCItemPart* GetGeneratePart() const { return mGeneratePart; }
 
   private:
+    // The part of that alias; a warning naming what it would show when there is none.
+    QCItemPart* findPart(const std::string& alias, const char* shown) const;
     void loadRecipe(XmlNode node);
     void setState(int state);
     void clearEnded();
     void workBegins();
     void workIdleEnded();
+    static void showProduct(QCItemPart* part, const std::string& product);
     void clearSlots();
     void putIn(const std::string& product);
     void checkRecipes();

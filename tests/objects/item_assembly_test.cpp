@@ -375,4 +375,74 @@ TEST_F(AssemblyTest, AButtonNameThatNamesNoButtonLinksNothingWithOneLogLine) {
     EXPECT_EQ(LogCount("Warning! Push button <button> is linked to no object"), 1) << mLog.Text();
 }
 
+TEST_F(AssemblyTest, OutsideDataOfTheTemplateGivesTheStatedBehaviourOrALogLine) {
+    // Nothing at all: no slots, so every product is refused.
+    QCItemAssembly* bare = Machine<QCItemAssembly>(R"(<object class="item_assembly"/>)", "bare");
+    EXPECT_EQ(LogCount("Warning! Assembly <bare> has no receive slots"), 1);
+    Hold({"egg"});
+    EXPECT_FALSE(Asks(bare));
+
+    // Empty names, an alias of no part, recipes of no product or no products, repeated products, two
+    // recipes of the same products (the later wins).
+    QCItemAssembly* bench =
+        Machine<QCItemAssembly>(R"(<object class="item_assembly" button_id="button" generate_aliace="nowhere">
+        <part name="slot1" aliace="s1" ignore_broadcast_state="true"/>
+        <receive_product_items item_part_aliace=""/><receive_product_items/>
+        <receive_product_items item_part_aliace="s1"/><receive_product_items item_part_aliace="gone"/>
+        <recipe product="cake"><in_products product=""/></recipe>
+        <recipe><in_products product="egg"/></recipe>
+        <recipe product="pie"><in_products product="egg"/><in_products product="egg"/>
+          <in_products/><in_products product="jam"/></recipe>
+        <recipe product="tart"><in_products product="jam"/><in_products product="egg"/></recipe>
+    </object>)",
+                                "bench");
+    ASSERT_EQ(bench->GetSlots().size(), 2u);
+    EXPECT_EQ(bench->GetSlots()[1].part, nullptr);
+    EXPECT_EQ(LogCount("Warning! Assembly <bench>: no part with aliace <gone>"), 1);
+    EXPECT_EQ(bench->GetGeneratePart(), nullptr);
+    EXPECT_EQ(LogCount("Warning! Assembly <bench>: no part with aliace <nowhere>"), 1);
+    EXPECT_EQ(LogCount("Warning! Assembly <bench>: a recipe without a product or products is dropped"), 2);
+    ASSERT_EQ(bench->GetRecipes().size(), 2u);
+    EXPECT_EQ(bench->GetRecipes()[0].in_products, (std::set<std::string>{"egg", "jam"}));
+    ASSERT_TRUE(Bring(bench, {"egg"}));
+    EXPECT_EQ(Slots(bench), (std::vector<std::string>{"egg", ""}));
+    EXPECT_TRUE(bench->FindPart("slot1")->IsShown());
+    ASSERT_TRUE(Bring(bench, {"jam"}));
+    EXPECT_EQ(bench->GetProduct(), "tart");
+}
+
+TEST_F(AssemblyTest, ASlotOrGeneratePartWithoutTheProductsAnimationShowsNothingRatherThanTheLastOne) {
+    QCPersButton* button = Button();
+    QCItemAssembly* bench = Bench();
+    ASSERT_TRUE(Bring(bench, {"jam"}));
+    Play(3.5f, {bench});
+    Hold({});
+    ASSERT_TRUE(Visit(bench));
+    Play(0.1f, {bench});
+    ASSERT_EQ(bench->GetState(), QCItemAssembly::kWaiting);
+    ASSERT_TRUE(Bring(bench, {"plum"}));
+    QCItemPart* slot1 = bench->FindPart("slot1");
+    EXPECT_FALSE(slot1->IsShown()) << slot1->GetCurrentAnim();
+    EXPECT_EQ(bench->GetSlots()[0].product, "plum");
+    Hold({});
+    Visit(button);
+    Play(0.5f, {button, bench});
+
+    std::string xml = benchXml("");
+    xml.replace(xml.find("</object>"), 9,
+                R"(<recipe product="plum"><in_products product="egg"/></recipe></object>)");
+    QCItemAssembly* other = Machine<QCItemAssembly>(xml, "other");
+    ASSERT_TRUE(Bring(other, {"jam"}));
+    Play(3.5f, {other});
+    Hold({});
+    ASSERT_TRUE(Visit(other));
+    Play(0.1f, {other});
+    ASSERT_TRUE(Bring(other, {"egg"}));
+    Play(0.3f, {other});
+    ASSERT_EQ(other->GetState(), QCItemAssembly::kDone);
+    EXPECT_FALSE(other->GetGeneratePart()->IsShown()) << other->GetGeneratePart()->GetCurrentAnim();
+    EXPECT_TRUE(Visit(other));
+    EXPECT_EQ(Held(), (std::vector<std::string>{"plum"}));
+}
+
 }  // namespace
