@@ -7,11 +7,13 @@
 #include "objects/dock.h"
 #include "objects/frostel_staff.h"
 #include "objects/generator.h"
+#include "objects/item_assembly.h"
 #include "objects/item_converter.h"
 #include "objects/item_converter_ex.h"
 #include "objects/item_holder.h"
 #include "objects/musician.h"
 #include "objects/parking_place.h"
+#include "objects/pers_button.h"
 #include "objects/self_charger.h"
 #include "objects/simple_generator.h"
 #include "objects/staff.h"
@@ -22,6 +24,8 @@ void FillObjectTypes() {
     ObjectTypeRegistry& types = GetObjectTypes();
     types.Fill("item_converter", MakeType<QCItem, QCItemConverter>);
     types.Fill("item_converter_ex", MakeType<QCItem, QCItemConverterEx>);
+    types.Fill("item_assembly", MakeType<QCItem, QCItemAssembly>);
+    types.Fill("pers_button", MakeType<QCItem, QCPersButton>);
     types.Fill("product_generator", MakeType<QCItem, QCGenerator>);
     types.Fill("simple_generator", MakeType<QCItem, QCSimpleGenerator>);
     types.Fill("self_charger", MakeType<QCItem, QCSelfCharger>);
