@@ -3,14 +3,17 @@
 #include "game/bike_list.h"
 #include "objects/bike.h"
 #include "objects/box.h"
+#include "objects/click_trigger.h"
 #include "objects/client_object_types.h"
 #include "objects/dock.h"
 #include "objects/frostel_staff.h"
 #include "objects/generator.h"
+#include "objects/informer.h"
 #include "objects/item_converter.h"
 #include "objects/item_converter_ex.h"
 #include "objects/musician.h"
 #include "objects/parking_place.h"
+#include "objects/rechargable.h"
 #include "objects/self_charger.h"
 #include "objects/simple_generator.h"
 #include "objects/staff.h"
@@ -31,4 +34,7 @@ void FillObjectTypes() {
     types.Fill("staff", MakeType<QCItem, QCStaff>);
     types.Fill("frostel_staff", MakeType<QCItem, QCFrostelStaff>, RegisterPerformer);
     types.Fill("musician", MakeType<QCItem, QCMusician>);
+    types.Fill("click_trigger", MakeType<QCItem, QCClickTrigger>);
+    types.Fill("informer", MakeType<QCItem, QCInformer>);
+    types.Fill("rechargable", MakeType<QCItem, QCRechargable>);
 }
