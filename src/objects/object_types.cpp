@@ -3,6 +3,7 @@
 #include "game/bike_list.h"
 #include "objects/bike.h"
 #include "objects/box.h"
+#include "objects/charge_picker.h"
 #include "objects/click_trigger.h"
 #include "objects/client_object_types.h"
 #include "objects/dock.h"
@@ -37,4 +38,5 @@ void FillObjectTypes() {
     types.Fill("click_trigger", MakeType<QCItem, QCClickTrigger>);
     types.Fill("informer", MakeType<QCItem, QCInformer>);
     types.Fill("rechargable", MakeType<QCItem, QCRechargable>);
+    types.Fill("charge_picker", MakeType<QCItem, QCChargePicker>);
 }
