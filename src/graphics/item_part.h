@@ -99,6 +99,8 @@ class QCItemPart : public QEffectItem {
     void SetOrient(const std::string& code, bool replay);
     void Show(bool show);
     void SetText(const std::u16string& text, int width, int height);
+    // The text shown in text mode.
+    const std::u16string& GetText() const { return mText; }
 
     bool LoadImages();
     void ReleaseImages();

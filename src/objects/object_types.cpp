@@ -3,17 +3,21 @@
 #include "game/bike_list.h"
 #include "objects/bike.h"
 #include "objects/box.h"
+#include "objects/charge_picker.h"
+#include "objects/click_trigger.h"
 #include "objects/client_object_types.h"
 #include "objects/dock.h"
 #include "objects/frostel_staff.h"
 #include "objects/generator.h"
 #include "objects/item_assembly.h"
+#include "objects/informer.h"
 #include "objects/item_converter.h"
 #include "objects/item_converter_ex.h"
 #include "objects/item_holder.h"
 #include "objects/musician.h"
 #include "objects/parking_place.h"
 #include "objects/pers_button.h"
+#include "objects/rechargable.h"
 #include "objects/self_charger.h"
 #include "objects/simple_generator.h"
 #include "objects/staff.h"
@@ -39,4 +43,8 @@ void FillObjectTypes() {
     types.Fill("musician", MakeType<QCItem, QCMusician>);
     types.Fill("item_holder", MakeType<QCItem, QCItemHolder>);
     types.Fill("trash_bin", MakeType<QCItem, QCTrash>);
+    types.Fill("click_trigger", MakeType<QCItem, QCClickTrigger>);
+    types.Fill("informer", MakeType<QCItem, QCInformer>);
+    types.Fill("rechargable", MakeType<QCItem, QCRechargable>);
+    types.Fill("charge_picker", MakeType<QCItem, QCChargePicker>);
 }

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/text/localization_table.h"
 #include "engine/text/text_variables.h"
+#include "objects/informer.h"
 #include "visit_fixture.h"
 
 namespace {
@@ -136,6 +138,38 @@ TEST_F(BoxTest, DropsOnTheDockGoToItsGroup) {
     MakeVisit({.group = false});
     EXPECT_FALSE(mDock->CanAcceptDrop(mBike, false));
     mDock->AcceptDrop(mBike, true);
+}
+
+TEST_F(BoxTest, ADeliveryShowsItsScoreOnTheInformerPartsOfItsOrderIndex) {
+    ScopedService<LocalizationTable> texts;
+    texts->LoadFromRoot(Root(R"(<root><loc id="show_score" text="+%score_added%"/>
+        <loc id="show_score_label" text="tips"/></root>)"));
+    auto* board = Machine<QCInformer>(R"(<object class="informer" size_x="64" size_y="16">
+        <part name="+score_text"/><part name="+score_value"/><part name="+score_text"/>
+        <part name="+score_value"/></object>)",
+                                      "board");
+    // An informer that is no informer, or none, shows nothing and the box still pays.
+    const struct {
+        const char* informer;
+        bool shown;
+    } cases[] = {{"bike", false}, {"nobody", false}, {"board", true}};
+    int32_t money = 0;
+    for (const auto& c : cases) {
+        auto* box =
+            Machine<QCBox>(std::string(R"(<object class="box" bubble_part="bubble" informer=")") +
+                               c.informer + R"(" order="1"><part name="box"/><part name="bubble"/></object>)",
+                           std::string("box_") + c.informer);
+        TestClient* client = Client(box, {"tea"});
+        ASSERT_TRUE(client->NextBoxOrder());
+        Hold({"tea"});
+        EXPECT_TRUE(Visit(box));
+        EXPECT_EQ(mGame->GetMoney(), money += 95) << c.informer;
+        EXPECT_EQ(board->FindPart("+score_text", 1)->GetText(), c.shown ? u"+95" : u"") << c.informer;
+        EXPECT_EQ(board->FindPart("+score_value", 1)->GetText(), c.shown ? u"tips" : u"") << c.informer;
+        EXPECT_EQ(board->FindPart("+score_value", 1)->IsShown(), c.shown) << c.informer;
+    }
+    EXPECT_FALSE(board->FindPart("+score_text", 0)->GetAnimation().IsTextMode());
+    EXPECT_FALSE(board->FindPart("+score_value", 0)->GetAnimation().IsTextMode());
 }
 
 }  // namespace

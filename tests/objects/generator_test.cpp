@@ -33,7 +33,7 @@ class GeneratorTest : public MachineTest {
             WriteAnim(part, {"idle", "click"}, 2, 4);
     }
     void TearDown() override {
-        GetObjectTypes().Fill("rechargable", nullptr);
+        FillObjectTypes();  // the real row back
         MachineTest::TearDown();
     }
     SignalGenerator* Generator(const std::string& attributes) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,9 +121,12 @@ class CafePlayer {
         bool cafes = product.size() > 2 && product[0] == 'w' && product[1] >= '0' && product[1] <= '9';
         return cafes ? product.substr(2) : product;
     }
-    // A product made at the machines, in the title character's hands.
+    // A product made at the machines, in the title character's hands; a product of the level's own
+    // machines by its maker.
     bool Make(const std::string& product) {
         if (Holds(product)) return true;
+        auto own = makers.find(product);
+        if (own != makers.end()) return own->second() && Holds(product);
         if (Kind(product) == "candy") return Visit(kCandyJar, "the candy jar") && Holds(product);
         bool pie = Kind(product) == "pie";
         IntPoint source = pie ? kDoughPress : kBatterBowl, machine = pie ? kOven : kGriddle;
@@ -238,6 +242,7 @@ class CafePlayer {
     QCItemConverterEx* oven = nullptr;
     std::vector<Frame> frames;
     std::function<void()> onFrame;
+    std::map<std::string, std::function<bool()>> makers;
     int repairs = 0, served = 0, boxes = 0, brawls = 0;
     // The lowest patience of the bike away from idle and stamina of the first queued order icon.
     float minPatience = 100, minStamina = 100;
