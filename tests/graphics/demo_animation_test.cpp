@@ -146,4 +146,113 @@ TEST_F(DemoAnimations, TheTeaCartElvesKeepTimeWithTheCart) {
     }
 }
 
+// The boatyard's art: the workbench with its slots, finished product and button, the wall shelf and
+// its product, the trash chute, the charging station's valve, the bell and the crates of kite parts.
+// A crate's "action" rests on its last frame (time 0) until the crate serves again; every other state
+// runs through frames of positive time.
+TEST_F(DemoAnimations, TheBoatyardHasEveryStateItPlays) {
+    const std::vector<std::string> products = {"pancake",   "pie",           "candy",     "batter",
+                                               "dough",     "burnt_pancake", "burnt_pie", "kite_frame",
+                                               "kite_sail", "kite_tail",     "tray",      "kite"};
+    const struct {
+        const char* part;
+        std::vector<std::string> states;
+        bool rests;
+    } parts[] = {
+        {"workbench", {"idle", "clear", "idle_work", "work", "work_idle"}, false},
+        {"bench_slot", products, false},
+        {"bench_product", {"tray", "kite"}, false},
+        {"bench_button", {"idle", "push", "pushed", "pop"}, false},
+        {"wall_shelf", {"idle"}, false},
+        {"shelf_product",
+         {"pancake", "pie", "candy01", "candy02", "kite_frame", "kite_sail", "kite_tail"},
+         false},
+        {"trash_chute", {"idle", "active"}, false},
+        {"steam_valve", {"idle"}, false},
+        {"ship_bell", {"idle"}, false},
+        {"frame_crate", {"idle"}, false},
+        {"sail_crate", {"idle"}, false},
+        {"tail_crate", {"idle"}, false},
+        {"frame_crate", {"action"}, true},
+        {"sail_crate", {"action"}, true},
+        {"tail_crate", {"action"}, true},
+    };
+    AnimationCache cache;
+    for (const auto& part : parts) {
+        FrameAnimation* animation = cache.GetAnimation(part.part);
+        animation->LoadAllImages();
+        for (const std::string& state : part.states) {
+            std::string key = part.part + state;
+            auto found = animation->GetSet().states.find(key);
+            ASSERT_NE(found, animation->GetSet().states.end()) << key;
+            const std::vector<AnimFrame>& frames = found->second.frames;
+            EXPECT_GE(frames.size(), 2u) << key;
+            for (size_t i = 0; i < frames.size(); ++i) {
+                if (part.rests && i + 1 == frames.size())
+                    EXPECT_EQ(frames[i].duration, 0.0f) << key;
+                else
+                    EXPECT_GT(frames[i].duration, 0.0f) << key << " " << i;
+                ASSERT_NE(frames[i].image, nullptr) << key << " " << frames[i].file;
+                EXPECT_LE(frames[i].x + frames[i].w, frames[i].image->GetWidth()) << key;
+                EXPECT_LE(frames[i].y + frames[i].h, frames[i].image->GetHeight()) << key;
+            }
+        }
+    }
+}
+
+// The charging station shows its charge by picking a frame of the gauge: eleven frames of one time,
+// each its own picture, from empty to full.
+TEST_F(DemoAnimations, TheSteamGaugeHasElevenStepsFromEmptyToFull) {
+    AnimationCache cache;
+    FrameAnimation* gauge = cache.GetAnimation("steam_gauge");
+    gauge->LoadAllImages();
+    auto found = gauge->GetSet().states.find("steam_gaugeidle");
+    ASSERT_NE(found, gauge->GetSet().states.end());
+    const std::vector<AnimFrame>& frames = found->second.frames;
+    ASSERT_EQ(frames.size(), 11u);
+    std::set<std::vector<int32_t>> pictures;
+    for (const AnimFrame& frame : frames) {
+        EXPECT_GT(frame.duration, 0.0f);
+        EXPECT_EQ(frame.duration, frames[0].duration);
+        EXPECT_NE(frame.image, nullptr) << frame.file;
+        pictures.insert({frame.atlas, frame.x, frame.y, frame.w, frame.h});
+    }
+    EXPECT_EQ(pictures.size(), frames.size()) << "two steps of the gauge show the same picture";
+}
+
+// The boatyard's products in the title character's hands and in the orders: each skin in every state
+// its part plays.
+TEST_F(DemoAnimations, TheBoatyardProductsCanBeCarriedAndOrdered) {
+    const std::vector<std::string> facings = {"tidle", "tmove", "ridle", "rmove",
+                                              "bidle", "bmove", "lidle", "lmove"};
+    const struct {
+        const char* part;
+        std::vector<std::string> skins;
+        std::vector<std::string> states;
+    } parts[] = {
+        {"boss_right_product", {"kite", "kite_frame", "kite_sail", "kite_tail"}, facings},
+        {"boss_left_product", {"kite", "kite_frame", "kite_sail", "kite_tail"}, facings},
+        {"boss_two_product", {"tray"}, facings},
+        {"elf_order", {"tray"}, {"idle"}},
+        {"box_order", {"tray", "kite"}, {"idle"}},
+    };
+    AnimationCache cache;
+    for (const auto& part : parts) {
+        FrameAnimation* animation = cache.GetAnimation(part.part);
+        animation->LoadAllImages();
+        for (const std::string& skin : part.skins) {
+            for (const std::string& state : part.states) {
+                std::string key = part.part + skin + state;
+                auto found = animation->GetSet().states.find(key);
+                ASSERT_NE(found, animation->GetSet().states.end()) << key;
+                EXPECT_FALSE(found->second.frames.empty()) << key;
+                for (const AnimFrame& frame : found->second.frames) {
+                    EXPECT_GT(frame.duration, 0.0f) << key;
+                    ASSERT_NE(frame.image, nullptr) << key << " " << frame.file;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
