@@ -4,8 +4,9 @@
 // its first evening, the briefing, the shop, and the boss's words; then the evening with the elves
 // dragged onto the tea cart while the riders sit (the guests pay the cart's show multiple while one
 // works), a performer's show given (every seated guest pays its multiple), every order served to the
-// end and the debriefing. The first evening played again with the same seed is the same frame by
-// frame.
+// end and the debriefing. The boatyard's evening builds its trays and kites at the workbench and uses
+// its shelves, chute, steam valve and bell. The first evening and the boatyard's, played again with
+// the same seed, are the same frame by frame.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -20,9 +21,15 @@
 #include "game/screens/board_career.h"
 #include "game/screens/board_upgrade.h"
 #include "game/screens/career_element.h"
+#include "game/upgrade_manager.h"
+#include "objects/charge_picker.h"
 #include "objects/client_sit.h"
+#include "objects/converter_base.h"
 #include "objects/frostel_staff.h"
+#include "objects/item_assembly.h"
+#include "objects/item_holder.h"
 #include "objects/musician.h"
+#include "objects/pers_button.h"
 #include "objects/staff.h"
 #include "support/cafe_player.h"
 #include "support/program_run.h"
@@ -37,6 +44,9 @@ using Sit = QCClientSit;
 // Where the player finds the harbour's own things.
 const IntPoint kElfA{30, 460}, kElfB{82, 460}, kTeaCart{72, 590}, kSinger{475, 180}, kGroup{640, 180},
     kMusician{395, 180};
+// The boatyard's.
+const IntPoint kBench{85, 580}, kBenchButton{40, 440}, kShelf{150, 225}, kShelf2{330, 225}, kValve{420, 220},
+    kFrameCrate{510, 225}, kSailCrate{600, 225}, kTailCrate{690, 225}, kBell{800, 225}, kChute{960, 220};
 
 class HarbourRun : public ProgramRun {
   protected:
@@ -170,6 +180,21 @@ class HarbourRun : public ProgramRun {
         EXPECT_GE(record.state, 2);
         EXPECT_EQ(record.bestScore, money);
     }
+    // The upgrades bought on that evening, in its record.
+    bool Own(const std::string& levelId, std::initializer_list<const char*> upgrades) {
+        QCPref& pref = engine->GetPref();
+        LevelRecord record;
+        if (!pref.GetLevelRecord(levelId, &record)) return false;
+        for (const char* id : upgrades) {
+            int index = FindUpgradeIndex(pref.GetProfile(), id);
+            if (index < 0) {
+                ADD_FAILURE() << "no upgrade " << id;
+                return false;
+            }
+            record.upgrades[size_t(index)] = 1;
+        }
+        return pref.StoreLevelRecord(levelId, &record);
+    }
     // The program started afresh on a settings folder of its own, the splash skipped.
     void Restart(uint32_t seed) {
         driver.reset();
@@ -263,6 +288,118 @@ class HarbourRun : public ProgramRun {
         evening.stars = game->GetStars();
         evening.frames = play.frames;
         Debrief("w02_l01", evening.money);
+    }
+
+    // The boatyard's evening from the program's start, with the seed.
+    void PlayBoatyard(uint32_t seed, Evening& evening) {
+        Restart(seed);
+        ASSERT_TRUE(MakePlayer({{"tutorial_level", 3, 30, 2},
+                                {"w01_l01", 3, 151, 3},
+                                {"w01_l02", 3, 170, 2},
+                                {"w01_l03", 3, 250, 2},
+                                {"w02_l01", 3, 243, 2},
+                                {"w02_l02", 3, 210, 2},
+                                {"w02_l03", 1, 0, 0}}));
+        ASSERT_TRUE(Own("w02_l02", {"fast_press", "fast_oven", "big_oven"}));
+        ASSERT_TRUE(StartFromTheMap("w02_l03"));
+        ASSERT_TRUE(OpenTheDoors());
+
+        CafePlayer play(*driver);
+        ASSERT_TRUE(play.Attach());
+        QCGame_FrostelCasual* game = play.game;
+        auto* bench = dynamic_cast<QCItemAssembly*>(FindItem("workbench"));
+        auto* button = dynamic_cast<QCPersButton*>(FindItem("bench_button"));
+        auto* shelf = dynamic_cast<QCItemHolder*>(FindItem("shelf_1"));
+        auto* shelf2 = dynamic_cast<QCItemHolder*>(FindItem("shelf_2"));
+        auto* valve = dynamic_cast<QCChargePicker*>(FindItem("steam_valve"));
+        QCItem* informer = FindItem("box_informer");
+        ASSERT_TRUE(bench && button && shelf && shelf2 && valve && informer);
+        ASSERT_EQ(bench->GetState(), QCItemAssembly::kWaiting);
+        auto slotsHeld = [bench] {
+            int held = 0;
+            for (const auto& slot : bench->GetSlots()) held += slot.product.empty() ? 0 : 1;
+            return held;
+        };
+        bool scoreShown = false;
+        play.onFrame = [informer, &scoreShown] {
+            QCItemPart* score = informer->FindPart("+score_text");
+            scoreShown = scoreShown || (score && score->IsShown() && !score->GetText().empty());
+        };
+
+        // Batter put on the bench, which no recipe wants, is cleared by the bell and then by the button.
+        ASSERT_TRUE(play.Visit(CafePlayer::kBatterBowl, "the bowl") && play.Visit(kBench, "the bench"));
+        EXPECT_EQ(slotsHeld(), 1);
+        ASSERT_TRUE(play.Click(kBell));
+        ASSERT_TRUE(
+            play.Wait([&] { return slotsHeld() == 0 && bench->GetState() == QCItemAssembly::kWaiting; }, 300,
+                      "the bench cleared by the bell"));
+        ASSERT_TRUE(play.Visit(CafePlayer::kBatterBowl, "the bowl") && play.Visit(kBench, "the bench"));
+        ASSERT_TRUE(play.Visit(kBenchButton, "the bench's button"));
+        ASSERT_TRUE(play.Wait([&] { return slotsHeld() == 0 && button->GetState() == QCPersButton::kIdle; },
+                              300, "the bench cleared by its button"));
+
+        // Batter down the chute; a pancake onto the shelf and back.
+        ASSERT_TRUE(play.Visit(CafePlayer::kBatterBowl, "the bowl") && play.Holds("batter"));
+        ASSERT_TRUE(play.Visit(kChute, "the chute"));
+        EXPECT_TRUE(play.boss->GetHeldThings().empty());
+        ASSERT_TRUE(play.Make("pancake"));
+        ASSERT_TRUE(play.Visit(kShelf, "the shelf"));
+        EXPECT_EQ(shelf->GetThing().GetName(), "pancake");
+        EXPECT_FALSE(play.Holds("pancake"));
+        ASSERT_TRUE(play.Visit(kShelf, "the shelf again"));
+        EXPECT_TRUE(play.Holds("pancake"));
+        EXPECT_TRUE(shelf->GetThing().GetName().empty());
+
+        // The full valve turbos the oven; clicked again before it has refilled, it does nothing.
+        auto* oven = dynamic_cast<QCConverterBase*>(play.oven);
+        ASSERT_TRUE(valve->IsFull());
+        ASSERT_TRUE(play.Click(kValve));
+        EXPECT_TRUE(oven->IsTurbo());
+        EXPECT_LT(valve->GetCharge(), 0.1f);
+        ASSERT_TRUE(play.Click(kValve));
+        EXPECT_LT(valve->GetCharge(), 0.2f);
+
+        // The trays and kites come from the bench: each part brought in turn, the work, the product taken.
+        auto assemble = [&](std::vector<std::string> parts, const std::string& product) {
+            for (const std::string& part : parts) {
+                if (!play.Make(part)) return false;
+                // The bench takes the first thing in the hands: a second pie of the big oven waits on the
+                // shelf.
+                while (play.boss->GetHeldThings().GetAt(0).GetName() != part) {
+                    if (!shelf2->GetThing().GetName().empty() || !play.Visit(kShelf2, "the second shelf")) {
+                        ADD_FAILURE() << "no room for " << play.boss->GetHeldThings().GetAt(0).GetName();
+                        return false;
+                    }
+                }
+                if (!play.Visit(kBench, "the bench with " + part)) return false;
+            }
+            if (!play.Wait([bench] { return bench->GetState() == QCItemAssembly::kDone; }, 1500,
+                           product + " built")) {
+                std::string slots;
+                for (const auto& slot : bench->GetSlots()) slots += "[" + slot.product + "]";
+                for (const auto& held : play.boss->GetHeldThings()) slots += " hand:" + held.GetName();
+                ADD_FAILURE() << "the bench holds " << slots << " in state " << bench->GetState();
+                return false;
+            }
+            return play.Visit(kBench, "the bench for " + product);
+        };
+        // A pie waiting on the second shelf is taken before one is baked.
+        play.makers["pie"] = [&] {
+            if (shelf2->GetThing().GetName() == "pie") return play.Visit(kShelf2, "the pie on the shelf");
+            return play.MakeAtTheMachines("pie");
+        };
+        play.makers["tray"] = [&] { return assemble({"pancake", "pie", "candy"}, "tray"); };
+        play.makers["kite"] = [&] { return assemble({"kite_frame", "kite_sail", "kite_tail"}, "kite"); };
+        play.makers["kite_frame"] = [&] { return play.Visit(kFrameCrate, "the frame crate"); };
+        play.makers["kite_sail"] = [&] { return play.Visit(kSailCrate, "the sail crate"); };
+        play.makers["kite_tail"] = [&] { return play.Visit(kTailCrate, "the tail crate"); };
+        ASSERT_TRUE(play.PlayOrders(4));
+        ASSERT_TRUE(play.Wait([game] { return !game->IsPlaying(); }, 2000, "the evening completed"));
+        EXPECT_TRUE(scoreShown) << "the informer showed a delivery";
+        EXPECT_GE(game->GetMoney(), 120) << "the goal reached";
+        evening.money = game->GetMoney();
+        evening.frames = play.frames;
+        Debrief("w02_l03", game->GetMoney());
     }
 
     // The program closes and saves before its settings folder goes.
@@ -368,6 +505,22 @@ TEST_F(HarbourRun, TheFishersSupperIsPlayedToItsEndWithBothElvesTheGuitarGroupAn
     ASSERT_TRUE(play.Wait([game] { return !game->IsPlaying(); }, 2000, "the evening completed"));
     EXPECT_GE(game->GetMoney(), 190) << "the goal reached";
     Debrief("w02_l02", game->GetMoney());
+}
+
+// The boatyard: treat trays and kites built at the workbench from what the title character brings, a
+// wrong combination cleared by the bell and by the bench's button, a product put on a shelf and taken
+// again, batter thrown down the chute, the steam valve turboing the oven, and every order served to
+// the end; the boxes' informer shows what each delivery brought in.
+TEST_F(HarbourRun, TheBoatyardIsPlayedToItsEndAtTheWorkbenchWithShelvesChuteValveAndBell) {
+    Evening first, again;
+    PlayBoatyard(13, first);
+    ASSERT_FALSE(HasFatalFailure());
+    PlayBoatyard(13, again);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(again.money, first.money);
+    ASSERT_EQ(again.frames.size(), first.frames.size());
+    for (size_t i = 0; i < first.frames.size(); ++i)
+        ASSERT_EQ(again.frames[i], first.frames[i]) << "frame " << i;
 }
 
 }  // namespace

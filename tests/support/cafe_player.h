@@ -121,12 +121,14 @@ class CafePlayer {
         bool cafes = product.size() > 2 && product[0] == 'w' && product[1] >= '0' && product[1] <= '9';
         return cafes ? product.substr(2) : product;
     }
-    // A product made at the machines, in the title character's hands; a product of the level's own
-    // machines by its maker.
+    // A product in the title character's hands: made at the machines, or by the level's own maker.
     bool Make(const std::string& product) {
         if (Holds(product)) return true;
         auto own = makers.find(product);
         if (own != makers.end()) return own->second() && Holds(product);
+        return MakeAtTheMachines(product);
+    }
+    bool MakeAtTheMachines(const std::string& product) {
         if (Kind(product) == "candy") return Visit(kCandyJar, "the candy jar") && Holds(product);
         bool pie = Kind(product) == "pie";
         IntPoint source = pie ? kDoughPress : kBatterBowl, machine = pie ? kOven : kGriddle;
