@@ -35,10 +35,11 @@ void QCChargePicker::SetActive(bool on) {
     for (const std::string& name : mTargetNames) {
         if (QCItem* target = FindItem(name))
             mTargets.push_back(target);
-        else
+        else if (!mLoggedTargets)
             platform::LogLine(platform::Printable("object \"" + GetName() + "\": target \"" + name +
                                                   "\" names no object; it gets no turbo"));
     }
+    mLoggedTargets = true;
     mProgressParts.clear();
     for (const std::string& name : mProgressPartNames)
         if (QCItemPart* part = FindPart(name, 0)) mProgressParts.push_back(part);

@@ -34,4 +34,6 @@ class QCChargePicker : public QCPickItem {
     std::vector<QCItem*> mTargets;
     std::vector<std::string> mProgressPartNames;
     std::vector<QCItemPart*> mProgressParts;
+    // Names of no object are told on the first activation only.
+    bool mLoggedTargets = false;
 };

@@ -16,10 +16,11 @@ void QCClickTrigger::SetActive(bool on) {
     QCPickItem::SetActive(on);
     for (auto& [name, listener] : mListeners) {
         listener = on ? FindItem(name) : nullptr;
-        if (on && !listener)
+        if (on && !listener && !mLoggedListeners)
             platform::LogLine(platform::Printable("object \"" + GetName() + "\": listener \"" + name +
                                                   "\" names no object; it is not told"));
     }
+    mLoggedListeners = mLoggedListeners || on;
 }
 
 bool QCClickTrigger::Click() {

@@ -21,4 +21,6 @@ class QCClickTrigger : public QCPickItem {
   private:
     std::map<std::string, QCItem*> mListeners;
     std::string mMessage;
+    // Names of no object are told on the first activation only.
+    bool mLoggedListeners = false;
 };

@@ -88,7 +88,8 @@ void QCItemAssembly::SetActive(bool on) {
     QCPickItem::SetActive(on);
     Init(on);
     clearSlots();
-    QCPersButton* button = findButton(on);
+    QCPersButton* button = findButton(on && !mLoggedButton);
+    mLoggedButton = mLoggedButton || on;
     if (!on) {
         if (button && button->GetLinkedObject() == this) button->SetLinkedObject(nullptr);
         mActive = false;

@@ -77,4 +77,6 @@ class QCItemAssembly : public QCPickItem, public QThingOwner, public QCBreakdown
     bool mActive = false, mWorkStarted = false, mFinished = false;
     std::string mUpgradeStage1;
     QCFlagInterface* mFlags = nullptr;
+    // A button_id of no push button is told on the first activation only.
+    bool mLoggedButton = false;
 };

@@ -45,12 +45,11 @@ void QCItemHolder::empty() {
     mThing.SetCount(0);
 }
 
+// A part without the product's animation stays hidden rather than show the product it played last.
 void QCItemHolder::display() {
     std::string anim = mThing.GetAnimName();
-    for (QCItemPart* part : mProductParts) {
-        part->SetVisible(!anim.empty());
-        if (!anim.empty()) part->PlayAnim(anim, true, false);
-    }
+    for (QCItemPart* part : mProductParts)
+        part->SetVisible(!anim.empty() && part->PlayAnim(anim, true, false));
 }
 
 bool QCItemHolder::Interact(QCItem* other, bool testOnly, int& result) {

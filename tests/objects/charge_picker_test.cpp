@@ -75,6 +75,18 @@ TEST_F(ChargePickerTest, AFullClickSendsTurboToEveryTargetInListOrder) {
     EXPECT_EQ(LogCount("\"nobody\""), 1);
 }
 
+// The shop's previews switch an upgrade's objects off and on again: a wrong name is told once.
+TEST_F(ChargePickerTest, ATargetNamingNoObjectIsLoggedOnceHoweverOftenItIsSwitchedOn) {
+    QCChargePicker* station = Station();
+    for (int i = 0; i < 3; ++i) {
+        station->SetActive(false);
+        Activate(station);
+    }
+    EXPECT_EQ(LogCount("\"nobody\""), 1);
+    Press();
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"beta:turbo", "alpha:turbo"}));
+}
+
 TEST_F(ChargePickerTest, AClickBeforeItIsFullDoesNothingAndIsNotQueued) {
     QCChargePicker* station = Station();
     EXPECT_FALSE(station->Click());  // full: emptied

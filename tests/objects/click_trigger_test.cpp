@@ -52,6 +52,18 @@ TEST_F(ClickTriggerTest, EachClickTellsEveryListenerFoundOnceInNameOrder) {
     EXPECT_EQ(LogCount("\"ghost\""), 1);
 }
 
+// The shop's previews switch an upgrade's objects off and on again: a wrong name is told once.
+TEST_F(ClickTriggerTest, AListenerNamingNoObjectIsLoggedOnceHoweverOftenItIsSwitchedOn) {
+    QCClickTrigger* bell = Trigger();
+    for (int i = 0; i < 3; ++i) {
+        bell->SetActive(false);
+        Activate(bell);
+    }
+    EXPECT_EQ(LogCount("\"ghost\""), 1);
+    EXPECT_TRUE(bell->Click());
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"alpha:ring", "zeta:ring"}));
+}
+
 TEST_F(ClickTriggerTest, OutOfTheLevelAClickIsTakenAndSendsNothing) {
     QCClickTrigger* bell = Trigger();
     bell->SetInLevel(false);

@@ -358,6 +358,11 @@ TEST_F(AssemblyTest, AButtonNameThatNamesNoButtonLinksNothingWithOneLogLine) {
         std::string xml = benchXml("");
         xml.replace(xml.find(R"(button_id="button")"), 18, std::string("button_id=\"") + c.buttonId + "\"");
         QCItemAssembly* bench = Machine<QCItemAssembly>(xml, "bench" + std::to_string(++mCount));
+        // The shop's previews switch an upgrade's objects off and on again: the name is told once.
+        for (int i = 0; i < 2; ++i) {
+            bench->SetActive(false);
+            Activate(bench);
+        }
         EXPECT_EQ(LogCount(c.line), 1) << c.buttonId << "\n" << mLog.Text();
         ASSERT_TRUE(Bring(bench, {"flour", "egg", "bread"}));
         bench->OnMessage("pers_button_pushed");  // what a button would have said

@@ -155,6 +155,25 @@ TEST_F(ShelfTest, ItsProductPartsShowWhatLiesThere) {
     EXPECT_EQ(shown(), (Names{"-", "-"}));
 }
 
+// A permitted product that its parts have no animation for leaves them hidden, not showing the last.
+TEST_F(ShelfTest, APermittedProductWithoutItsAnimationShowsNothingRatherThanTheLastOne) {
+    auto* shelf = Machine<QCItemHolder>(R"(<object class="item_holder" product_node="product">
+        <part name="product"/><permitted production="cake"/><permitted production="jam"/></object>)",
+                                        "pantry");
+    ASSERT_NE(shelf, nullptr);
+    QCItemPart* part = shelf->GetProductParts().at(0);
+    for (const char* product : {"cake", "jam"}) {
+        Hold({product});
+        ASSERT_TRUE(Visit(shelf)) << product;
+        EXPECT_EQ(part->IsVisible(), std::string(product) == "cake")
+            << product << " " << part->GetCurrentAnim();
+        Hold({});
+        ASSERT_TRUE(Visit(shelf)) << product;
+        EXPECT_EQ(Held(), Names{product});
+        EXPECT_FALSE(part->IsVisible()) << product;
+    }
+}
+
 TEST_F(ShelfTest, AShelfOfIncompleteDataLogsWhatItLacks) {
     EXPECT_EQ(mShelf->GetPermitted(), (std::set<std::string>{"cake", "cookie", "tray"}));
     const struct {
