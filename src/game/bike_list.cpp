@@ -3,18 +3,12 @@
 #include <algorithm>
 
 #include "world/item.h"
+#include "world/object_type_registry.h"
 
 std::vector<QIBike*> gBikeList;
 
 void RegisterBike(QCItem* object, bool destroying) {
-    auto* bike = dynamic_cast<QIBike*>(object);
-    if (!bike) return;
-    auto found = std::find(gBikeList.begin(), gBikeList.end(), bike);
-    if (destroying) {
-        if (found != gBikeList.end()) gBikeList.erase(found);
-        return;
-    }
-    if (found == gBikeList.end()) gBikeList.push_back(bike);
+    KeepInList(gBikeList, object, destroying);
 }
 
 bool AreAllBikesIdle() {

@@ -11,14 +11,6 @@ namespace {
 const char* const kIdle = "idle";
 const char* const kBroken = "broken";
 
-void readNames(XmlNode node, const char* element, const char* attribute, std::vector<std::string>& names) {
-    for (XmlNode child : node.children(element)) {
-        std::string name;
-        ReadAttributeString(child, attribute, name);
-        if (!name.empty()) names.push_back(name);
-    }
-}
-
 // The parts of owner by those names; with idle each plays "idle" looping. Warns when some are missing.
 void findParts(const QCItem& owner, const std::vector<std::string>& names, std::vector<QCItemPart*>& parts,
                bool idle, const char* element) {
@@ -45,9 +37,9 @@ void QCBreakdownHelper::Load(XmlNode node) {
     ReadAttributeFloat(node, "repair_time", mRepairTime);
     ReadAttributeFloat(node, "advanced_repair_time", mAdvancedRepairTime);
     ReadAttributeString(node, "advanced_repair_flag", mAdvancedRepairFlag);
-    readNames(node, "repair_parts", "part", mRepairPartNames);
-    readNames(node, "broken_parts", "part", mBrokenPartNames);
-    readNames(node, "broken_satellites", "object", mSatelliteNames);
+    ReadChildNames(node, "repair_parts", "part", mRepairPartNames);
+    ReadChildNames(node, "broken_parts", "part", mBrokenPartNames);
+    ReadChildNames(node, "broken_satellites", "object", mSatelliteNames);
 }
 
 void QCBreakdownHelper::LoadPlacement(XmlNode placement) {
@@ -159,8 +151,8 @@ void QCBreakdownHelper::OnOwnerAnimEnd(const std::string& anim) {
 }
 
 void QCBreackdownSatellite::Load(XmlNode node) {
-    readNames(node, "repair_parts", "part", mRepairPartNames);
-    readNames(node, "broken_parts", "part", mBrokenPartNames);
+    ReadChildNames(node, "repair_parts", "part", mRepairPartNames);
+    ReadChildNames(node, "broken_parts", "part", mBrokenPartNames);
 }
 
 void QCBreackdownSatellite::Init(bool active) {

@@ -10,21 +10,13 @@ namespace {
 
 const char* const kTurbo = "turbo";
 
-void readNames(XmlNode node, const char* element, const char* attribute, std::vector<std::string>& names) {
-    for (XmlNode child : node.children(element)) {
-        std::string name;
-        ReadAttributeString(child, attribute, name);
-        if (!name.empty()) names.push_back(name);
-    }
-}
-
 }  // namespace
 
 void QCChargePicker::Load(XmlNode node) {
     QCPickItem::Load(node);
-    readNames(node, "progress_part", "part", mProgressPartNames);
+    ReadChildNames(node, "progress_part", "part", mProgressPartNames);
     ReadAttributeFloat(node, "charge_time", mChargeTime);
-    readNames(node, "target_objects", "object", mTargetNames);
+    ReadChildNames(node, "target_objects", "object", mTargetNames);
 }
 
 void QCChargePicker::SetActive(bool on) {

@@ -9,6 +9,7 @@
 #include "objects/client_sit.h"
 #include "objects/client_stand.h"
 #include "objects/fighting.h"
+#include "world/object_type_registry.h"
 
 std::vector<QCClientTable*> gClientTables;
 std::vector<QCClientPlace*> gClientPlaces;
@@ -177,12 +178,5 @@ bool QCClientPlace::MatchHelperEvent(HelperEvent& event, const std::vector<std::
 }
 
 void RegisterClientPlace(QCItem* object, bool destroying) {
-    auto* place = dynamic_cast<QCClientPlace*>(object);
-    if (!place) return;
-    auto found = std::find(gClientPlaces.begin(), gClientPlaces.end(), place);
-    if (destroying) {
-        if (found != gClientPlaces.end()) gClientPlaces.erase(found);
-    } else if (found == gClientPlaces.end()) {
-        gClientPlaces.push_back(place);
-    }
+    KeepInList(gClientPlaces, object, destroying);
 }

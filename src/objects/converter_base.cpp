@@ -44,14 +44,6 @@ std::string trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-void readNames(XmlNode node, const char* element, const char* attribute, std::vector<std::string>& names) {
-    for (XmlNode child : node.children(element)) {
-        std::string name;
-        ReadAttributeString(child, attribute, name);
-        if (!name.empty()) names.push_back(name);
-    }
-}
-
 }  // namespace
 
 QCConverterBase::QCConverterBase(const char* productPartAttribute)
@@ -86,8 +78,8 @@ void QCConverterBase::Load(XmlNode node) {
     ReadAttributeInt(node, "chunks", mChunks);
     ReadAttributeInt(node, "advanced_chunks", mAdvancedChunks);
     ReadAttributeBool(node, "alternative_product", mAlternativeProduct);
-    readNames(node, "chunks", "chunk_part", mChunkPartNames);
-    readNames(node, "turbo_parts", "part", mTurboPartNames);
+    ReadChildNames(node, "chunks", "chunk_part", mChunkPartNames);
+    ReadChildNames(node, "turbo_parts", "part", mTurboPartNames);
     loadPairs(node);
     findRoles();
 }

@@ -10,6 +10,7 @@
 #include "objects/client_table.h"
 #include "objects/machine_rules.h"
 #include "objects/show_rules.h"
+#include "world/object_type_registry.h"
 
 std::vector<QCFrostelStaff*> gPerformers;
 
@@ -41,14 +42,7 @@ std::string attribute(XmlNode node, const char* name) {
 }  // namespace
 
 void RegisterPerformer(QCItem* object, bool destroying) {
-    auto* performer = dynamic_cast<QCFrostelStaff*>(object);
-    if (!performer) return;
-    auto found = std::find(gPerformers.begin(), gPerformers.end(), performer);
-    if (destroying) {
-        if (found != gPerformers.end()) gPerformers.erase(found);
-    } else if (found == gPerformers.end()) {
-        gPerformers.push_back(performer);
-    }
+    KeepInList(gPerformers, object, destroying);
 }
 
 void QCFrostelStaff::Load(XmlNode node) {
@@ -61,10 +55,7 @@ void QCFrostelStaff::Load(XmlNode node) {
     ReadAttributeString(node, "upgrade_stage_2", mRestUpgradeFlag);
     ReadAttributeString(node, "anim_locator", mAnimLocatorName);
     ReadAttributeString(node, "worker_signal", mShowType);
-    for (XmlNode child : node.children("anim_parts")) {
-        std::string name = attribute(child, "part");
-        if (!name.empty()) mAnimPartNames.push_back(name);
-    }
+    ReadChildNames(node, "anim_parts", "part", mAnimPartNames);
     for (XmlNode skin : node.children("nominal_skin")) {
         std::string flag = attribute(skin, "flag"), newSkin = attribute(skin, "new_skin");
         if (flag.empty() || newSkin.empty()) continue;

@@ -37,11 +37,7 @@ void QCStaff::Load(XmlNode node) {
     ReadAttributeString(node, "upgrade_stage_1", mUpgradeStage1);
     ReadAttributeString(node, "upgrade_stage_2", mUpgradeStage2);
     ReadAttributeString(node, "worker_signal", mWorkerSignal);
-    for (XmlNode control : node.children("under_control")) {
-        std::string name;
-        ReadAttributeString(control, "sit_client", name);
-        if (!name.empty()) mControlledNames.push_back(name);
-    }
+    ReadChildNames(node, "under_control", "sit_client", mControlledNames);
     loadAssignedParts(node);
     loadAnimStates(node);
 }

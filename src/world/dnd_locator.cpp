@@ -3,18 +3,12 @@
 #include <algorithm>
 
 #include "engine/helpers.h"
+#include "world/object_type_registry.h"
 
 std::vector<QCDNDLocator*> gDNDLocators;
 
 void RegisterDNDLocator(QCItem* object, bool destroying) {
-    auto* locator = dynamic_cast<QCDNDLocator*>(object);
-    if (!locator) return;
-    auto found = std::find(gDNDLocators.begin(), gDNDLocators.end(), locator);
-    if (destroying) {
-        if (found != gDNDLocators.end()) gDNDLocators.erase(found);
-        return;
-    }
-    if (found == gDNDLocators.end()) gDNDLocators.push_back(locator);
+    KeepInList(gDNDLocators, object, destroying);
 }
 
 void QCDNDLocator::Load(XmlNode node) {

@@ -3,6 +3,7 @@
 // is not built yet has no maker; the layer that builds the class fills its row at start-up.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,21 @@ class QCItem;
 // Called with (object, false) once the object is made, named and loaded, and with (object, true)
 // when the level's objects are destroyed.
 using ObjectHook = void (*)(QCItem* object, bool destroying);
+
+// The body of a hook that keeps the live objects of class T in a list, in creation order: an object
+// of another class is left out, a made one goes in once, a destroyed one comes out. Its callers know
+// QCItem whole.
+template <class T>
+void KeepInList(std::vector<T*>& list, QCItem* object, bool destroying) {
+    auto* typed = dynamic_cast<T*>(object);
+    if (!typed) return;
+    auto found = std::find(list.begin(), list.end(), typed);
+    if (destroying) {
+        if (found != list.end()) list.erase(found);
+    } else if (found == list.end()) {
+        list.push_back(typed);
+    }
+}
 
 class ObjectTypeRegistry {
   public:

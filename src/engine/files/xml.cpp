@@ -149,6 +149,15 @@ bool ReadAttributeString(XmlNode node, const char* name, std::string& text) {
     return true;
 }
 
+void ReadChildNames(XmlNode node, const char* element, const char* attribute,
+                    std::vector<std::string>& names) {
+    for (XmlNode child : node.children(element)) {
+        std::string name;
+        ReadAttributeString(child, attribute, name);
+        if (!name.empty()) names.push_back(name);
+    }
+}
+
 bool ReadAttributeWideText(XmlNode node, const char* name, std::u16string& text, size_t size) {
     pugi::xml_attribute attribute = FindAttribute(node, name);
     if (!attribute) return false;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -43,6 +44,9 @@ bool ReadAttributeFloat(XmlNode node, const char* name, float& value);
 // A position, offset or size: an int held within +-kCoordinateLimit (engine/helpers.h).
 bool ReadAttributeCoordinate(XmlNode node, const char* name, int32_t& value);
 bool ReadAttributeBool(XmlNode node, const char* name, bool& value);
+// The attribute of each child element of that name, in document order; empty values are skipped.
+void ReadChildNames(XmlNode node, const char* element, const char* attribute,
+                    std::vector<std::string>& names);
 
 // Leading "-" then decimal digits up to the first other character; power = 10^digits.
 int32_t ParseDecimal(const char* text, int32_t* power = nullptr);
