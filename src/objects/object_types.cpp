@@ -9,8 +9,8 @@
 #include "objects/dock.h"
 #include "objects/frostel_staff.h"
 #include "objects/generator.h"
-#include "objects/item_assembly.h"
 #include "objects/informer.h"
+#include "objects/item_assembly.h"
 #include "objects/item_converter.h"
 #include "objects/item_converter_ex.h"
 #include "objects/item_holder.h"
@@ -21,6 +21,7 @@
 #include "objects/self_charger.h"
 #include "objects/simple_generator.h"
 #include "objects/staff.h"
+#include "objects/toy_line.h"
 #include "objects/trash.h"
 #include "world/object_type_registry.h"
 
@@ -47,4 +48,7 @@ void FillObjectTypes() {
     types.Fill("informer", MakeType<QCItem, QCInformer>);
     types.Fill("rechargable", MakeType<QCItem, QCRechargable>);
     types.Fill("charge_picker", MakeType<QCItem, QCChargePicker>);
+    types.Fill("toy_order", MakeType<QCItem, QCToyOrder>);
+    types.Fill("gizmoworks", MakeType<QCItem, QCGizmoworks>);
+    types.Fill("toy_charger", MakeType<QCItem, QCToyCharger>);
 }
