@@ -14,6 +14,7 @@
 #include "objects/item_converter.h"
 #include "objects/item_converter_ex.h"
 #include "objects/item_holder.h"
+#include "objects/music_line.h"
 #include "objects/musician.h"
 #include "objects/parking_place.h"
 #include "objects/pers_button.h"
@@ -51,4 +52,7 @@ void FillObjectTypes() {
     types.Fill("toy_order", MakeType<QCItem, QCToyOrder>);
     types.Fill("gizmoworks", MakeType<QCItem, QCGizmoworks>);
     types.Fill("toy_charger", MakeType<QCItem, QCToyCharger>);
+    types.Fill("music_order", MakeType<QCItem, QCMusicOrder>);
+    types.Fill("music_factory", MakeType<QCItem, QCMusicFactory>);
+    types.Fill("music_charger", MakeType<QCItem, QCMusicCharger>);
 }
