@@ -7,6 +7,7 @@
 #include "objects/click_trigger.h"
 #include "objects/client_object_types.h"
 #include "objects/dock.h"
+#include "objects/dolls_line.h"
 #include "objects/frostel_staff.h"
 #include "objects/generator.h"
 #include "objects/informer.h"
@@ -52,6 +53,8 @@ void FillObjectTypes() {
     types.Fill("toy_order", MakeType<QCItem, QCToyOrder>);
     types.Fill("gizmoworks", MakeType<QCItem, QCGizmoworks>);
     types.Fill("toy_charger", MakeType<QCItem, QCToyCharger>);
+    types.Fill("dolls_picker", MakeType<QCItem, QCDollsPicker>);
+    types.Fill("dolls_charger", MakeType<QCItem, QCDollsCharger>);
     types.Fill("music_order", MakeType<QCItem, QCMusicOrder>);
     types.Fill("music_factory", MakeType<QCItem, QCMusicFactory>);
     types.Fill("music_charger", MakeType<QCItem, QCMusicCharger>);
