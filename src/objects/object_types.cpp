@@ -1,6 +1,7 @@
 #include "objects/object_types.h"
 
 #include "game/bike_list.h"
+#include "objects/animal_line.h"
 #include "objects/bike.h"
 #include "objects/box.h"
 #include "objects/charge_picker.h"
@@ -50,6 +51,10 @@ void FillObjectTypes() {
     types.Fill("informer", MakeType<QCItem, QCInformer>);
     types.Fill("rechargable", MakeType<QCItem, QCRechargable>);
     types.Fill("charge_picker", MakeType<QCItem, QCChargePicker>);
+    types.Fill("animal_order", MakeType<QCItem, QCAnimalOrder>);
+    types.Fill("animal_factory", MakeType<QCItem, QCAnimalFactory>);
+    types.Fill("animal_charger", MakeType<QCItem, QCAnimalCharger>);
+    types.Fill("animal_self_factory", MakeType<QCItem, QCAnimalSelfFactory>);
     types.Fill("toy_order", MakeType<QCItem, QCToyOrder>);
     types.Fill("gizmoworks", MakeType<QCItem, QCGizmoworks>);
     types.Fill("toy_charger", MakeType<QCItem, QCToyCharger>);
