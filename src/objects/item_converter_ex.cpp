@@ -4,22 +4,13 @@
 
 #include "game/tutorial.h"
 #include "graphics/item_helper_manager.h"
+#include "objects/machine_rules.h"
 
 namespace {
 
 constexpr int kEventChargeFactory = 9;
 const char* const kBikeHelp = "bike_help";
 const char* const kBikeHelpRedirected = "bike_help_redirected";
-
-// The event's names without the ones machines asked before have taken.
-std::vector<std::string> namesLeft(const HelperEvent& event, const std::vector<std::string>& names) {
-    std::vector<std::string> left = names;
-    for (const std::string& taken : event.taken) {
-        auto found = std::find(left.begin(), left.end(), taken);
-        if (found != left.end()) left.erase(found);
-    }
-    return left;
-}
 
 }  // namespace
 
@@ -72,7 +63,7 @@ bool QCItemConverterEx::MatchHelperEvent(HelperEvent& event, const std::vector<s
     if (event.kind != HelperEvent::kOn || (event.mode != 1 && event.mode != 2) || event.name != kBikeHelp)
         return false;
     ItemHelperManager* helper = GetItemHelperManager();
-    std::vector<std::string> wanted = namesLeft(event, names);
+    std::vector<std::string> wanted = HelperNamesLeft(event, names);
     int state = GetState();
     if (state == kCooking || state == kReady || state == kCorruption) {
         const std::string& to = GetCurrentPair().to;

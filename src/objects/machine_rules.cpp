@@ -1,8 +1,11 @@
 #include "objects/machine_rules.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "engine/flag_interface.h"
 #include "game/game.h"
+#include "graphics/item_helper_manager.h"
 #include "world/held_thing.h"
 #include "world/item.h"
 
@@ -37,4 +40,13 @@ HeldThingList* BossHands(QCItem* other) {
     if (!other || other->GetClassName() != kBossClass) return nullptr;
     auto* owner = dynamic_cast<QBossThingOwner*>(other);
     return owner ? &owner->GetHeldThings() : nullptr;
+}
+
+std::vector<std::string> HelperNamesLeft(const HelperEvent& event, const std::vector<std::string>& names) {
+    std::vector<std::string> left = names;
+    for (const std::string& taken : event.taken) {
+        auto found = std::find(left.begin(), left.end(), taken);
+        if (found != left.end()) left.erase(found);
+    }
+    return left;
 }

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/services.h"
 
 class QCFlagInterface;
 class QCItem;
 class HeldThingList;
+struct HelperEvent;
 
 // The difficulty's multipliers of cooking and repair times.
 struct MachineTimes {
@@ -27,3 +29,6 @@ bool IsUpgradeSet(QCFlagInterface* flags, const std::string& flag);
 
 // The hands of the title character when other is it, else null.
 HeldThingList* BossHands(QCItem* other);
+
+// A highlight event's names without the ones machines asked before it have taken.
+std::vector<std::string> HelperNamesLeft(const HelperEvent& event, const std::vector<std::string>& names);

@@ -1,19 +1,22 @@
 #include "objects/object_types.h"
 
 #include "game/bike_list.h"
+#include "objects/animal_line.h"
 #include "objects/bike.h"
 #include "objects/box.h"
 #include "objects/charge_picker.h"
 #include "objects/click_trigger.h"
 #include "objects/client_object_types.h"
 #include "objects/dock.h"
+#include "objects/dolls_line.h"
 #include "objects/frostel_staff.h"
 #include "objects/generator.h"
-#include "objects/item_assembly.h"
 #include "objects/informer.h"
+#include "objects/item_assembly.h"
 #include "objects/item_converter.h"
 #include "objects/item_converter_ex.h"
 #include "objects/item_holder.h"
+#include "objects/music_line.h"
 #include "objects/musician.h"
 #include "objects/parking_place.h"
 #include "objects/pers_button.h"
@@ -21,6 +24,7 @@
 #include "objects/self_charger.h"
 #include "objects/simple_generator.h"
 #include "objects/staff.h"
+#include "objects/toy_line.h"
 #include "objects/trash.h"
 #include "world/object_type_registry.h"
 
@@ -47,4 +51,16 @@ void FillObjectTypes() {
     types.Fill("informer", MakeType<QCItem, QCInformer>);
     types.Fill("rechargable", MakeType<QCItem, QCRechargable>);
     types.Fill("charge_picker", MakeType<QCItem, QCChargePicker>);
+    types.Fill("animal_order", MakeType<QCItem, QCAnimalOrder>);
+    types.Fill("animal_factory", MakeType<QCItem, QCAnimalFactory>);
+    types.Fill("animal_charger", MakeType<QCItem, QCAnimalCharger>);
+    types.Fill("animal_self_factory", MakeType<QCItem, QCAnimalSelfFactory>);
+    types.Fill("toy_order", MakeType<QCItem, QCToyOrder>);
+    types.Fill("gizmoworks", MakeType<QCItem, QCGizmoworks>);
+    types.Fill("toy_charger", MakeType<QCItem, QCToyCharger>);
+    types.Fill("dolls_picker", MakeType<QCItem, QCDollsPicker>);
+    types.Fill("dolls_charger", MakeType<QCItem, QCDollsCharger>);
+    types.Fill("music_order", MakeType<QCItem, QCMusicOrder>);
+    types.Fill("music_factory", MakeType<QCItem, QCMusicFactory>);
+    types.Fill("music_charger", MakeType<QCItem, QCMusicCharger>);
 }
