@@ -9,19 +9,12 @@
 // the same seed, are the same frame by frame.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/helpers.h"
-#include "engine/settings/pref.h"
 #include "game/config_tables.h"
 #include "game/game.h"
-#include "game/screens/board_buy.h"
-#include "game/screens/board_career.h"
-#include "game/screens/board_upgrade.h"
-#include "game/screens/career_element.h"
-#include "game/upgrade_manager.h"
 #include "objects/charge_picker.h"
 #include "objects/client_sit.h"
 #include "objects/converter_base.h"
@@ -32,9 +25,7 @@
 #include "objects/pers_button.h"
 #include "objects/staff.h"
 #include "support/cafe_player.h"
-#include "support/program_run.h"
-#include "ui/button.h"
-#include "ui/upgrade_ico.h"
+#include "support/career_run.h"
 #include "world/dnd_locator.h"
 
 namespace {
@@ -48,7 +39,7 @@ const IntPoint kElfA{30, 460}, kElfB{82, 460}, kTeaCart{72, 590}, kSinger{475, 1
 const IntPoint kBench{85, 580}, kBenchButton{40, 440}, kShelf{150, 225}, kShelf2{330, 225}, kValve{420, 220},
     kFrameCrate{510, 225}, kSailCrate{600, 225}, kTailCrate{690, 225}, kBell{800, 225}, kChute{960, 220};
 
-class HarbourRun : public ProgramRun {
+class HarbourRun : public CareerRun {
   protected:
     struct Evening {
         std::vector<CafePlayer::Frame> frames;
@@ -56,157 +47,6 @@ class HarbourRun : public ProgramRun {
         int32_t stars = 0;
         int32_t paidAtTheCart = 0, paidInTheShow = 0;
     };
-
-    QCBoard_Career* Career() const { return dynamic_cast<QCBoard_Career*>(Screen(QIScreenHost::kCareer)); }
-    QCCareerElement* Element(const std::string& levelId) const {
-        for (QCCareerElement* element : Career()->GetElements())
-            if (element->GetLevelId() == levelId) return element;
-        return nullptr;
-    }
-    struct Record {
-        const char* id;
-        int32_t state, score, stars;
-    };
-    // A new player, named at the menu, whose earlier evenings are in the profile as told.
-    bool MakePlayer(std::initializer_list<Record> records) {
-        QCCandyWidget* input = Screen(QIScreenHost::kInputName);
-        if (!Wait([input] { return input->IsVisible(); }, 100, "the name input") || !driver->Step(40))
-            return false;
-        driver->TypeText("Anna");
-        if (!driver->Step(2) || !Press(input, "btn_ok") ||
-            !Wait([input] { return !input->IsVisible(); }, 100, "the name input closed"))
-            return false;
-        for (const Record& r : records) {
-            LevelRecord record;
-            record.levelId = r.id;
-            record.state = r.state;
-            record.bestScore = r.score;
-            record.bestStars = r.stars;
-            if (!engine->GetPref().StoreLevelRecord(r.id, &record)) return false;
-        }
-        return true;
-    }
-    // Main menu, career map, its second page, the level confirmed, the difficulty chosen; its comic
-    // when it has one, and its briefing closed.
-    bool StartFromTheMap(const std::string& levelId) {
-        if (!Press(Screen(QIScreenHost::kMainMenu), "career_button") ||
-            !Wait([this] { return Shown(QIScreenHost::kCareer) && !Career()->IsScrolling(); }, 300,
-                  "the career map"))
-            return false;
-        if (Career()->GetCurrentPage() == 0 &&
-            (!Press(Career(), "levels_right_button") ||
-             !Wait([this] { return Career()->GetCurrentPage() == 1 && !Career()->IsScrolling(); }, 300,
-                   "the second page")))
-            return false;
-        QCCareerElement* element = Element(levelId);
-        if (!element || !Press(element, "level_button")) return false;
-        QCCandyWidget* confirm = Career()->FindChild("confirm_level", false);
-        if (!Wait([confirm] { return confirm->IsVisible(); }, 100, "the level's confirmation") ||
-            !Press(confirm, "start_buton"))
-            return false;
-        QCCandyWidget* difficulty = Career()->GetDifficultyDialog();
-        if (!Wait([difficulty] { return difficulty->IsVisible(); }, 100, "the difficulty dialog") ||
-            !Press(difficulty, "normal"))
-            return false;
-        auto comicOrBriefing = [this] {
-            return Shown(QIScreenHost::kComix) || Shown(QIScreenHost::kBriefing);
-        };
-        if (!Wait(comicOrBriefing, 1000, levelId + "'s comic or briefing")) return false;
-        comics += Shown(QIScreenHost::kComix) ? 1 : 0;
-        if (!ReadComic(*engine, *driver) ||
-            !Wait([this] { return Shown(QIScreenHost::kBriefing); }, 100, levelId + "'s briefing"))
-            return false;
-        if (GetGame()->GetLevelName() != levelId) {
-            ADD_FAILURE() << "the level is " << GetGame()->GetLevelName();
-            return false;
-        }
-        return CloseBriefing(*engine, *driver);
-    }
-    // In the shop after the briefing: the row slid until the upgrade's tile shows, the tile pointed
-    // at and clicked, its card's OK.
-    bool Buy(const std::string& upgradeId, const std::string& icon) {
-        BBoard_Upgrade* shop = GetGame()->GetUpgradeShop();
-        if (!Wait([shop] { return shop->IsVisible() && !shop->IsShowPending(); }, 200, "the shop"))
-            return false;
-        // The row shows tiles 1 to 3; 0 and 4 wait beside it for a slide.
-        auto tileOf = [shop, icon]() -> QCUpgradeIco* {
-            const auto& tiles = shop->GetIcons();
-            for (size_t i = 1; i + 1 < tiles.size(); ++i) {
-                const TextureEntry* entry = tiles[i]
-                                                ->GetIconButton()
-                                                ->GetFrames(QCButton::kNormal)
-                                                .GetFrame(0)
-                                                ->GetTexture()
-                                                .GetEntry();
-                if (tiles[i]->IsVisible() && entry && entry->name == icon) return tiles[i];
-            }
-            return nullptr;
-        };
-        for (int slide = 0; slide < 12 && !tileOf(); ++slide)
-            if (!Press(shop, "scrol_upgrade_right") ||
-                !Wait([shop] { return !shop->IsScrolling(); }, 100, "the row slid"))
-                return false;
-        QCUpgradeIco* tile = tileOf();
-        if (!tile) {
-            ADD_FAILURE() << "no " << icon << " in the shop";
-            return false;
-        }
-        QCBoard_Buy* card = shop->GetBuyPanel();
-        const platform::Widget* button = tile->GetIconButton();
-        driver->MouseMove(button->GetAbsX() + button->GetWidth() / 2,
-                          button->GetAbsY() + button->GetHeight() / 2);
-        if (!driver->Step(3) || !ClickWidget(*driver, button, 3) ||
-            !Wait([card] { return card->GetOkButton()->IsVisible(); }, 100, "the card of " + upgradeId) ||
-            !ClickWidget(*driver, card->GetOkButton(), 3))
-            return false;
-        if (!GetGame()->GetUpgrades().IsFlagSet(upgradeId)) {
-            ADD_FAILURE() << upgradeId << " not bought";
-            return false;
-        }
-        return true;
-    }
-    // Out of the shop, the boss's words read: the evening plays.
-    bool OpenTheDoors() {
-        return Press(GetGame()->GetUpgradeShop(), "upgrade_next_button") &&
-               ReadConversation(*engine, *driver) &&
-               Wait([] { return GetGame()->IsPlaying(); }, 300, "the evening playing");
-    }
-    // The evening's end: the boss's closing words, the debriefing, the record in the profile.
-    void Debrief(const std::string& levelId, int32_t money) {
-        ASSERT_TRUE(ReadConversation(*engine, *driver));
-        ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kDebriefing); }, 300, "the debriefing"));
-        LevelRecord record;
-        ASSERT_TRUE(engine->GetPref().GetLevelRecord(levelId, &record));
-        EXPECT_GE(record.state, 2);
-        EXPECT_EQ(record.bestScore, money);
-    }
-    // The upgrades bought on that evening, in its record.
-    bool Own(const std::string& levelId, std::initializer_list<const char*> upgrades) {
-        QCPref& pref = engine->GetPref();
-        LevelRecord record;
-        if (!pref.GetLevelRecord(levelId, &record)) return false;
-        for (const char* id : upgrades) {
-            int index = FindUpgradeIndex(pref.GetProfile(), id);
-            if (index < 0) {
-                ADD_FAILURE() << "no upgrade " << id;
-                return false;
-            }
-            record.upgrades[size_t(index)] = 1;
-        }
-        return pref.StoreLevelRecord(levelId, &record);
-    }
-    // The program started afresh on a settings folder of its own, the splash skipped.
-    void Restart(uint32_t seed) {
-        driver.reset();
-        engine.reset();
-        runFolders.reset();
-        runFolders.emplace();
-        comics = 0;
-        Launch();
-        ASSERT_FALSE(HasFatalFailure());
-        SeedRandom(seed);
-        ASSERT_TRUE(SkipSplash());
-    }
 
     // The first guest waiting, watching the show, served its order: it pays the price times its
     // reaction to the show.
@@ -401,15 +241,6 @@ class HarbourRun : public ProgramRun {
         evening.frames = play.frames;
         Debrief("w02_l03", game->GetMoney());
     }
-
-    // The program closes and saves before its settings folder goes.
-    void TearDown() override {
-        driver.reset();
-        engine.reset();
-    }
-    // Each evening on a settings folder of its own.
-    std::optional<ScopedUserFolders> runFolders;
-    int comics = 0;
 };
 
 TEST_F(HarbourRun, TheHarbourCafeIsPlayedToItsEndWithTheElfAtTheCartAndTheSingersShow) {

@@ -50,8 +50,9 @@ class CafePlayer {
         hud = game ? dynamic_cast<QCHud*>(game->GetHud()) : nullptr;
         boss = GetBoss();
         bike = dynamic_cast<QCBike*>(FindItem("bike_1"));
+        // A room without the oven makes no pies.
         oven = dynamic_cast<QCItemConverterEx*>(FindItem("oven"));
-        return game && hud && boss && bike && oven;
+        return game && hud && boss && bike;
     }
 
     // One frame of 10 ms, noted; onFrame looks at each.
@@ -131,12 +132,16 @@ class CafePlayer {
     bool MakeAtTheMachines(const std::string& product) {
         if (Kind(product) == "candy") return Visit(kCandyJar, "the candy jar") && Holds(product);
         bool pie = Kind(product) == "pie";
+        if (pie && !oven) {
+            ADD_FAILURE() << "no oven for " << product;
+            return false;
+        }
         IntPoint source = pie ? kDoughPress : kBatterBowl, machine = pie ? kOven : kGriddle;
         if (pie && oven->IsBroken() && !Repair()) return false;
         if (!Visit(source, "the raw product") || !Visit(machine, "the machine")) return false;
         auto* converter = dynamic_cast<QCConverterBase*>(FindItem(pie ? "oven" : "griddle"));
         auto done = [this, converter] {
-            return converter->GetState() == QCConverterBase::kReady || oven->IsBroken();
+            return converter->GetState() == QCConverterBase::kReady || (oven && oven->IsBroken());
         };
         if (!Wait(done, 1200, product + " cooked")) return false;
         // A machine that breaks as it finishes holds its result until it is mended.
