@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -146,37 +147,16 @@ TEST_F(DemoAnimations, TheTeaCartElvesKeepTimeWithTheCart) {
     }
 }
 
-// The boatyard's art: the workbench with its slots, finished product and button, the wall shelf and
-// its product, the trash chute, the charging station's valve, the bell and the crates of kite parts.
-// A crate's "action" rests on its last frame (time 0) until the crate serves again; every other state
-// runs through frames of positive time.
-TEST_F(DemoAnimations, TheBoatyardHasEveryStateItPlays) {
-    const std::vector<std::string> products = {"pancake",   "pie",           "candy",     "batter",
-                                               "dough",     "burnt_pancake", "burnt_pie", "kite_frame",
-                                               "kite_sail", "kite_tail",     "tray",      "kite"};
-    const struct {
-        const char* part;
-        std::vector<std::string> states;
-        bool rests;
-    } parts[] = {
-        {"workbench", {"idle", "clear", "idle_work", "work", "work_idle"}, false},
-        {"bench_slot", products, false},
-        {"bench_product", {"tray", "kite"}, false},
-        {"bench_button", {"idle", "push", "pushed", "pop"}, false},
-        {"wall_shelf", {"idle"}, false},
-        {"shelf_product",
-         {"pancake", "pie", "candy01", "candy02", "kite_frame", "kite_sail", "kite_tail"},
-         false},
-        {"trash_chute", {"idle", "active"}, false},
-        {"steam_valve", {"idle"}, false},
-        {"ship_bell", {"idle"}, false},
-        {"frame_crate", {"idle"}, false},
-        {"sail_crate", {"idle"}, false},
-        {"tail_crate", {"idle"}, false},
-        {"frame_crate", {"action"}, true},
-        {"sail_crate", {"action"}, true},
-        {"tail_crate", {"action"}, true},
-    };
+// A part of the demo and the states a level plays on it; a resting state ends on a frame of time 0.
+struct PartStates {
+    const char* part;
+    std::vector<std::string> states;
+    bool rests;
+};
+
+// Each state is there with two frames or more, each of positive time (a resting state's last of time
+// 0), and each frame's picture holds its rectangle.
+void ExpectEveryState(std::span<const PartStates> parts) {
     AnimationCache cache;
     for (const auto& part : parts) {
         FrameAnimation* animation = cache.GetAnimation(part.part);
@@ -198,6 +178,66 @@ TEST_F(DemoAnimations, TheBoatyardHasEveryStateItPlays) {
             }
         }
     }
+}
+
+// The boatyard's art: the workbench with its slots, finished product and button, the wall shelf and
+// its product, the trash chute, the charging station's valve, the bell and the crates of kite parts.
+// A crate's "action" rests on its last frame (time 0) until the crate serves again; every other state
+// runs through frames of positive time.
+TEST_F(DemoAnimations, TheBoatyardHasEveryStateItPlays) {
+    const std::vector<std::string> products = {"pancake",   "pie",           "candy",     "batter",
+                                               "dough",     "burnt_pancake", "burnt_pie", "kite_frame",
+                                               "kite_sail", "kite_tail",     "tray",      "kite"};
+    const PartStates parts[] = {
+        {"workbench", {"idle", "clear", "idle_work", "work", "work_idle"}, false},
+        {"bench_slot", products, false},
+        {"bench_product", {"tray", "kite"}, false},
+        {"bench_button", {"idle", "push", "pushed", "pop"}, false},
+        {"wall_shelf", {"idle"}, false},
+        {"shelf_product",
+         {"pancake", "pie", "candy01", "candy02", "kite_frame", "kite_sail", "kite_tail"},
+         false},
+        {"trash_chute", {"idle", "active"}, false},
+        {"steam_valve", {"idle"}, false},
+        {"ship_bell", {"idle"}, false},
+        {"frame_crate", {"idle"}, false},
+        {"sail_crate", {"idle"}, false},
+        {"tail_crate", {"idle"}, false},
+        {"frame_crate", {"action"}, true},
+        {"sail_crate", {"action"}, true},
+        {"tail_crate", {"action"}, true},
+    };
+    ExpectEveryState(parts);
+}
+
+// The toy workshop: the doll-maker's table and its sewing machine and shelf, the gizmoworks with its
+// plate and hatches, the organ with its pipes, smoke, wrench, funnel, trays and their toys, and the
+// teddy machine with its chute.
+TEST_F(DemoAnimations, TheToyWorkshopHasEveryStateItPlays) {
+    const std::vector<std::string> toys = {"tin_boat", "doll", "teddy"};
+    const PartStates parts[] = {
+        {"sewing_table", {"idle", "work"}, false},
+        {"sewing_machine", {"idle", "work"}, false},
+        {"doll_tray", {"doll"}, false},
+        {"gizmoworks", {"idle", "work"}, false},
+        {"toy_order", {"idle"}, false},
+        {"toy_charger", {"tin_boat"}, false},
+        {"organ", {"idle", "work"}, false},
+        {"organ_pipes", {"idle_base", "idle"}, false},
+        {"organ_smoke", {"idle", "broken"}, false},
+        {"organ_wrench", {"idle", "repair"}, false},
+        {"organ_order", {"idle"}, false},
+        {"music_charger", {"idle", "work", "broken", "birth"}, false},
+        {"music_product", toys, false},
+        {"music_birth", toys, false},
+        {"music_hotspot", toys, false},
+        {"loading_circle", {"idle"}, false},
+        {"teddy_machine", {"idle", "production", "delay", "work", "ready"}, false},
+        {"teddy_product", {"idle"}, false},
+        {"teddy_smoke", {"idle", "broken"}, false},
+        {"teddy_wrench", {"idle", "repair"}, false},
+    };
+    ExpectEveryState(parts);
 }
 
 // The charging station shows its charge by picking a frame of the gauge: eleven frames of one time,

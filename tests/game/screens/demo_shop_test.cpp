@@ -96,7 +96,8 @@ TEST_F(DemoShop, EveryUpgradeHasItsPicturesAndItsCardOnTheScreen) {
     EXPECT_FALSE(textures.GetTexture("upgrade_mask").IsEmpty());
     QCUpgradeManager upgrades;
     upgrades.LoadCatalogue(mConfig->child("root"));
-    ASSERT_EQ(upgrades.GetCatalogue().size(), 11u);  // the café's eight and the second world's performers
+    // The café's eight, the second world's performers and the toy workshop's two.
+    ASSERT_EQ(upgrades.GetCatalogue().size(), 13u);
     XmlNode card = mUi->child("root").select_node("element[@name='buy_dialog']").node();
     ASSERT_TRUE(card);
     int width = card.attribute("width").as_int(), height = card.attribute("height").as_int();
