@@ -41,7 +41,7 @@ class MusicLineTest : public LineTest {
         for (QCItem* object : std::initializer_list<QCItem*>{mTray1, mTray2, mFactory, mOrder})
             object->SetActive(false);
         for (QCItem* object : std::initializer_list<QCItem*>{mTray1, mTray2, mFactory, mOrder})
-            Activate(object);
+            object->SetActive(true);
     }
     // Frames until the factory is whole again, at most 10 s.
     void Repair() {
