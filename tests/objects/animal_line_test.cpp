@@ -296,4 +296,21 @@ TEST_F(AnimalLineTest, ThePlacementOverridesTheSelfFactorysUsesBetweenBreakdowns
     EXPECT_TRUE(nest->IsBroken());
 }
 
+// The level goes while the tray and the self factory hold their products.
+TEST_F(AnimalLineTest, ALevelUnloadedWithAProductOnTheTrayLetsGoOfItsObjects) {
+    for (bool deactivated : {true, false}) {
+        SCOPED_TRACE(deactivated ? "deactivated first" : "destroyed at once");
+        Build(R"(time="1")");
+        QCAnimalSelfFactory* nest = Nest(R"(time="0")");
+        EXPECT_TRUE(Visit(nest));
+        EXPECT_TRUE(Visit(mOrder));
+        Play(1.5f, {mFactory, nest});
+        EXPECT_TRUE(mTray->HasProduct());
+        EXPECT_TRUE(nest->IsReady());
+        if (deactivated) mObjects.DeactivateLevelObjects();
+        mObjects.DestroyLevelObjects();
+        EXPECT_TRUE(gItemList.empty());
+    }
+}
+
 }  // namespace

@@ -431,4 +431,39 @@ TEST_F(MusicLineTest, ThePlacementOverridesTheUsesBetweenBreakdowns) {
     EXPECT_EQ(mFactory->GetUsesLeft(), 1);
 }
 
+// The level goes while one tray holds its product, the other charges and the factory is broken.
+TEST_F(MusicLineTest, ALevelUnloadedMidWorkLetsGoOfItsObjects) {
+    for (bool deactivated : {true, false}) {
+        SCOPED_TRACE(deactivated ? "deactivated first" : "destroyed at once");
+        mTrayParts = R"(<part name="stork"/><part name="loading_circle"/>)";
+        Build(R"(time="5" repair_time="5")", R"(create_product="")", R"(product_birth_part="stork")");
+        EXPECT_TRUE(Signal(mFactory)->OnSignal("teddy"));
+        Play(5.5f, {mFactory, mTray1, mTray2});
+        EXPECT_TRUE(mTray1->IsReady());
+        EXPECT_TRUE(Signal(mFactory)->OnSignal("robot"));
+        mFactory->Break();
+        EXPECT_TRUE(Visit(mTray2));
+        Play(0.5f, {mFactory, mTray1, mTray2});
+        std::string factory = mFactory->GetName();
+        if (deactivated) mObjects.DeactivateLevelObjects();
+        mObjects.DestroyLevelObjects();
+        EXPECT_TRUE(gItemList.empty());
+        EXPECT_EQ(FindItem(factory), nullptr);
+    }
+}
+
+// The break moment falls within the charge, its first and last second left out, however long it is.
+TEST_F(MusicLineTest, TheBreakMomentFallsWithinTheChargeHoweverLong) {
+    for (const char* time : {"2", "2.5", "10", "2147483647"}) {
+        SCOPED_TRACE(time);
+        Build(std::string(R"(break_use_min="1" time=")") + time + "\"");
+        float charge = mFactory->GetChargeTime();
+        for (int i = 0; i < 20; ++i) {
+            mTray1->Charge("teddy", charge, mFactory);
+            EXPECT_GE(mTray1->GetBreakMoment(), 1.0f);
+            EXPECT_LE(mTray1->GetBreakMoment(), charge - 1.0f);
+        }
+    }
+}
+
 }  // namespace

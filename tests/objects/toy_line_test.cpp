@@ -186,4 +186,17 @@ TEST_F(ToyLineTest, ALineSwitchedOffAndOnMidWorkStartsEmptyAndWorksAgain) {
     }
 }
 
+// Without the factory part and the trays' parts, the line works without their animations.
+TEST_F(ToyLineTest, ALineWithoutItsPartsWorksWithoutTheirAnimations) {
+    Machine<QCToyCharger>(R"(<object class="toy_charger"/>)", "plain_tray");
+    auto* works = Machine<QCGizmoworks>(
+        R"(<object class="gizmoworks" charger="plain_tray" factory_part="works" time="1"/>)", "plain");
+    auto* order =
+        Machine<QCToyOrder>(R"(<object class="toy_order" factory="plain" product="teddy"/>)", "plain_order");
+    EXPECT_TRUE(Visit(order));
+    Play(1.05f, {works});
+    EXPECT_TRUE(Visit(FindItem("plain_tray")));
+    EXPECT_EQ(Held(), (std::vector<std::string>{"teddy"}));
+}
+
 }  // namespace
