@@ -202,13 +202,16 @@ TEST_F(MusicLineTest, PartnersThatAreMissingOrOfAnotherClassAreToldOnceAndTheVis
     SoundRecorder sounds({"wrong"});
     auto* lost = Machine<QCMusicOrder>(R"(<object class="music_order" factory="nobody"/>)", "lost");
     auto* odd = Machine<QCMusicOrder>(R"(<object class="music_order" factory="cat"/>)", "odd");
-    auto* lone = Machine<QCMusicFactory>(R"(<object class="music_factory" charger="cat"/>)", "lone");
+    auto* lone = Machine<QCMusicFactory>(
+        R"(<object class="music_factory" charger="cat"><accessible production="teddy"/></object>)", "lone");
+    auto* toLone = Machine<QCMusicOrder>(R"(<object class="music_order" factory="lone"/>)", "to_lone");
     Activate(lost);
     Activate(lone);
     EXPECT_EQ(mLog.Count("names no object"), 3) << mLog.Text();
     Hold({"teddy"});
     sounds.Take();
-    for (QCMusicOrder* order : {lost, odd}) {
+    for (QCMusicOrder* order : {lost, odd, toLone}) {
+        SCOPED_TRACE(order->GetName());
         EXPECT_FALSE(Asks(order));
         EXPECT_EQ(sounds.Take(), (std::vector<std::string>{"wrong"}));
     }
