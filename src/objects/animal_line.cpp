@@ -4,6 +4,7 @@
 #include "engine/helpers.h"
 #include "graphics/item_helper_manager.h"
 #include "objects/machine_rules.h"
+#include "platform/log.h"
 #include "world/held_thing.h"
 
 void QCAnimalFactory::Load(XmlNode node) {
@@ -99,6 +100,10 @@ void QCAnimalSelfFactory::SetActive(bool on) {
     mReady = mWorking = mWaiting = false;
     if (mProductPart) mProductPart->SetVisible(false);
     PlayAnim("idle", true, false);
+    if (on && mProduct.empty() && !mLogged) {
+        mLogged = true;
+        platform::LogLine(platform::Printable("object \"" + GetName() + "\": no product; it makes nothing"));
+    }
 }
 
 bool QCAnimalSelfFactory::Interact(QCItem* other, bool testOnly, int& result) {
@@ -114,7 +119,7 @@ bool QCAnimalSelfFactory::Interact(QCItem* other, bool testOnly, int& result) {
         if (mProductPart) mProductPart->SetVisible(false);
         return false;
     }
-    if (mWorking) return false;
+    if (mWorking || mProduct.empty()) return false;
     if (testOnly) return true;
     mTimeLeft = IsUpgradeSet(mFlags, mUpgradeStage1) ? mAdvancedTime : mTime;
     mWorking = true;

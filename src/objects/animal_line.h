@@ -24,6 +24,7 @@ class QCAnimalFactory : public QCItem {
 
     void Start(const std::string& product);
     float GetTimeLeft() const { return mTimeLeft; }
+    bool HasTray() const { return mCharger != nullptr; }
 
   private:
     void readyEnded();
@@ -49,6 +50,7 @@ class QCAnimalOrder : public QCLineOrder {
     void startFactory(const std::string& product) override {
         static_cast<QCAnimalFactory*>(mFactory)->Start(product);
     }
+    bool hasTray() const override { return static_cast<QCAnimalFactory*>(mFactory)->HasTray(); }
 };
 
 class QCAnimalSelfFactory : public QCPickItem, public QCBreakdownHelper {
@@ -80,4 +82,5 @@ class QCAnimalSelfFactory : public QCPickItem, public QCBreakdownHelper {
     float mTimeLeft = 0.0f;
     QCFlagInterface* mFlags = nullptr;
     QCItemPart* mProductPart = nullptr;
+    bool mLogged = false;
 };

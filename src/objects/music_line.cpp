@@ -49,13 +49,16 @@ void QCMusicCharger::SetActive(bool on) {
     QCBreackdownSatellite::Init(on);
     PlayAnim(kIdle, true, false);
     mProductPart = FindPart(mProductPartName);
-    if (mProductPart) mProductPart->SetVisible(false);
     mHotspotPart = FindPart(mHotspotPartName);
     mBirthPart = FindPart(mBirthPartName);
     mLoadingCircle = FindPart("loading_circle");
+    // Shown only while there is something to show, also after the line stopped in the middle of it.
+    for (QCItemPart* part : {mProductPart, mHotspotPart, mBirthPart, mLoadingCircle})
+        if (part) part->SetVisible(false);
     mReady = mBirthPlaying = false;
     mActive = on;
     mCharging = false;
+    mChargedBy = nullptr;
 }
 
 void QCMusicCharger::drawBreakMoment() {
@@ -71,8 +74,9 @@ void QCMusicCharger::showLoadingCircle(bool loop) {
     mLoadingCircle->SetStopFrame(0);
 }
 
-void QCMusicCharger::Charge(const std::string& product, float time) {
+void QCMusicCharger::Charge(const std::string& product, float time, const QCItem* factory) {
     mCharging = true;
+    mChargedBy = factory;
     mProduct = product;
     // A time below 0 would never count (a step skips a charge already below 0): ready on the next step.
     mChargeTimeLeft = mChargeTime = std::max(time, 0.0f);
@@ -94,14 +98,28 @@ void QCMusicCharger::Step() {
     mCharging = false;
     if (mLoadingCircle) mLoadingCircle->SetVisible(false);
     if (!mWorkOnProductBirth) PlayAnim(kIdle, true, false);
-    if (!mBirthPart) {
+    if (mBirthPart)
+        playBirth();
+    else
         productReady();
-        return;
-    }
+}
+
+void QCMusicCharger::playBirth() {
     mBirthPlaying = true;
     PlayAnim("birth", true, false);
-    mBirthPart->PlayAnim(mProduct, false, false);
+    // A birth part without the product's animation would never end it.
+    if (!mBirthPart->PlayAnim(mProduct, false, false)) {
+        birthEnded();
+        return;
+    }
     mBirthPart->SetVisible(true);
+}
+
+void QCMusicCharger::birthEnded() {
+    PlayAnim(kIdle, true, false);
+    mBirthPart->SetVisible(false);
+    mBirthPlaying = false;
+    productReady();
 }
 
 void QCMusicCharger::productReady() {
@@ -120,10 +138,7 @@ void QCMusicCharger::productReady() {
 void QCMusicCharger::OnAnimEnd(QCItemPart* part, const std::string& anim) {
     QCPickItem::OnAnimEnd(part, anim);
     if (!part || part != mBirthPart || !mBirthPlaying) return;
-    PlayAnim(kIdle, true, false);
-    mBirthPart->SetVisible(false);
-    mBirthPlaying = false;
-    productReady();
+    birthEnded();
 }
 
 void QCMusicCharger::Update() {
@@ -166,6 +181,9 @@ void QCMusicCharger::OnBroken() {
 }
 
 void QCMusicCharger::AfterRepair() {
+    // The broken and idle animations played over the product and its birth: they show again.
+    if (mBirthPlaying && mBirthPart) playBirth();
+    if (mReady && mProductPart) mProductPart->PlayAnim(mProduct, true, false);
     if (!mCharging) return;
     mChargeTimeLeft = mChargeTime;
     drawBreakMoment();
@@ -231,10 +249,11 @@ void QCMusicFactory::SetActive(bool on) {
     if (mFactoryPart) mFactoryPart->PlayAnim(kIdle, true, false);
     mChargers.clear();
     for (const std::string& name : mChargerNames) {
-        if (auto* charger = dynamic_cast<QCMusicCharger*>(FindItem(name)))
-            mChargers.push_back(charger);
-        else
+        auto* charger = dynamic_cast<QCMusicCharger*>(FindItem(name));
+        if (!charger)
             LogMissingPartner(*this, "charger", name, mLogged);
+        else if (std::find(mChargers.begin(), mChargers.end(), charger) == mChargers.end())
+            mChargers.push_back(charger);
     }
     mIdleParts.clear();
     mWorkParts.clear();
@@ -257,18 +276,28 @@ float QCMusicFactory::GetChargeTime() const {
     return IsUpgradeSet(mFlags, mUpgradeStage1) ? mAdvancedTime : mTime;
 }
 
+bool QCMusicFactory::mayCharge(const QCMusicCharger& charger, const std::string& product) const {
+    QCBreakdownHelper* machine = charger.GetMachine();
+    return charger.IsActive() && !(machine && machine->IsBroken()) && !charger.IsBusy() &&
+           (charger.GetCreateProduct().empty() || charger.GetCreateProduct() == product);
+}
+
+bool QCMusicFactory::CanProduce(const std::string& product) const {
+    if (product.empty()) return false;
+    for (const QCMusicCharger* charger : mChargers)
+        if (mayCharge(*charger, product)) return true;
+    return false;
+}
+
 bool QCMusicFactory::Produce(const std::string& product, bool accessible) {
-    if (accessible && !IsAccessible(product)) return false;
+    if (product.empty() || (accessible && !IsAccessible(product))) return false;
     bool working = false, started = false;
     for (QCMusicCharger* charger : mChargers) {
         if (!charger->IsActive()) continue;
-        QCBreakdownHelper* machine = charger->GetMachine();
-        bool free = !(machine && machine->IsBroken()) && !charger->IsBusy() && !started &&
-                    (charger->GetCreateProduct().empty() || charger->GetCreateProduct() == product);
-        if (free) {
-            charger->Charge(product, GetChargeTime());
+        if (!started && mayCharge(*charger, product)) {
+            charger->Charge(product, GetChargeTime(), this);
             started = true;
-        } else if (charger->IsCharging()) {
+        } else if (charger->IsCharging() && charger->IsChargedBy(this)) {
             working = true;
         }
     }
@@ -296,7 +325,7 @@ void QCMusicFactory::Update() {
     UpdateRepair();
     bool stepped = false, charging = false;
     for (QCMusicCharger* charger : mChargers) {
-        if (!charger->IsActive() || !charger->IsCharging()) continue;
+        if (!charger->IsActive() || !charger->IsCharging() || !charger->IsChargedBy(this)) continue;
         charger->Step();
         stepped = true;
         charging |= charger->IsCharging();
@@ -364,10 +393,11 @@ bool QCMusicOrder::Interact(QCItem* other, bool testOnly, int& result) {
     if (!hands || !mFactory || mFactory->IsBusy()) return refuse();
     for (const HeldThing& thing : *hands) {
         if (!mFactory->IsAccessible(thing.GetName())) continue;
+        // No tray free for it (broken, or making other products): the title character keeps it.
+        if (!mFactory->CanProduce(thing.GetName())) return refuse();
         if (testOnly) return true;
         std::string product = thing.GetName();
-        mFactory->Produce(product, true);
-        hands->RemoveOne(product);
+        if (mFactory->Produce(product, true)) hands->RemoveOne(product);
         return false;
     }
     return refuse();

@@ -28,9 +28,12 @@ class QCMusicCharger : public QCPickItem, public QCBreackdownSatellite {
     void OnBroken() override;
     void AfterRepair() override;
 
-    void Charge(const std::string& product, float time);
+    // Counting time seconds for the product, for the factory that counts it on.
+    void Charge(const std::string& product, float time, const QCItem* factory);
     // One frame of the charge; nothing while the machine is broken or the product is ready.
     void Step();
+    // The factory that started the charge, so that a tray two factories name counts once a frame.
+    bool IsChargedBy(const QCItem* factory) const { return mChargedBy == factory; }
 
     bool IsActive() const { return mActive; }
     bool IsCharging() const { return mCharging; }
@@ -46,6 +49,8 @@ class QCMusicCharger : public QCPickItem, public QCBreackdownSatellite {
     void drawBreakMoment();
     void showLoadingCircle(bool loop);
     void productReady();
+    void playBirth();
+    void birthEnded();
 
     bool mBirthPlaying = false, mReady = false;
     std::string mProduct, mCreateProduct;
@@ -57,6 +62,7 @@ class QCMusicCharger : public QCPickItem, public QCBreackdownSatellite {
     bool mWorkOnProductBirth = false;
     int mIdleMinTime = 3, mIdleMaxTime = 5;
     float mHotspotTimeLeft = 0.0f;
+    const QCItem* mChargedBy = nullptr;
 };
 
 // The signal side of the factory under a name of its own, since QCItem has a signal slot too.
@@ -89,6 +95,8 @@ class QCMusicFactory : public QCPickItem, public QCMusicSignalSide, public QCBre
     bool HasFreeCharger() const override;
     // The first free tray that may make the product starts it; accessible asks for an accessible one.
     bool Produce(const std::string& product, bool accessible);
+    // Whether Produce would start a tray for the product.
+    bool CanProduce(const std::string& product) const;
     bool IsAccessible(const std::string& product) const { return mAccessible.count(product) != 0; }
     float GetChargeTime() const;
     const std::vector<QCMusicCharger*>& GetChargers() const { return mChargers; }
@@ -97,6 +105,7 @@ class QCMusicFactory : public QCPickItem, public QCMusicSignalSide, public QCBre
     bool ProduceBySignal(const std::string& product) override { return Produce(product, false); }
 
   private:
+    bool mayCharge(const QCMusicCharger& charger, const std::string& product) const;
     void playWorkParts(bool work);
     void playFactory(const char* anim);
 

@@ -48,10 +48,14 @@ void QCLineOrder::SetActive(bool on) {
     if (!on) return;
     mFactory = findFactory(mFactoryName);
     if (!mFactory) LogMissingPartner(*this, "factory", mFactoryName, mLogged);
+    if (mProduct.empty() && !mLoggedProduct) {
+        mLoggedProduct = true;
+        platform::LogLine(platform::Printable("object \"" + GetName() + "\": no product; it makes nothing"));
+    }
 }
 
 bool QCLineOrder::Interact(QCItem* other, bool testOnly, int& result) {
-    if (!mFactory) {
+    if (!mFactory || mProduct.empty() || !hasTray()) {
         PlayGameSound("wrong");
         return false;
     }

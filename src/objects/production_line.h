@@ -26,8 +26,8 @@ class QCProductTray : public QCPickItem {
 };
 
 // An order point of the animal and toy lines: a visit starts its factory on its product in the
-// walker's first call, the act after it does nothing; a busy factory refuses silently, a missing one
-// with "wrong".
+// walker's first call, the act after it does nothing; a busy factory refuses silently, a line that
+// cannot deliver (no factory, no tray, no product) with "wrong".
 class QCLineOrder : public QCPickItem {
   public:
     void SetActive(bool on) override;
@@ -42,10 +42,12 @@ class QCLineOrder : public QCPickItem {
     virtual QCItem* findFactory(const std::string& name) const = 0;
     // Starts the factory (not busy) on the product.
     virtual void startFactory(const std::string& product) = 0;
+    // Whether the factory found has a tray to deliver to.
+    virtual bool hasTray() const = 0;
 
     QCItem* mFactory = nullptr;
 
   private:
     std::string mFactoryName, mProduct;
-    bool mLogged = false;
+    bool mLogged = false, mLoggedProduct = false;
 };

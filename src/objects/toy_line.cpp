@@ -1,14 +1,18 @@
 #include "objects/toy_line.h"
 
+#include <algorithm>
+
 #include "engine/game_timer.h"
 
 void QCToyCharger::SetActive(bool on) {
     QCProductTray::SetActive(on);
     mActive = on;
     mCharging = false;
+    mChargedBy = nullptr;
 }
 
-void QCToyCharger::Charge(const std::string& product, float time) {
+void QCToyCharger::Charge(const std::string& product, float time, const QCItem* factory) {
+    mChargedBy = factory;
     mProduct = product;
     mChargeTimeLeft = time;
     mHasProduct = false;
@@ -48,11 +52,13 @@ void QCGizmoworks::SetActive(bool on) {
     mChargers.clear();
     for (const std::string& name : mChargerNames) {
         if (name.empty()) continue;
-        if (auto* charger = dynamic_cast<QCToyCharger*>(FindItem(name)))
-            mChargers.push_back(charger);
-        else
+        auto* charger = dynamic_cast<QCToyCharger*>(FindItem(name));
+        if (!charger)
             LogMissingPartner(*this, "charger", name, mLogged);
+        else if (std::find(mChargers.begin(), mChargers.end(), charger) == mChargers.end())
+            mChargers.push_back(charger);
     }
+    if (mChargers.empty()) LogMissingPartner(*this, "charger", "", mLogged);
 }
 
 bool QCGizmoworks::IsBusy() const {
@@ -65,9 +71,9 @@ bool QCGizmoworks::Produce(const std::string& product) {
     bool working = false, started = false;
     for (QCToyCharger* charger : mChargers) {
         if (!charger->IsActive()) continue;
-        if (charger->IsCharging()) working = true;
+        if (charger->IsCharging() && charger->IsChargedBy(this)) working = true;
         if (started || charger->IsBusy()) continue;
-        charger->Charge(product, mTime);
+        charger->Charge(product, mTime, this);
         started = true;
     }
     if (started && !working) playFactory("work");
@@ -78,6 +84,7 @@ void QCGizmoworks::Update() {
     QCItem::Update();
     bool counted = false, charging = false;
     for (QCToyCharger* charger : mChargers) {
+        if (!charger->IsChargedBy(this)) continue;
         counted |= charger->Step();
         charging |= charger->IsActive() && charger->IsCharging();
     }

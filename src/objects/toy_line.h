@@ -12,8 +12,10 @@ class QCToyCharger : public QCProductTray {
     void SetActive(bool on) override;
     bool IsBusy() const override { return mCharging || mHasProduct; }
 
-    // Empty, counting time seconds for the product.
-    void Charge(const std::string& product, float time);
+    // Empty, counting time seconds for the product, for the gizmoworks that counts it on.
+    void Charge(const std::string& product, float time, const QCItem* factory);
+    // The gizmoworks that started the charge, so that a tray two of them name counts once a frame.
+    bool IsChargedBy(const QCItem* factory) const { return mChargedBy == factory; }
     // One frame of the charge; true when it counted.
     bool Step();
     bool IsActive() const { return mActive; }
@@ -23,6 +25,7 @@ class QCToyCharger : public QCProductTray {
   private:
     float mChargeTimeLeft = 0.0f;
     bool mActive = false, mCharging = false;
+    const QCItem* mChargedBy = nullptr;
 };
 
 class QCGizmoworks : public QCItem {
@@ -57,4 +60,5 @@ class QCToyOrder : public QCLineOrder {
     void startFactory(const std::string& product) override {
         static_cast<QCGizmoworks*>(mFactory)->Produce(product);
     }
+    bool hasTray() const override { return !static_cast<QCGizmoworks*>(mFactory)->GetChargers().empty(); }
 };

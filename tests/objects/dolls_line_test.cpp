@@ -88,4 +88,46 @@ TEST_F(DollsLineTest, PartnersThatAreMissingOrOfAnotherClassAreToldOnceAndTheVis
     EXPECT_EQ(sounds.Take(), (std::vector<std::string>{"wrong"}));
 }
 
+// Without a product the picker still works its time and leaves the tray empty; without the object
+// it animates it still fills its tray.
+TEST_F(DollsLineTest, APickerWithoutAProductOrItsFactoryObjectStillWorksItsTime) {
+    Build(R"(time="1")");
+    auto* empty = Machine<QCDollsPicker>(
+        R"(<object class="dolls_picker" factory="works1" factory_part="works" charger="tray1" time="1"/>)",
+        "empty");
+    auto* blind = Machine<QCDollsPicker>(
+        R"(<object class="dolls_picker" factory="nobody" product="robot" charger="tray1" time="2"/>)",
+        "blind");
+    EXPECT_EQ(mLog.Count("\"blind\""), 1) << mLog.Text();
+    EXPECT_TRUE(Visit(empty));
+    Play(1.05f, {empty});
+    EXPECT_FALSE(empty->IsWorking());
+    EXPECT_FALSE(mTray->HasProduct());
+    EXPECT_EQ(PartAnim(mWorks, "works"), "idle");
+    EXPECT_TRUE(Visit(blind));
+    Play(2.05f, {blind});
+    EXPECT_EQ(mTray->GetProduct(), "robot");
+}
+
+TEST_F(DollsLineTest, ALineSwitchedOffAndOnMidWorkStartsEmptyAndWorksAgain) {
+    for (float played : {0.5f, 1.5f}) {
+        SCOPED_TRACE(played);
+        Build(R"(time="1")");
+        EXPECT_TRUE(Visit(mPicker));
+        Play(played, {mPicker});
+        EXPECT_EQ(mTray->HasProduct(), played > 1.0f);
+        for (QCItem* object : std::initializer_list<QCItem*>{mWorks, mTray, mPicker})
+            object->SetActive(false);
+        for (QCItem* object : std::initializer_list<QCItem*>{mWorks, mTray, mPicker}) object->SetActive(true);
+        EXPECT_FALSE(mPicker->IsWorking());
+        EXPECT_FALSE(mTray->HasProduct());
+        EXPECT_EQ(PartAnim(mWorks, "works"), "idle");
+        Play(1.5f, {mPicker});
+        EXPECT_FALSE(mTray->HasProduct());
+        EXPECT_TRUE(Visit(mPicker));
+        Play(1.05f, {mPicker});
+        EXPECT_TRUE(mTray->HasProduct());
+    }
+}
+
 }  // namespace

@@ -115,4 +115,88 @@ TEST_F(ToyLineTest, PartnersThatAreMissingOrOfAnotherClassAreToldOnceAndTheVisit
     EXPECT_TRUE(Visit(mOrder));
 }
 
+// A tray named twice in one gizmoworks, or by two, counts its charge once a frame and goes back to
+// idle with the gizmoworks that charged it.
+TEST_F(ToyLineTest, ATrayNamedTwiceCountsItsChargeOnce) {
+    for (bool twoFactories : {false, true}) {
+        SCOPED_TRACE(twoFactories ? "two factories" : "named twice");
+        Build(R"(time="1")", "");
+        QCToyCharger* tray = twoFactories ? mTray1 : mTray2;
+        std::string second = twoFactories ? "" : tray->GetName();
+        auto* other = Machine<QCGizmoworks>(
+            R"(<object class="gizmoworks" charger=")" + tray->GetName() + R"(" additional_charger=")" +
+                second + R"(" factory_part="works" time="1"><part name="works"/></object>)",
+            "other" + std::to_string(mLines));
+        QCGizmoworks* starter = twoFactories ? mWorks : other;
+        EXPECT_TRUE(starter->Produce("teddy"));
+        Play(0.6f, {other, mWorks});
+        EXPECT_TRUE(tray->IsCharging());
+        EXPECT_NEAR(tray->GetChargeTimeLeft(), 0.4f, 0.001f);
+        Play(0.5f, {other, mWorks});
+        EXPECT_TRUE(tray->HasProduct());
+        EXPECT_EQ(PartAnim(mWorks, "works"), "idle");
+        EXPECT_EQ(PartAnim(other, "works"), "idle");
+    }
+}
+
+// A line that cannot deliver says so at the visit: without a tray, or without a product.
+TEST_F(ToyLineTest, ALineWithoutATrayOrAProductRefusesTheVisitWithWrong) {
+    SoundRecorder sounds({"wrong"});
+    auto* bare = Machine<QCGizmoworks>(R"(<object class="gizmoworks" charger="cat" time="1"/>)", "bare");
+    auto* none = Machine<QCGizmoworks>(R"(<object class="gizmoworks" time="1"/>)", "none");
+    Build(R"(time="1")", "");
+    auto* empty = Machine<QCToyOrder>(R"(<object class="toy_order" factory="works1" product=""/>)", "empty");
+    auto* toBare =
+        Machine<QCToyOrder>(R"(<object class="toy_order" factory="bare" product="teddy"/>)", "to_bare");
+    auto* toNone =
+        Machine<QCToyOrder>(R"(<object class="toy_order" factory="none" product="teddy"/>)", "to_none");
+    for (const char* name : {"\"bare\"", "\"none\"", "\"empty\""})
+        EXPECT_EQ(mLog.Count(name), 1) << name << mLog.Text();
+    sounds.Take();
+    for (QCToyOrder* order : {empty, toBare, toNone}) {
+        SCOPED_TRACE(order->GetName());
+        EXPECT_FALSE(Asks(order));
+        EXPECT_EQ(sounds.Take(), (std::vector<std::string>{"wrong"}));
+    }
+    EXPECT_FALSE(mTray1->IsBusy());
+    (void)bare;
+    (void)none;
+}
+
+// Switched off and on while charging or full, the line starts empty and works again.
+TEST_F(ToyLineTest, ALineSwitchedOffAndOnMidWorkStartsEmptyAndWorksAgain) {
+    for (float played : {0.5f, 1.5f}) {
+        SCOPED_TRACE(played);
+        Build(R"(time="1")", "");
+        EXPECT_TRUE(Visit(mOrder));
+        Play(played, {mWorks});
+        EXPECT_EQ(mTray1->HasProduct(), played > 1.0f);
+        for (QCItem* object : std::initializer_list<QCItem*>{mTray1, mTray2, mWorks, mOrder})
+            object->SetActive(false);
+        for (QCItem* object : std::initializer_list<QCItem*>{mTray1, mTray2, mWorks, mOrder})
+            object->SetActive(true);
+        EXPECT_FALSE(mTray1->IsBusy());
+        EXPECT_FALSE(mTray1->IsVisible());
+        EXPECT_EQ(PartAnim(mWorks, "works"), "idle");
+        Play(1.5f, {mWorks});
+        EXPECT_FALSE(mTray1->HasProduct());
+        EXPECT_TRUE(Visit(mOrder));
+        Play(1.05f, {mWorks});
+        EXPECT_TRUE(mTray1->HasProduct());
+    }
+}
+
+// Without the factory part and the trays' parts, the line works without their animations.
+TEST_F(ToyLineTest, ALineWithoutItsPartsWorksWithoutTheirAnimations) {
+    Machine<QCToyCharger>(R"(<object class="toy_charger"/>)", "plain_tray");
+    auto* works = Machine<QCGizmoworks>(
+        R"(<object class="gizmoworks" charger="plain_tray" factory_part="works" time="1"/>)", "plain");
+    auto* order =
+        Machine<QCToyOrder>(R"(<object class="toy_order" factory="plain" product="teddy"/>)", "plain_order");
+    EXPECT_TRUE(Visit(order));
+    Play(1.05f, {works});
+    EXPECT_TRUE(Visit(FindItem("plain_tray")));
+    EXPECT_EQ(Held(), (std::vector<std::string>{"teddy"}));
+}
+
 }  // namespace
