@@ -2,7 +2,7 @@
 
 #include "graphics/item_helper_manager.h"
 #include "line_fixture.h"
-#include "objects/animal_line.h"
+#include "objects/lines/animal_line.h"
 #include "support/sound_recorder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/text/localization_table.h"
 #include "engine/text/text_variables.h"
-#include "objects/informer.h"
+#include "objects/props/informer.h"
 #include "visit_fixture.h"
 
 namespace {

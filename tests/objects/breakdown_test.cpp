@@ -3,7 +3,7 @@
 #include <set>
 
 #include "machine_fixture.h"
-#include "objects/breakdown_helper.h"
+#include "objects/machines/breakdown_helper.h"
 
 namespace {
 

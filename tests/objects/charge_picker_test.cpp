@@ -1,4 +1,4 @@
-#include "objects/charge_picker.h"
+#include "objects/machines/charge_picker.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "machine_fixture.h"
-#include "objects/item_converter.h"
+#include "objects/machines/item_converter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "objects/click_trigger.h"
+#include "objects/props/click_trigger.h"
 
 #include <gtest/gtest.h>
 

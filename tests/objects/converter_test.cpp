@@ -6,8 +6,8 @@
 #include "engine/sound/sound_manager.h"
 #include "engine/sound/sound_system.h"
 #include "machine_fixture.h"
-#include "objects/item_converter.h"
-#include "objects/item_converter_ex.h"
+#include "objects/machines/item_converter.h"
+#include "objects/machines/item_converter_ex.h"
 #include "platform/audio_device.h"
 #include "support/audio_fixture.h"
 

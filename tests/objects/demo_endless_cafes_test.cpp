@@ -10,10 +10,10 @@
 #include "engine/level_info.h"
 #include "game/config_tables.h"
 #include "objects/cafe_fixture.h"
-#include "objects/converter_base.h"
-#include "objects/generator.h"
-#include "objects/self_charger.h"
-#include "objects/simple_generator.h"
+#include "objects/machines/converter_base.h"
+#include "objects/machines/generator.h"
+#include "objects/machines/self_charger.h"
+#include "objects/machines/simple_generator.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "engine/files/pak_interface.h"
 #include "game/config_tables.h"
 #include "machine_fixture.h"
-#include "objects/generator.h"
-#include "objects/item_converter.h"
-#include "objects/item_converter_ex.h"
-#include "objects/self_charger.h"
-#include "objects/simple_generator.h"
+#include "objects/machines/generator.h"
+#include "objects/machines/item_converter.h"
+#include "objects/machines/item_converter_ex.h"
+#include "objects/machines/self_charger.h"
+#include "objects/machines/simple_generator.h"
 #include "support/part_rect.h"
 
 namespace {

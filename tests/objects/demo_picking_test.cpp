@@ -6,7 +6,7 @@
 
 #include "cafe_fixture.h"
 #include "game/order_queue.h"
-#include "objects/client_stand.h"
+#include "objects/clients/client_stand.h"
 #include "world/pick_item.h"
 #include "world/pick_manager.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "objects/client_rules.h"
-#include "objects/client_stand.h"
+#include "objects/clients/client_rules.h"
+#include "objects/clients/client_stand.h"
 #include "visit_fixture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "machine_fixture.h"
-#include "objects/generator.h"
-#include "objects/self_charger.h"
-#include "objects/simple_generator.h"
+#include "objects/machines/generator.h"
+#include "objects/machines/self_charger.h"
+#include "objects/machines/simple_generator.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "objects/informer.h"
+#include "objects/props/informer.h"
 
 #include <gtest/gtest.h>
 

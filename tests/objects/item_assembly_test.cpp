@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "machine_fixture.h"
-#include "objects/item_assembly.h"
-#include "objects/pers_button.h"
+#include "objects/machines/item_assembly.h"
+#include "objects/machines/pers_button.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "machine_fixture.h"
-#include "objects/item_holder.h"
+#include "objects/props/item_holder.h"
 #include "support/log_capture.h"
 
 namespace {

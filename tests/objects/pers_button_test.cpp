@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "machine_fixture.h"
-#include "objects/pers_button.h"
+#include "objects/machines/pers_button.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "objects/rechargable.h"
+#include "objects/props/rechargable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "objects/staff.h"
+#include "objects/staff/staff.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "engine/flag_interface.h"
 #include "engine/helpers.h"
 #include "engine/textures/graphics_cache.h"
-#include "objects/client_sit.h"
-#include "objects/client_table.h"
+#include "objects/clients/client_sit.h"
+#include "objects/clients/client_table.h"
 #include "objects/object_types.h"
 #include "platform/graphics.h"
 #include "platform/image.h"

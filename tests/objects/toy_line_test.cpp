@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "line_fixture.h"
-#include "objects/toy_line.h"
+#include "objects/lines/toy_line.h"
 #include "support/sound_recorder.h"
 
 namespace {

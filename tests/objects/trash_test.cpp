@@ -9,7 +9,7 @@
 #include "game/boss.h"
 #include "game/config_tables.h"
 #include "machine_fixture.h"
-#include "objects/trash.h"
+#include "objects/props/trash.h"
 #include "support/scoped_achievements.h"
 #include "support/sound_recorder.h"
 

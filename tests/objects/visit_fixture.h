@@ -15,11 +15,11 @@
 #include "game/game.h"
 #include "game/hud/hud_interfaces.h"
 #include "machine_fixture.h"
-#include "objects/bike.h"
-#include "objects/box.h"
-#include "objects/dock.h"
-#include "objects/parking_place.h"
-#include "objects/visit_interfaces.h"
+#include "objects/clients/bike.h"
+#include "objects/clients/box.h"
+#include "objects/clients/dock.h"
+#include "objects/clients/parking_place.h"
+#include "objects/clients/visit_interfaces.h"
 #include "support/test_level_rules.h"
 
 class TestIcon : public QIIcon {
