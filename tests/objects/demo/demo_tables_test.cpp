@@ -3,9 +3,9 @@
 // title character's queue keeps its number while its client moves.
 #include <gtest/gtest.h>
 
-#include "client_fixture.h"
 #include "demo_level_objects.h"
 #include "engine/files/pak_interface.h"
+#include "objects/clients/client_fixture.h"
 #include "objects/object_types.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "game/hud/tutorial_dialogs.h"
 #include "game/hud/ui_order.h"
 #include "game/tutorial_manager.h"
-#include "objects/cafe_fixture.h"
+#include "objects/demo/cafe_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "engine/sound/sound_manager.h"
 #include "engine/sound/sound_system.h"
-#include "machine_fixture.h"
+#include "objects/machine_fixture.h"
 #include "objects/machines/item_converter.h"
 #include "objects/machines/item_converter_ex.h"
 #include "platform/audio_device.h"

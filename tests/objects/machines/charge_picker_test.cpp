@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "machine_fixture.h"
+#include "objects/machine_fixture.h"
 #include "objects/machines/item_converter.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/text/localization_table.h"
 #include "engine/text/text_variables.h"
 #include "graphics/effect.h"
-#include "machine_fixture.h"
+#include "objects/machine_fixture.h"
 
 namespace {
 

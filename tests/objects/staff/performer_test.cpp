@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "client_fixture.h"
 #include "engine/flag_interface.h"
 #include "engine/sound/sound_system.h"
+#include "objects/clients/client_fixture.h"
 #include "objects/object_types.h"
 #include "objects/staff/frostel_staff.h"
 #include "objects/staff/musician.h"

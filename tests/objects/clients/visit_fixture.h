@@ -14,12 +14,12 @@
 #include "game/config_tables.h"
 #include "game/game.h"
 #include "game/hud/hud_interfaces.h"
-#include "machine_fixture.h"
 #include "objects/clients/bike.h"
 #include "objects/clients/box.h"
 #include "objects/clients/dock.h"
 #include "objects/clients/parking_place.h"
 #include "objects/clients/visit_interfaces.h"
+#include "objects/machine_fixture.h"
 #include "support/test_level_rules.h"
 
 class TestIcon : public QIIcon {

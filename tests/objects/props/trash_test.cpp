@@ -8,7 +8,7 @@
 #include "game/achievement_state.h"
 #include "game/boss.h"
 #include "game/config_tables.h"
-#include "machine_fixture.h"
+#include "objects/machine_fixture.h"
 #include "objects/props/trash.h"
 #include "support/scoped_achievements.h"
 #include "support/sound_recorder.h"

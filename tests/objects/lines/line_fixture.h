@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "machine_fixture.h"
+#include "objects/machine_fixture.h"
 #include "support/log_capture.h"
 
 class LineTest : public MachineTest {

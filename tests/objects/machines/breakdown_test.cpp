@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "machine_fixture.h"
+#include "objects/machine_fixture.h"
 #include "objects/machines/breakdown_helper.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "engine/settings/pref.h"
 #include "game/boss.h"
-#include "objects/cafe_fixture.h"
+#include "objects/demo/cafe_fixture.h"
 #include "objects/machines/self_charger.h"
 #include "support/test_screens.h"
 #include "support/user_folders.h"

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "machine_fixture.h"
+#include "objects/machine_fixture.h"
 #include "objects/machines/generator.h"
 #include "objects/machines/self_charger.h"
 #include "objects/machines/simple_generator.h"

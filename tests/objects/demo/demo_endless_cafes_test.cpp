@@ -9,7 +9,7 @@
 
 #include "engine/level_info.h"
 #include "game/config_tables.h"
-#include "objects/cafe_fixture.h"
+#include "objects/demo/cafe_fixture.h"
 #include "objects/machines/converter_base.h"
 #include "objects/machines/generator.h"
 #include "objects/machines/self_charger.h"

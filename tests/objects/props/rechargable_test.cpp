@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "machine_fixture.h"
+#include "objects/machine_fixture.h"
 
 namespace {
 

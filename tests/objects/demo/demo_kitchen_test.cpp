@@ -7,7 +7,7 @@
 #include "demo_level_objects.h"
 #include "engine/files/pak_interface.h"
 #include "game/config_tables.h"
-#include "machine_fixture.h"
+#include "objects/machine_fixture.h"
 #include "objects/machines/generator.h"
 #include "objects/machines/item_converter.h"
 #include "objects/machines/item_converter_ex.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "machine_fixture.h"
+#include "objects/machine_fixture.h"
 #include "objects/machines/item_assembly.h"
 #include "objects/machines/pers_button.h"
 
