@@ -15,7 +15,7 @@
 #include "engine/settings/pref.h"
 #include "game/game.h"
 #include "game/screens/screen_host.h"
-#include "objects/client_sit.h"
+#include "objects/clients/client_sit.h"
 #include "platform/test_driver.h"
 #include "support/briefing_driver.h"
 #include "support/cafe_player.h"

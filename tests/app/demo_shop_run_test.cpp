@@ -23,7 +23,7 @@
 #include "game/screens/board_buy.h"
 #include "game/screens/board_upgrade.h"
 #include "game/screens/screen_host.h"
-#include "objects/converter_base.h"
+#include "objects/machines/converter_base.h"
 #include "platform/image.h"
 #include "platform/image_loader.h"
 #include "platform/test_driver.h"

@@ -12,10 +12,10 @@
 
 #include "engine/helpers.h"
 #include "game/game.h"
-#include "objects/animal_line.h"
-#include "objects/dolls_line.h"
-#include "objects/music_line.h"
-#include "objects/toy_line.h"
+#include "objects/lines/animal_line.h"
+#include "objects/lines/dolls_line.h"
+#include "objects/lines/music_line.h"
+#include "objects/lines/toy_line.h"
 #include "support/cafe_player.h"
 #include "support/career_run.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/flag_interface.h"
 #include "engine/helpers.h"
-#include "objects/machine_rules.h"
+#include "objects/machines/machine_rules.h"
 #include "objects/object_types.h"
 #include "support/test_tutorial.h"
 #include "world/held_thing.h"

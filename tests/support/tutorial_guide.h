@@ -10,7 +10,7 @@
 
 #include "game/game.h"
 #include "game/hud/hud.h"
-#include "objects/fighting.h"
+#include "objects/clients/fighting.h"
 #include "platform/test_driver.h"
 #include "support/briefing_driver.h"
 #include "support/cafe_player.h"
