@@ -3,8 +3,8 @@
 // main menu, starts the evening, buys the faster organ, and serves every order to the end. Tin boats
 // come from the gizmoworks' hatches, dolls from the doll-maker's shelf, teddies from the teddy machine's
 // chute; every tin boat is handed to the organ for a tune and taken from its tray. The organ and the
-// teddy machine break on the way and are mended. Played again with the same seed, the evening is the
-// same frame by frame.
+// teddy machine break on the way and are mended; every machine stays drawn throughout. Played again
+// with the same seed, the evening is the same frame by frame.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -31,7 +31,7 @@ class ToyWorkshopRun : public CareerRun {
     struct Evening {
         std::vector<CafePlayer::Frame> frames;
         int32_t money = 0;
-        int tunes = 0, organRepairs = 0, teddyRepairs = 0;
+        int tunes = 0, organRepairs = 0, teddyRepairs = 0, undrawn = 0;
     };
 
     // The evening from the program's start, with the seed.
@@ -62,6 +62,14 @@ class ToyWorkshopRun : public CareerRun {
         ASSERT_EQ(works->GetChargers().size(), 2u);
         ASSERT_EQ(organ->GetChargers().size(), 2u);
         EXPECT_FLOAT_EQ(organ->GetChargeTime(), 5.0f) << "the faster organ bought";
+        // Every machine is drawn on every frame, broken or mended, working or holding its product.
+        std::vector<QCItemPart*> bodies;
+        for (const char* name : {"sewing_table", "gizmoworks", "organ", "teddy_machine"})
+            bodies.push_back(FindItem(name)->FindPart(name));
+        play.onFrame = [&bodies, &evening] {
+            for (QCItemPart* body : bodies)
+                if (!body->GetAnimation().GetCurrentFrame()) ++evening.undrawn;
+        };
 
         // Each machine broken on the way is mended where it stands.
         auto mendOrgan = [&] {
@@ -140,6 +148,7 @@ TEST_F(ToyWorkshopRun, TheToyWorkshopIsPlayedToItsEndWithEveryLineTheOrgansTunes
     EXPECT_EQ(first.tunes, 4) << "every tin boat through the organ";
     EXPECT_GE(first.organRepairs, 1);
     EXPECT_GE(first.teddyRepairs, 1);
+    EXPECT_EQ(first.undrawn, 0) << "frames with a machine not drawn";
 
     PlayWorkshop(17, again);
     ASSERT_FALSE(HasFatalFailure());

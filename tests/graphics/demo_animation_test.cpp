@@ -212,7 +212,8 @@ TEST_F(DemoAnimations, TheBoatyardHasEveryStateItPlays) {
 
 // The toy workshop: the doll-maker's table and its sewing machine and shelf, the gizmoworks with its
 // plate and hatches, the organ with its pipes, smoke, wrench, funnel, trays and their toys, and the
-// teddy machine with its chute.
+// teddy machine with its chute. The teddy machine plays "ready" once and rests on its last frame
+// until the teddy is taken; a state that ended without resting would leave the machine undrawn.
 TEST_F(DemoAnimations, TheToyWorkshopHasEveryStateItPlays) {
     const std::vector<std::string> toys = {"tin_boat", "doll", "teddy"};
     const PartStates parts[] = {
@@ -232,7 +233,8 @@ TEST_F(DemoAnimations, TheToyWorkshopHasEveryStateItPlays) {
         {"music_birth", toys, false},
         {"music_hotspot", toys, false},
         {"loading_circle", {"idle"}, false},
-        {"teddy_machine", {"idle", "production", "delay", "work", "ready"}, false},
+        {"teddy_machine", {"idle", "production", "delay", "work", "broken"}, false},
+        {"teddy_machine", {"ready"}, true},
         {"teddy_product", {"idle"}, false},
         {"teddy_smoke", {"idle", "broken"}, false},
         {"teddy_wrench", {"idle", "repair"}, false},
