@@ -74,11 +74,7 @@ class HarbourRun : public CareerRun {
     // The harbour's first evening from the program's start, with the seed.
     void PlayEvening(uint32_t seed, Evening& evening) {
         Restart(seed);
-        ASSERT_TRUE(MakePlayer({{"tutorial_level", 3, 30, 2},
-                                {"w01_l01", 3, 151, 3},
-                                {"w01_l02", 3, 170, 2},
-                                {"w01_l03", 3, 250, 2},
-                                {"w02_l01", 1, 0, 0}}));
+        ASSERT_TRUE(MakePlayerAt("w02_l01"));
         ASSERT_TRUE(StartFromTheMap("w02_l01"));
         EXPECT_EQ(comics, 1) << "the second world's comic";
         ASSERT_TRUE(Buy("up_w02_add_singer", "upgrade_add_singer"));
@@ -133,13 +129,7 @@ class HarbourRun : public CareerRun {
     // The boatyard's evening from the program's start, with the seed.
     void PlayBoatyard(uint32_t seed, Evening& evening) {
         Restart(seed);
-        ASSERT_TRUE(MakePlayer({{"tutorial_level", 3, 30, 2},
-                                {"w01_l01", 3, 151, 3},
-                                {"w01_l02", 3, 170, 2},
-                                {"w01_l03", 3, 250, 2},
-                                {"w02_l01", 3, 243, 2},
-                                {"w02_l02", 3, 210, 2},
-                                {"w02_l03", 1, 0, 0}}));
+        ASSERT_TRUE(MakePlayerAt("w02_l03"));
         ASSERT_TRUE(Own("w02_l02", {"fast_press", "fast_oven", "big_oven"}));
         ASSERT_TRUE(StartFromTheMap("w02_l03"));
         ASSERT_TRUE(OpenTheDoors());
@@ -264,12 +254,7 @@ TEST_F(HarbourRun, TheHarbourCafeIsPlayedToItsEndWithTheElfAtTheCartAndTheSinger
 // works at the cart; the other, let go there meanwhile, stands idle again where it was.
 TEST_F(HarbourRun, TheFishersSupperIsPlayedToItsEndWithBothElvesTheGuitarGroupAndTheMusician) {
     Restart(9);
-    ASSERT_TRUE(MakePlayer({{"tutorial_level", 3, 30, 2},
-                            {"w01_l01", 3, 151, 3},
-                            {"w01_l02", 3, 170, 2},
-                            {"w01_l03", 3, 250, 2},
-                            {"w02_l01", 3, 243, 2},
-                            {"w02_l02", 1, 0, 0}}));
+    ASSERT_TRUE(MakePlayerAt("w02_l02"));
     ASSERT_TRUE(StartFromTheMap("w02_l02"));
     EXPECT_EQ(comics, 0);
     ASSERT_TRUE(Buy("up_w02_add_group", "upgrade_add_group"));

@@ -37,14 +37,7 @@ class ToyWorkshopRun : public CareerRun {
     // The evening from the program's start, with the seed.
     void PlayWorkshop(uint32_t seed, Evening& evening) {
         Restart(seed);
-        ASSERT_TRUE(MakePlayer({{"tutorial_level", 3, 30, 2},
-                                {"w01_l01", 3, 151, 3},
-                                {"w01_l02", 3, 170, 2},
-                                {"w01_l03", 3, 250, 2},
-                                {"w02_l01", 3, 243, 2},
-                                {"w02_l02", 3, 210, 2},
-                                {"w02_l03", 3, 190, 2},
-                                {"w02_l04", 1, 0, 0}}));
+        ASSERT_TRUE(MakePlayerAt("w02_l04"));
         ASSERT_TRUE(StartFromTheMap("w02_l04"));
         EXPECT_EQ(comics, 0);
         ASSERT_TRUE(Buy("fast_organ", "upgrade_fast_organ"));

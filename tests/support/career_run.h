@@ -37,7 +37,7 @@ class CareerRun : public ProgramRun {
         int32_t state, score, stars;
     };
     // A new player, named at the menu, whose earlier evenings are in the profile as told.
-    bool MakePlayer(std::initializer_list<Record> records) {
+    bool MakePlayer(const std::vector<Record>& records) {
         QCCandyWidget* input = Screen(QIScreenHost::kInputName);
         if (!Wait([input] { return input->IsVisible(); }, 100, "the name input") || !driver->Step(40))
             return false;
@@ -54,6 +54,20 @@ class CareerRun : public ProgramRun {
             if (!engine->GetPref().StoreLevelRecord(r.id, &record)) return false;
         }
         return true;
+    }
+    // A new player who has passed the career's evenings before the level, which is open to play.
+    bool MakePlayerAt(const std::string& levelId) {
+        static const Record kPassed[] = {{"tutorial_level", 3, 30, 2}, {"w01_l01", 3, 151, 3},
+                                         {"w01_l02", 3, 170, 2},       {"w01_l03", 3, 250, 2},
+                                         {"w02_l01", 3, 243, 2},       {"w02_l02", 3, 210, 2},
+                                         {"w02_l03", 3, 190, 2}};
+        std::vector<Record> records;
+        for (const Record& passed : kPassed) {
+            if (passed.id == levelId) break;
+            records.push_back(passed);
+        }
+        records.push_back({levelId.c_str(), 1, 0, 0});
+        return MakePlayer(records);
     }
     // Main menu, career map, the level's page, the level confirmed, the difficulty chosen; its comic
     // when it has one, and its briefing closed.
