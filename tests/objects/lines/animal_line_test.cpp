@@ -38,11 +38,7 @@ class AnimalLineTest : public LineTest {
 };
 
 TEST_F(AnimalLineTest, AVisitWorksAtTheCookMultiplierThenReadyAndBackToIdleFillTheTray) {
-    const struct {
-        float cook;
-        float work;
-    } cases[] = {{1.0f, 2.0f}, {2.0f, 1.0f}, {0.5f, 4.0f}};
-    for (const auto& c : cases) {
+    for (const CookCase& c : kCookCases) {
         SCOPED_TRACE(c.cook);
         mTimes->cookTime = c.cook;
         Build(R"(time="2")");

@@ -6,6 +6,13 @@
 #include "objects/machine_fixture.h"
 #include "support/log_capture.h"
 
+// A cook multiplier of the difficulty and the seconds a work of time 2 then takes.
+struct CookCase {
+    float cook;
+    float work;
+};
+inline constexpr CookCase kCookCases[] = {{1.0f, 2.0f}, {2.0f, 1.0f}, {0.5f, 4.0f}};
+
 class LineTest : public MachineTest {
   protected:
     void SetUp() override {
