@@ -16,7 +16,7 @@
 #include "game/hud/hud.h"
 #include "game/hud/ui_order.h"
 #include "game/order_queue.h"
-#include "game/screens/achievement_window.h"
+#include "game/screens/achievements/achievement_window.h"
 #include "graphics/effect.h"
 #include "graphics/effect_runner.h"
 #include "platform/graphics.h"

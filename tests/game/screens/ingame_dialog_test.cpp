@@ -1,4 +1,4 @@
-#include "game/screens/ingame_dialog.h"
+#include "game/screens/ingame/ingame_dialog.h"
 
 #include <gtest/gtest.h>
 

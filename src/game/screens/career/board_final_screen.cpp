@@ -1,4 +1,4 @@
-#include "game/screens/board_final_screen.h"
+#include "game/screens/career/board_final_screen.h"
 
 #include "game/screens/screen_host.h"
 

@@ -1,4 +1,4 @@
-#include "game/screens/board_profile_dif.h"
+#include "game/screens/menus/board_profile_dif.h"
 
 #include "engine/settings/pref.h"
 #include "game/screens/screen_host.h"

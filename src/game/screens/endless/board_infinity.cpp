@@ -1,4 +1,4 @@
-#include "game/screens/board_infinity.h"
+#include "game/screens/endless/board_infinity.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "game/screens/board_pause.h"
+#include "game/screens/ingame/board_pause.h"
 
 #include "game/hud/hud_interfaces.h"
-#include "game/screens/board_confirm.h"
+#include "game/screens/menus/board_confirm.h"
 #include "game/screens/screen_host.h"
 #include "world/board_game.h"
 

@@ -1,4 +1,4 @@
-#include "game/screens/board_career.h"
+#include "game/screens/career/board_career.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include "engine/helpers.h"
 #include "engine/settings/app_config.h"
 #include "engine/settings/pref.h"
-#include "game/screens/board_confirm_level.h"
-#include "game/screens/career_element.h"
+#include "game/screens/career/board_confirm_level.h"
+#include "game/screens/career/career_element.h"
 #include "game/screens/screen_host.h"
 #include "platform/log.h"
 

@@ -1,4 +1,4 @@
-#include "game/screens/board_options.h"
+#include "game/screens/menus/board_options.h"
 
 #include <algorithm>
 

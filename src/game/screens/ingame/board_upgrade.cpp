@@ -1,11 +1,11 @@
-#include "game/screens/board_upgrade.h"
+#include "game/screens/ingame/board_upgrade.h"
 
 #include <memory>
 
 #include "engine/helpers.h"
 #include "engine/textures/texture_manager.h"
 #include "game/game.h"
-#include "game/screens/board_buy.h"
+#include "game/screens/ingame/board_buy.h"
 #include "game/tutorial.h"
 #include "platform/log.h"
 #include "platform/utf.h"

@@ -1,4 +1,4 @@
-#include "game/screens/board_help.h"
+#include "game/screens/menus/board_help.h"
 
 const std::array<const char*, QCBoard_Help::kPageCount> QCBoard_Help::kPageNames = {
     "help_page1", "help_page2", "help_page3", "help_page4", "help_page5"};

@@ -1,11 +1,11 @@
-#include "game/screens/board_main_menu.h"
+#include "game/screens/menus/board_main_menu.h"
 
 #include <memory>
 
 #include "engine/engine.h"
 #include "engine/settings/pref.h"
-#include "game/screens/board_choice_infinity.h"
-#include "game/screens/board_confirm.h"
+#include "game/screens/endless/board_choice_infinity.h"
+#include "game/screens/menus/board_confirm.h"
 #include "game/screens/screen_host.h"
 #include "game/screens/screen_interfaces.h"
 #include "ui/text.h"

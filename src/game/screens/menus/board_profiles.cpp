@@ -1,10 +1,10 @@
-#include "game/screens/board_profiles.h"
+#include "game/screens/menus/board_profiles.h"
 
 #include <algorithm>
 
 #include "engine/settings/pref.h"
 #include "engine/text/text_variables.h"
-#include "game/screens/board_main_menu.h"
+#include "game/screens/menus/board_main_menu.h"
 #include "game/screens/screen_host.h"
 #include "game/screens/screen_interfaces.h"
 #include "ui/button.h"

@@ -1,4 +1,4 @@
-#include "game/screens/board_choice_infinity.h"
+#include "game/screens/endless/board_choice_infinity.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "game/screens/board_menu.h"
+#include "game/screens/menus/board_menu.h"
 
 #include "engine/sound/music_manager.h"
 

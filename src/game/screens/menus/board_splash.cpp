@@ -1,4 +1,4 @@
-#include "game/screens/board_splash.h"
+#include "game/screens/menus/board_splash.h"
 
 #include "engine/engine.h"
 #include "engine/settings/app_config.h"

@@ -1,7 +1,7 @@
-#include "game/screens/board_buy.h"
+#include "game/screens/ingame/board_buy.h"
 
 #include "engine/text/localization_table.h"
-#include "game/screens/board_upgrade.h"
+#include "game/screens/ingame/board_upgrade.h"
 #include "platform/utf.h"
 #include "ui/text.h"
 #include "world/board_game.h"

@@ -1,4 +1,4 @@
-#include "game/screens/board_infinity_debrif.h"
+#include "game/screens/endless/board_infinity_debrif.h"
 
 #include <iterator>
 

@@ -1,11 +1,11 @@
-#include "game/screens/career_element.h"
+#include "game/screens/career/career_element.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "engine/helpers.h"
-#include "game/screens/board_career.h"
-#include "game/screens/board_confirm_level.h"
+#include "game/screens/career/board_career.h"
+#include "game/screens/career/board_confirm_level.h"
 #include "ui/widget_type_registry.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "game/screens/board_confirm_level.h"
+#include "game/screens/career/board_confirm_level.h"
 
 #include "engine/text/localization_table.h"
-#include "game/screens/board_career.h"
+#include "game/screens/career/board_career.h"
 #include "ui/text.h"
 
 QCBoard_ConfirmLevel::QCBoard_ConfirmLevel(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {

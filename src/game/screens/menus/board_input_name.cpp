@@ -1,4 +1,4 @@
-#include "game/screens/board_input_name.h"
+#include "game/screens/menus/board_input_name.h"
 
 #include <filesystem>
 #include <system_error>

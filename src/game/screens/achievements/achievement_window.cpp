@@ -1,4 +1,4 @@
-#include "game/screens/achievement_window.h"
+#include "game/screens/achievements/achievement_window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include "engine/text/localization_table.h"
 #include "game/achievement_state.h"
-#include "game/screens/achievement_icon.h"
+#include "game/screens/achievements/achievement_icon.h"
 #include "ui/button.h"
 #include "ui/text.h"
 

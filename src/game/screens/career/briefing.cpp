@@ -1,4 +1,4 @@
-#include "game/screens/briefing.h"
+#include "game/screens/career/briefing.h"
 
 #include "engine/text/localization_table.h"
 #include "game/game.h"

@@ -1,4 +1,4 @@
-#include "game/screens/debriefing.h"
+#include "game/screens/career/debriefing.h"
 
 #include "engine/engine.h"
 #include "engine/settings/pref.h"

@@ -1,4 +1,4 @@
-#include "game/screens/board_comix.h"
+#include "game/screens/career/board_comix.h"
 
 #include <algorithm>
 #include <charconv>

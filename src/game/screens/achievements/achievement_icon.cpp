@@ -1,4 +1,4 @@
-#include "game/screens/achievement_icon.h"
+#include "game/screens/achievements/achievement_icon.h"
 
 #include "game/achievement_state.h"
 

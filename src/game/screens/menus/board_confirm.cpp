@@ -1,4 +1,4 @@
-#include "game/screens/board_confirm.h"
+#include "game/screens/menus/board_confirm.h"
 
 BBoard_Confirm::BBoard_Confirm(XmlNode uiRoot, const std::string& layout, QCCandyWidget* parent)
     : QCDialog(parent) {

@@ -1,4 +1,4 @@
-#include "game/screens/board_hiscore.h"
+#include "game/screens/menus/board_hiscore.h"
 
 #include <string>
 
