@@ -34,8 +34,8 @@
 #include "graphics/effect_runner.h"
 #include "objects/object_types.h"
 #include "platform/log.h"
-#include "platform/widget.h"
-#include "platform/widget_manager.h"
+#include "platform/widgets/widget.h"
+#include "platform/widgets/widget_manager.h"
 #include "ui/dialog.h"
 #include "world/board_game.h"
 

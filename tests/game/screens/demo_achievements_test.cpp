@@ -17,7 +17,7 @@
 #include "game/hud/ui_order.h"
 #include "game/screens/achievements/achievement_icon.h"
 #include "game/screens/achievements/achievement_window.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 #include "support/log_capture.h"
 #include "ui/button.h"
 #include "ui/text.h"

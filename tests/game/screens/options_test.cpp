@@ -15,7 +15,7 @@
 #include "engine/sound/sound_manager.h"
 #include "engine/text/localization_table.h"
 #include "game/screens/menus/board_confirm.h"
-#include "platform/options_store.h"
+#include "platform/files/options_store.h"
 #include "support/log_capture.h"
 #include "support/sound_fixture.h"
 #include "support/test_screens.h"

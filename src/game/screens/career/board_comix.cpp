@@ -11,7 +11,7 @@
 #include "engine/settings/app_config.h"
 #include "engine/textures/cursor_manager.h"
 #include "game/screens/screen_host.h"
-#include "platform/widget_manager.h"
+#include "platform/widgets/widget_manager.h"
 #include "world/board_game.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/settings/pref.h"
 #include "game/screens/screen_host.h"
-#include "platform/widget_manager.h"
+#include "platform/widgets/widget_manager.h"
 #include "ui/edit_widget.h"
 
 bool IsNewProfileNameValid(const QCPref& pref, const std::u16string& name) {

@@ -4,7 +4,7 @@
 #include "engine/settings/app_config.h"
 #include "engine/textures/cursor_manager.h"
 #include "game/screens/screen_host.h"
-#include "platform/widget_manager.h"
+#include "platform/widgets/widget_manager.h"
 #include "ui/button.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/system_cursor.h"
+#include "platform/window/system_cursor.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/image.h"
+#include "platform/draw/image.h"
 
 #include <SDL.h>
 
@@ -7,10 +7,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/draw_list.h"
-#include "platform/image_loader.h"
+#include "platform/draw/draw_list.h"
+#include "platform/draw/image_loader.h"
 #include "platform/log.h"
-#include "platform/renderer.h"
+#include "platform/window/renderer.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/renderer.h"
+#include "platform/window/renderer.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -9,10 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/display_mode.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 #include "platform/log.h"
-#include "platform/renderer_choice.h"
+#include "platform/window/display_mode.h"
+#include "platform/window/renderer_choice.h"
 
 namespace platform {
 

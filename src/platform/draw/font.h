@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/graphics.h"
+#include "platform/draw/graphics.h"
 
 namespace platform {
 

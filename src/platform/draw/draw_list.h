@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/draw/graphics.h"
 
 namespace platform {
 

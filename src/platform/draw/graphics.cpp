@@ -1,14 +1,14 @@
-#include "platform/graphics.h"
+#include "platform/draw/graphics.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/draw_list.h"
-#include "platform/image.h"
+#include "platform/draw/draw_list.h"
+#include "platform/draw/image.h"
 #include "platform/log.h"
-#include "platform/renderer.h"
+#include "platform/window/renderer.h"
 
 namespace platform {
 

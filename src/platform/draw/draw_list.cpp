@@ -1,10 +1,10 @@
-#include "platform/draw_list.h"
+#include "platform/draw/draw_list.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "platform/image.h"
+#include "platform/draw/image.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/audio_decoder.h"
+#include "platform/audio/audio_decoder.h"
 
 namespace platform {
 

@@ -9,8 +9,8 @@
 #include <map>
 #include <mutex>
 
-#include "platform/font.h"
-#include "platform/image.h"
+#include "platform/draw/font.h"
+#include "platform/draw/image.h"
 #include "platform/log.h"
 #include "platform/utf.h"
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/font.h"
-#include "platform/image.h"
+#include "platform/draw/font.h"
+#include "platform/draw/image.h"
 
 namespace platform {
 

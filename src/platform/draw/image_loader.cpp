@@ -1,4 +1,4 @@
-#include "platform/image_loader.h"
+#include "platform/draw/image_loader.h"
 
 #include <spng.h>
 #include <turbojpeg.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/image.h"
+#include "platform/draw/image.h"
 #include "platform/log.h"
 
 namespace platform {

@@ -1,13 +1,13 @@
-#include "platform/options_store.h"
+#include "platform/files/options_store.h"
 
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <span>
 
-#include "platform/file_replacer.h"
+#include "platform/files/file_replacer.h"
+#include "platform/files/user_folders.h"
 #include "platform/log.h"
-#include "platform/user_folders.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include "platform/widget_manager.h"
+#include "platform/widgets/widget_manager.h"
 
 #include <algorithm>
 
-#include "platform/graphics.h"
+#include "platform/draw/graphics.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 
 #include <algorithm>
 
-#include "platform/widget_manager.h"
+#include "platform/widgets/widget_manager.h"
 
 namespace platform {
 
