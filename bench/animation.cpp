@@ -8,8 +8,8 @@
 #include "engine/game_timer.h"
 #include "engine/textures/graphics_cache.h"
 #include "graphics/item_part.h"
-#include "platform/graphics.h"
-#include "platform/image.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
 
 namespace {
 

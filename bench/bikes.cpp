@@ -17,7 +17,7 @@
 #include "objects/clients/bike.h"
 #include "objects/clients/parking_place.h"
 #include "objects/object_types.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 #include "world/item.h"
 #include "world/level_objects.h"
 #include "world/pick_manager.h"

@@ -9,7 +9,7 @@
 
 #include "engine/files/pak_interface.h"
 #include "engine/textures/graphics_cache.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 #include "world/board_game.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "game/boss.h"
 #include "game/config_tables.h"
 #include "game/game_object_types.h"
-#include "platform/graphics.h"
-#include "platform/image.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
 #include "world/board_game.h"
 
 namespace {

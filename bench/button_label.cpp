@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/image.h"
+#include "platform/draw/font.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
 #include "ui/button.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "objects/clients/client_sit.h"
 #include "objects/clients/client_stand.h"
 #include "objects/clients/client_table.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 #include "world/level_objects.h"
 #include "world/pick_manager.h"
 

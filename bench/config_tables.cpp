@@ -5,7 +5,7 @@
 
 #include "engine/files/xml.h"
 #include "game/config_tables.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 
 namespace {
 

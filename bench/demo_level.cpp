@@ -11,9 +11,9 @@
 #include "objects/clients/client_sit.h"
 #include "objects/clients/client_stand.h"
 #include "objects/machines/converter_base.h"
-#include "platform/draw_list.h"
-#include "platform/graphics.h"
-#include "platform/image.h"
+#include "platform/draw/draw_list.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
 #include "world/item.h"
 
 namespace {

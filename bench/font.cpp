@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/image.h"
+#include "platform/draw/font.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
 
 namespace {
 

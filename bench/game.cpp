@@ -5,7 +5,7 @@
 #include "demo_data.h"
 
 #include "game/game.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/files/pak_interface.h"
 #include "engine/textures/graphics_cache.h"
 #include "graphics/z_order_manager.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 #include "world/item.h"
 #include "world/level_objects.h"
 

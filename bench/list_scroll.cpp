@@ -7,9 +7,9 @@
 
 #include <pugixml.hpp>
 
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/image.h"
+#include "platform/draw/font.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
 #include "ui/list.h"
 #include "ui/scroll_bar.h"
 

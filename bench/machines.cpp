@@ -11,7 +11,7 @@
 #include "graphics/item_part.h"
 #include "graphics/z_order_manager.h"
 #include "objects/object_types.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 #include "world/held_thing.h"
 #include "world/item.h"
 #include "world/level_objects.h"

@@ -7,8 +7,8 @@
 #include "engine/helpers.h"
 #include "engine/textures/graphics_cache.h"
 #include "graphics/particle_system.h"
-#include "platform/graphics.h"
-#include "platform/image.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "engine/files/xml.h"
 #include "graphics/item_part.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 #include "world/pick_item.h"
 #include "world/pick_manager.h"
 

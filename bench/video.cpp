@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/video/theora_video.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 
 namespace {
 

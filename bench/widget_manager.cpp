@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/widget.h"
-#include "platform/widget_manager.h"
+#include "platform/widgets/widget.h"
+#include "platform/widgets/widget_manager.h"
 
 namespace {
 

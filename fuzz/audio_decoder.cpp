@@ -11,7 +11,7 @@
 
 #include "fuzz_support.h"
 #include "ogg_pages.h"
-#include "platform/audio_decoder.h"
+#include "platform/audio/audio_decoder.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "engine/services.h"
 #include "engine/textures/font.h"
 #include "fuzz_support.h"
-#include "platform/graphics.h"
-#include "platform/image.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pugi::xml_document document;

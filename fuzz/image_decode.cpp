@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "fuzz_support.h"
-#include "platform/image.h"
-#include "platform/image_loader.h"
+#include "platform/draw/image.h"
+#include "platform/draw/image_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Scratch();

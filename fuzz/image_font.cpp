@@ -6,9 +6,9 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/image.h"
+#include "platform/draw/font.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Scratch();

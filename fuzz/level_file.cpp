@@ -16,8 +16,8 @@
 #include "game/game_object_types.h"
 #include "game/hud/hud_interfaces.h"
 #include "objects/object_types.h"
-#include "platform/graphics.h"
-#include "platform/image.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
 #include "ui/candy_widget.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "game/config_tables.h"
 #include "game/hud/hud_interfaces.h"
 #include "game/order_queue.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 #include "world/board_game.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/sound/music_manager.h"
 #include "engine/sound/sound_system.h"
 #include "fuzz_support.h"
-#include "platform/audio_device.h"
+#include "platform/audio/audio_device.h"
 
 namespace {
 bool StartOutput() {

@@ -8,8 +8,8 @@
 #include "engine/textures/graphics_cache.h"
 #include "fuzz_support.h"
 #include "graphics/particle_system.h"
-#include "platform/graphics.h"
-#include "platform/image.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pugi::xml_document document;

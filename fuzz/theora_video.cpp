@@ -8,7 +8,7 @@
 #include "engine/video/theora_video.h"
 #include "fuzz_support.h"
 #include "ogg_pages.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes = fuzz::WithOggChecksums(data, size);

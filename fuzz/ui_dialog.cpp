@@ -16,12 +16,12 @@
 #include "game/hud/hud.h"
 #include "game/hud/ui_order.h"
 #include "game/order_queue.h"
-#include "game/screens/achievement_window.h"
+#include "game/screens/achievements/achievement_window.h"
 #include "graphics/effect.h"
 #include "graphics/effect_runner.h"
-#include "platform/graphics.h"
-#include "platform/image.h"
-#include "platform/widget_manager.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
+#include "platform/widgets/widget_manager.h"
 #include "ui/dialog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

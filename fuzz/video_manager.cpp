@@ -5,7 +5,7 @@
 #include "engine/services.h"
 #include "engine/video/video_manager.h"
 #include "fuzz_support.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pugi::xml_document document;

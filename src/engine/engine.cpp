@@ -18,10 +18,10 @@
 #include "engine/textures/image_manager.h"
 #include "engine/textures/texture_manager.h"
 #include "engine/video/video_manager.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
+#include "platform/files/user_folders.h"
 #include "platform/log.h"
-#include "platform/user_folders.h"
-#include "platform/widget_manager.h"
+#include "platform/widgets/widget_manager.h"
 
 namespace {
 

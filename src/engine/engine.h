@@ -13,7 +13,7 @@
 #include "engine/services.h"
 #include "engine/settings/app_config.h"
 #include "platform/app_base.h"
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 
 class BCFont;
 class CursorManager;

@@ -17,7 +17,7 @@
 #include "game/box_color_bonuses.h"
 #include "game/hud/hud.h"
 #include "game/hud/hud_interfaces.h"
-#include "game/screens/board_upgrade.h"
+#include "game/screens/ingame/board_upgrade.h"
 #include "game/screens/screen_host.h"
 #include "game/tutorial.h"
 #include "platform/log.h"

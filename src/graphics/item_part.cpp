@@ -6,8 +6,8 @@
 #include "engine/helpers.h"
 #include "engine/textures/font.h"
 #include "engine/textures/graphics_cache.h"
-#include "platform/font.h"
-#include "platform/image.h"
+#include "platform/draw/font.h"
+#include "platform/draw/image.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "graphics/effect_item.h"
 #include "graphics/effect_runner.h"
 #include "graphics/frame_animation.h"
-#include "platform/graphics.h"
+#include "platform/draw/graphics.h"
 
 namespace platform {
 class Font;

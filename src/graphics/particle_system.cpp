@@ -8,8 +8,8 @@
 #include "engine/textures/graphics_cache.h"
 #include "graphics/effect.h"
 #include "graphics/effect_item.h"
-#include "platform/graphics.h"
-#include "platform/image.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
 #include "platform/log.h"
 
 namespace {

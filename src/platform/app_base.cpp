@@ -6,15 +6,15 @@
 #include <csignal>
 #include <mutex>
 
-#include "platform/draw_list.h"
-#include "platform/graphics.h"
-#include "platform/image.h"
-#include "platform/keys.h"
+#include "platform/draw/draw_list.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
+#include "platform/files/options_store.h"
 #include "platform/log.h"
-#include "platform/options_store.h"
-#include "platform/renderer.h"
 #include "platform/utf.h"
-#include "platform/widget_manager.h"
+#include "platform/widgets/keys.h"
+#include "platform/widgets/widget_manager.h"
+#include "platform/window/renderer.h"
 
 namespace platform {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/graphics.h"
-#include "platform/image.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "platform/renderer.h"
+#include "platform/window/renderer.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/app_base.h"
-#include "platform/widget.h"  // MouseButton
+#include "platform/widgets/widget.h"  // MouseButton
 
 namespace platform {
 

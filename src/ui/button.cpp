@@ -6,7 +6,7 @@
 #include "engine/textures/cursor_manager.h"
 #include "engine/textures/font.h"
 #include "platform/app_base.h"
-#include "platform/widget_manager.h"
+#include "platform/widgets/widget_manager.h"
 #include "ui/tooltip.h"
 
 namespace {

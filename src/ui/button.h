@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/textures/frame_sequence.h"
-#include "platform/button_listener.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
+#include "platform/widgets/button_listener.h"
 #include "ui/candy_widget.h"
 #include "ui/text_layer.h"
 

@@ -13,7 +13,7 @@
 #include "engine/helpers.h"
 #include "engine/textures/sprite_frame.h"
 #include "graphics/effect_item.h"
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 
 // A candy widget joins a tree through AddChild (or MoveChild), which keeps the platform parent, the
 // parent widget and the parent's name map the same; the tree owns it from then on. A widget taken

@@ -5,7 +5,7 @@
 
 #include "platform/app_base.h"
 #include "platform/log.h"
-#include "platform/widget_manager.h"
+#include "platform/widgets/widget_manager.h"
 #include "ui/widget_type_registry.h"
 
 QCDialog* gRootDialog = nullptr;

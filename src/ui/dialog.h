@@ -7,8 +7,8 @@
 
 #include "engine/files/xml.h"
 #include "engine/textures/frame_sequence.h"
-#include "platform/button_listener.h"
-#include "platform/widget.h"
+#include "platform/widgets/button_listener.h"
+#include "platform/widgets/widget.h"
 #include "ui/candy_widget.h"
 
 class QCEngine;

@@ -5,9 +5,9 @@
 
 #include "engine/textures/cursor_manager.h"
 #include "engine/textures/font.h"
-#include "platform/clipboard.h"
-#include "platform/keys.h"
-#include "platform/widget_manager.h"
+#include "platform/widgets/clipboard.h"
+#include "platform/widgets/keys.h"
+#include "platform/widgets/widget_manager.h"
 #include "ui/dialog.h"
 #include "ui/text_layer.h"
 #include "ui/widget_alpha.h"

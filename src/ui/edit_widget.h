@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/textures/sprite_frame.h"
-#include "platform/font.h"
-#include "platform/image.h"
+#include "platform/draw/font.h"
+#include "platform/draw/image.h"
 #include "ui/candy_widget.h"
 
 class QCEditWidget : public QCCandyWidget {

@@ -3,7 +3,7 @@
 // only; a vertical bar moves by its buttons.
 #pragma once
 
-#include "platform/button_listener.h"
+#include "platform/widgets/button_listener.h"
 #include "ui/candy_widget.h"
 
 class QCButton;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/textures/sprite_frame.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 #include "ui/candy_widget.h"
 #include "ui/text_layer.h"
 

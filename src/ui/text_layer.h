@@ -9,9 +9,9 @@
 
 #include "engine/files/xml.h"
 #include "engine/textures/sprite_frame.h"
-#include "platform/font.h"
-#include "platform/graphics.h"
-#include "platform/image.h"
+#include "platform/draw/font.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
 
 enum TextLayerIndex {
     kLayerShadow = 0,

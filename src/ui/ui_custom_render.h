@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/widget.h"
+#include "platform/widgets/widget.h"
 #include "ui/candy_widget.h"
 
 class QCUICustomRender : public QCCandyWidget {

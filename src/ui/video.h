@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/helpers.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 #include "ui/candy_widget.h"
 
 struct VideoHandle;

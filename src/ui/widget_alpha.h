@@ -2,7 +2,7 @@
 // and its ancestors.
 #pragma once
 
-#include "platform/graphics.h"
+#include "platform/draw/graphics.h"
 #include "ui/candy_widget.h"
 #include "ui/text_layer.h"
 

@@ -8,7 +8,7 @@
 #include "engine/sound/sound_manager.h"
 #include "engine/text/text_variables.h"
 #include "platform/log.h"
-#include "platform/widget_manager.h"
+#include "platform/widgets/widget_manager.h"
 #include "world/pick_item.h"
 
 namespace {

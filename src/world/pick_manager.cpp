@@ -3,7 +3,7 @@
 #include "engine/textures/cursor_manager.h"
 #include "graphics/item_helper_manager.h"
 #include "graphics/item_part.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 #include "world/item.h"
 #include "world/pick_item.h"
 

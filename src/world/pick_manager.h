@@ -11,7 +11,7 @@
 
 #include "engine/helpers.h"
 #include "engine/services.h"
-#include "platform/graphics.h"
+#include "platform/draw/graphics.h"
 
 namespace platform {
 class Image;

@@ -15,7 +15,7 @@
 #include "game/boss.h"
 #include "game/game_object_types.h"
 #include "game/hud/hud_interfaces.h"
-#include "game/screens/ingame_dialog.h"
+#include "game/screens/ingame/ingame_dialog.h"
 #include "game/screens/screen_host.h"
 #include "support/data_folder_fixture.h"
 #include "support/test_screens.h"

@@ -9,7 +9,7 @@
 #include "engine/files/pak_interface.h"
 #include "engine/textures/graphics_cache.h"
 #include "graphics/frame_animation.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 
 namespace {
 

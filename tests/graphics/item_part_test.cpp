@@ -10,7 +10,7 @@
 #include "engine/helpers.h"
 #include "engine/textures/graphics_cache.h"
 #include "graphics/anm_file.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 #include "support/data_folder_fixture.h"
 
 namespace {

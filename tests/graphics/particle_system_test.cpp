@@ -10,8 +10,8 @@
 #include "graphics/effect.h"
 #include "graphics/effect_item.h"
 #include "graphics/effect_runner.h"
-#include "platform/graphics.h"
-#include "platform/image.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
 #include "support/data_folder_fixture.h"
 #include "support/log_capture.h"
 

@@ -12,14 +12,14 @@
 #include <thread>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/image.h"
-#include "platform/image_loader.h"
-#include "platform/options_store.h"
-#include "platform/renderer.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
+#include "platform/draw/image_loader.h"
+#include "platform/files/options_store.h"
 #include "platform/test_driver.h"
-#include "platform/widget.h"
-#include "platform/widget_manager.h"
+#include "platform/widgets/widget.h"
+#include "platform/widgets/widget_manager.h"
+#include "platform/window/renderer.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "support/user_folders.h"

@@ -1,10 +1,10 @@
-#include "platform/audio_device.h"
+#include "platform/audio/audio_device.h"
 
 #include <AL/al.h>
 
 #include <vector>
 
-#include "platform/audio_decoder.h"
+#include "platform/audio/audio_decoder.h"
 #include "support/audio_fixture.h"
 #include "support/log_capture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/display_mode.h"
+#include "platform/window/display_mode.h"
 
 #include <gtest/gtest.h>
 

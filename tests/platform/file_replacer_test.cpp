@@ -1,4 +1,4 @@
-#include "platform/file_replacer.h"
+#include "platform/files/file_replacer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "platform/font.h"
+#include "platform/draw/font.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "platform/image.h"
+#include "platform/draw/image.h"
 
 namespace platform {
 namespace {

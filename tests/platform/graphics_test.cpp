@@ -1,4 +1,4 @@
-#include "platform/graphics.h"
+#include "platform/draw/graphics.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/draw_list.h"
-#include "platform/image.h"
-#include "platform/renderer.h"
+#include "platform/draw/draw_list.h"
+#include "platform/draw/image.h"
+#include "platform/window/renderer.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/image_loader.h"
+#include "platform/draw/image_loader.h"
 
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
+#include "platform/draw/image.h"
 #include "support/log_capture.h"
 
 namespace platform {

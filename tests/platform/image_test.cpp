@@ -1,4 +1,4 @@
-#include "platform/image.h"
+#include "platform/draw/image.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/image_loader.h"
+#include "platform/draw/image_loader.h"
 
 #include "support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "platform/keys.h"
+#include "platform/widgets/keys.h"
 
 #include <SDL_keycode.h>
 #include <gtest/gtest.h>

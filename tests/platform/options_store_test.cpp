@@ -1,4 +1,4 @@
-#include "platform/options_store.h"
+#include "platform/files/options_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/user_folders.h"
+#include "platform/files/user_folders.h"
 #include "support/log_capture.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"

@@ -1,4 +1,4 @@
-#include "platform/renderer_choice.h"
+#include "platform/window/renderer_choice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/widget_manager.h"
+#include "platform/widgets/widget_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/image.h"
-#include "platform/keys.h"
-#include "platform/widget.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
+#include "platform/widgets/keys.h"
+#include "platform/widgets/widget.h"
 
 namespace platform {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "graphics/anm_file.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 
 // "anm/NAME.bin" and "gfx/game/NAME0.png" under folder: each state frames of size x size, 100 ms each.
 inline bool WriteTestAnim(const std::filesystem::path& folder, const std::string& name,

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_device.h"
+#include "platform/audio/audio_device.h"
 #include "support/temp_folder.h"
 
 constexpr int kStepFrames = 441;  // one 10 ms update step at 44.1 kHz

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/engine_bw.h"
-#include "game/screens/board_comix.h"
+#include "game/screens/career/board_comix.h"
 #include "platform/test_driver.h"
 #include "ui/candy_widget.h"
 

@@ -11,7 +11,7 @@
 
 #include "engine/files/pak_interface.h"
 #include "engine/files/xml.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 #include "support/xml_text.h"

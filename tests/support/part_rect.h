@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "graphics/item_part.h"
-#include "platform/graphics.h"
+#include "platform/draw/graphics.h"
 
 inline platform::Rect DrawnRect(QCItemPart& part) {
     const AnimFrame* frame = part.GetAnimation().GetCurrentFrame();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/sound/sound_system.h"
-#include "platform/audio_device.h"
+#include "platform/audio/audio_device.h"
 #include "support/audio_fixture.h"
 #include "support/temp_folder.h"
 

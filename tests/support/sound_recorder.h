@@ -15,7 +15,7 @@
 #include "engine/files/xml.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/sound/sound_system.h"
-#include "platform/audio_device.h"
+#include "platform/audio/audio_device.h"
 #include "support/temp_folder.h"
 #include "support/xml_text.h"
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "engine/textures/texture_manager.h"
-#include "platform/draw_list.h"
-#include "platform/graphics.h"
-#include "platform/widget_manager.h"
+#include "platform/draw/draw_list.h"
+#include "platform/draw/graphics.h"
+#include "platform/widgets/widget_manager.h"
 #include "support/data_folder_fixture.h"
 #include "ui/marker.h"
 #include "ui/rotated_arrow.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
-#include "platform/image.h"
-#include "platform/widget_manager.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
+#include "platform/widgets/widget_manager.h"
 #include "support/log_capture.h"
 #include "support/xml_text.h"
 #include "ui/dialog.h"

@@ -9,7 +9,7 @@
 #include "engine/text/text_variables.h"
 #include "engine/textures/font.h"
 #include "engine/textures/texture_manager.h"
-#include "platform/widget_manager.h"
+#include "platform/widgets/widget_manager.h"
 #include "support/data_folder_fixture.h"
 #include "ui/dialog.h"
 #include "ui/ui_fixture.h"

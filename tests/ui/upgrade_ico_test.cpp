@@ -7,7 +7,7 @@
 
 #include "engine/textures/texture_manager.h"
 #include "graphics/effect_runner.h"
-#include "platform/widget_manager.h"
+#include "platform/widgets/widget_manager.h"
 #include "support/data_folder_fixture.h"
 #include "ui/button.h"
 #include "ui/text.h"

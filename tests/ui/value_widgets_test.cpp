@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/textures/texture_manager.h"
-#include "platform/graphics.h"
-#include "platform/image.h"
-#include "platform/widget_manager.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
+#include "platform/widgets/widget_manager.h"
 #include "support/data_folder_fixture.h"
 #include "ui/bar.h"
 #include "ui/check_box.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/video/video_manager.h"
-#include "platform/graphics.h"
-#include "platform/image.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
 #include "support/data_folder_fixture.h"
 #include "ui/dialog.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/sound/sound_manager.h"
-#include "platform/audio_device.h"
+#include "platform/audio/audio_device.h"
 #include "support/sound_fixture.h"
 #include "world/object_type_registry.h"
 #include "world_fixture.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pick_fixture.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 
 namespace {
 

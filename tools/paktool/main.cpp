@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/files/pak_format.h"
-#include "platform/file_replacer.h"
-#include "platform/user_folders.h"
+#include "platform/files/file_replacer.h"
+#include "platform/files/user_folders.h"
 #include "platform/utf.h"
 
 namespace fs = std::filesystem;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/files/pak_interface.h"
-#include "platform/image.h"
-#include "platform/image_loader.h"
+#include "platform/draw/image.h"
+#include "platform/draw/image_loader.h"
 
 namespace {
 

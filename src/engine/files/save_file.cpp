@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/file_replacer.h"
+#include "platform/files/file_replacer.h"
 
 bool ReadSaveFile(const std::string& path, size_t limit, std::vector<uint8_t>& bytes) {
     bytes.clear();

@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "engine/files/save_file.h"
+#include "platform/files/options_store.h"
+#include "platform/files/user_folders.h"
 #include "platform/log.h"
-#include "platform/options_store.h"
-#include "platform/user_folders.h"
 #include "platform/utf.h"
 
 namespace {

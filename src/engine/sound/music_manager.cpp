@@ -4,7 +4,7 @@
 
 #include "engine/helpers.h"
 #include "engine/sound/sound_system.h"
-#include "platform/audio_device.h"
+#include "platform/audio/audio_device.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "engine/files/xml.h"
 #include "engine/services.h"
-#include "platform/audio_decoder.h"
+#include "platform/audio/audio_decoder.h"
 
 // One sample of cfg\cfg.xml. Decoded on the loading thread; handed to the output when first played.
 struct SoundSample {

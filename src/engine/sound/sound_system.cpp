@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/files/pak_interface.h"
-#include "platform/audio_device.h"
+#include "platform/audio/audio_device.h"
 #include "platform/log.h"
 
 std::atomic<bool> gSoundAvailable{false};

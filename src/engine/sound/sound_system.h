@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "platform/audio_decoder.h"
+#include "platform/audio/audio_decoder.h"
 
 namespace platform {
 class AudioDevice;

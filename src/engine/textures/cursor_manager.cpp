@@ -1,10 +1,10 @@
 #include "engine/textures/cursor_manager.h"
 
 #include "engine/settings/app_config.h"
-#include "platform/graphics.h"
-#include "platform/image.h"
-#include "platform/system_cursor.h"
-#include "platform/widget_manager.h"
+#include "platform/draw/graphics.h"
+#include "platform/draw/image.h"
+#include "platform/widgets/widget_manager.h"
+#include "platform/window/system_cursor.h"
 
 namespace {}
 

@@ -6,7 +6,7 @@
 #include "engine/files/pak_image.h"
 #include "engine/files/pak_interface.h"
 #include "engine/helpers.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 
 namespace {
 constexpr int kStandInSize = 16;        // when the element gives no size for an image font

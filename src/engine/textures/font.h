@@ -9,7 +9,7 @@
 #include "engine/files/xml.h"
 #include "engine/services.h"
 #include "engine/type_registry.h"
-#include "platform/font.h"
+#include "platform/draw/font.h"
 
 class BCFont {
   public:

@@ -2,7 +2,7 @@
 
 #include "engine/files/pak_image.h"
 #include "engine/helpers.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 
 namespace {}
 

@@ -4,7 +4,7 @@
 
 #include "engine/helpers.h"
 #include "engine/textures/texture_manager.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "engine/textures/sprite_frame.h"
 
-#include "platform/image.h"
+#include "platform/draw/image.h"
 
 namespace {
 

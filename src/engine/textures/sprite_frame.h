@@ -6,7 +6,7 @@
 
 #include "engine/files/xml.h"
 #include "engine/textures/texture_manager.h"
-#include "platform/graphics.h"
+#include "platform/draw/graphics.h"
 
 class SpriteFrame {
   public:

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/helpers.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 
 namespace {
 

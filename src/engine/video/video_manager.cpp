@@ -4,7 +4,7 @@
 
 #include "engine/files/pak_interface.h"
 #include "engine/helpers.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 
 namespace {}
 

@@ -13,7 +13,7 @@
 #include "engine/text/text_variables.h"
 #include "game/hud/achievement_popup.h"
 #include "game/hud/ui_order.h"
-#include "game/screens/board_pause.h"
+#include "game/screens/ingame/board_pause.h"
 #include "game/screens/screen_host.h"
 #include "game/tutorial.h"
 #include "game/upgrade_manager.h"

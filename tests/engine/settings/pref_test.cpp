@@ -14,8 +14,8 @@
 #include <optional>
 
 #include "engine/files/save_file.h"
-#include "platform/file_replacer.h"
-#include "platform/options_store.h"
+#include "platform/files/file_replacer.h"
+#include "platform/files/options_store.h"
 #include "platform/utf.h"
 #include "support/log_capture.h"
 #include "support/scoped_env.h"

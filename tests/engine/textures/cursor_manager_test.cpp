@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/settings/app_config.h"
-#include "platform/graphics.h"
-#include "platform/widget_manager.h"
+#include "platform/draw/graphics.h"
+#include "platform/widgets/widget_manager.h"
 #include "support/data_folder_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/textures/cursor_manager.h"
 #include "engine/textures/font.h"
 #include "engine/textures/texture_manager.h"
-#include "platform/graphics.h"
+#include "platform/draw/graphics.h"
 #include "support/data_folder_fixture.h"
 
 namespace {

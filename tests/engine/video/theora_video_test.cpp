@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/video/video_manager.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 #include "support/xml_text.h"

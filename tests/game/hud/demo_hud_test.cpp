@@ -12,8 +12,8 @@
 #include "game/hud/tutorial_dialogs.h"
 #include "game/hud/ui_order.h"
 #include "game/order_queue.h"
-#include "game/screens/board_confirm.h"
-#include "game/screens/board_pause.h"
+#include "game/screens/ingame/board_pause.h"
+#include "game/screens/menus/board_confirm.h"
 #include "support/log_capture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/services.h"
-#include "platform/widget_manager.h"
+#include "platform/widgets/widget_manager.h"
 #include "support/log_capture.h"
 #include "support/test_tutorial.h"
 #include "support/xml_text.h"

@@ -1,6 +1,6 @@
 // The achievement window and its icons built from a layout of the test: the five rows of a page,
 // their pictures, names, ticks and tooltips from the record, and the page buttons.
-#include "game/screens/achievement_window.h"
+#include "game/screens/achievements/achievement_window.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "engine/text/localization_table.h"
 #include "game/achievement_state.h"
-#include "game/screens/achievement_icon.h"
+#include "game/screens/achievements/achievement_icon.h"
 #include "platform/utf.h"
 #include "support/log_capture.h"
 #include "support/scoped_achievements.h"

@@ -1,4 +1,4 @@
-#include "game/screens/board_upgrade.h"
+#include "game/screens/ingame/board_upgrade.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "engine/textures/texture_manager.h"
 #include "game/game.h"
 #include "game/hud/hud.h"
-#include "game/screens/board_buy.h"
+#include "game/screens/ingame/board_buy.h"
 #include "graphics/effect.h"
 #include "graphics/effect_runner.h"
 #include "platform/utf.h"

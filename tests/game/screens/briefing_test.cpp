@@ -1,6 +1,6 @@
 // The briefing before a level and the debriefing after it, on the game class with a small level:
 // what they show for each result, and where their buttons lead through the screens around them.
-#include "game/screens/briefing.h"
+#include "game/screens/career/briefing.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "engine/text/localization_table.h"
 #include "game/game.h"
 #include "game/game_object_types.h"
-#include "game/screens/debriefing.h"
+#include "game/screens/career/debriefing.h"
 #include "game/screens/screen_interfaces.h"
 #include "platform/utf.h"
 #include "support/data_folder_fixture.h"

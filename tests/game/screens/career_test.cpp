@@ -1,7 +1,7 @@
 // The career map on a small layout of three pages: the elements' states from the player's records,
 // the pages it opens on and scrolls between, the level confirmation and the difficulty asked before
 // the first level, the way on to the next level, and the final screen's way back to the menu.
-#include "game/screens/board_career.h"
+#include "game/screens/career/board_career.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,10 @@
 #include "engine/settings/app_config.h"
 #include "engine/settings/pref.h"
 #include "engine/text/localization_table.h"
-#include "game/screens/board_confirm_level.h"
-#include "game/screens/board_final_screen.h"
-#include "game/screens/board_profile_dif.h"
-#include "game/screens/career_element.h"
+#include "game/screens/career/board_confirm_level.h"
+#include "game/screens/career/board_final_screen.h"
+#include "game/screens/career/career_element.h"
+#include "game/screens/menus/board_profile_dif.h"
 #include "graphics/effect.h"
 #include "graphics/effect_runner.h"
 #include "support/data_folder_fixture.h"

@@ -1,6 +1,6 @@
 // The comic pages before a level: balloon by balloon, page by page, closed by the last page or the
 // end button, over the paused board; the number it was started with is left for the application.
-#include "game/screens/board_comix.h"
+#include "game/screens/career/board_comix.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "engine/files/pak_image.h"
 #include "engine/files/pak_interface.h"
 #include "engine/files/xml.h"
-#include "platform/image.h"
+#include "platform/draw/image.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "engine/files/save_file.h"
 #include "engine/settings/pref.h"
-#include "game/screens/board_help.h"
-#include "game/screens/board_hiscore.h"
+#include "game/screens/menus/board_help.h"
+#include "game/screens/menus/board_hiscore.h"
 #include "platform/utf.h"
 #include "support/test_screens.h"
 #include "support/user_folders.h"

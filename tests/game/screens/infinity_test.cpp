@@ -1,7 +1,7 @@
 // The endless mode's screens on the game class with small cafés: the café choice loads a café at
 // once, the debriefing shows the evening's counts, enters the money in the endless high scores and
 // replays or leaves, and the main menu's hidden choice dialog reports what was chosen.
-#include "game/screens/board_infinity.h"
+#include "game/screens/endless/board_infinity.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include "engine/settings/pref.h"
 #include "game/game.h"
 #include "game/game_object_types.h"
-#include "game/screens/board_choice_infinity.h"
-#include "game/screens/board_infinity_debrif.h"
-#include "game/screens/board_main_menu.h"
+#include "game/screens/endless/board_choice_infinity.h"
+#include "game/screens/endless/board_infinity_debrif.h"
+#include "game/screens/menus/board_main_menu.h"
 #include "support/data_folder_fixture.h"
 #include "support/test_screens.h"
 #include "support/user_folders.h"

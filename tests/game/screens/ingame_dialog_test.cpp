@@ -1,4 +1,4 @@
-#include "game/screens/ingame_dialog.h"
+#include "game/screens/ingame/ingame_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "engine/textures/texture_manager.h"
 #include "game/game.h"
-#include "platform/widget_manager.h"
+#include "platform/widgets/widget_manager.h"
 #include "support/data_folder_fixture.h"
 #include "support/test_tutorial.h"
 #include "ui/button.h"

@@ -2,7 +2,7 @@
 // changes its option, the options file and what the option drives (the volumes heard, the screen
 // mode, the pointer), the window is refused where it does not fit or cannot be set, and the back
 // button puts everything back.
-#include "game/screens/board_options.h"
+#include "game/screens/menus/board_options.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include "engine/sound/music_manager.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/text/localization_table.h"
-#include "game/screens/board_confirm.h"
-#include "platform/options_store.h"
+#include "game/screens/menus/board_confirm.h"
+#include "platform/files/options_store.h"
 #include "support/log_capture.h"
 #include "support/sound_fixture.h"
 #include "support/test_screens.h"

@@ -1,7 +1,7 @@
 // The profile screen, the name input and the difficulty dialog on a settings folder of their own:
 // creating, paging, selecting and deleting players, the names a player may type, and the choice
 // the difficulty dialog stores and reports.
-#include "game/screens/board_profiles.h"
+#include "game/screens/menus/board_profiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include "engine/files/save_file.h"
 #include "engine/settings/pref.h"
 #include "engine/text/text_variables.h"
-#include "game/screens/board_confirm.h"
-#include "game/screens/board_input_name.h"
-#include "game/screens/board_profile_dif.h"
+#include "game/screens/menus/board_confirm.h"
+#include "game/screens/menus/board_input_name.h"
+#include "game/screens/menus/board_profile_dif.h"
 #include "game/screens/screen_interfaces.h"
 #include "support/data_folder_fixture.h"
 #include "support/test_screens.h"

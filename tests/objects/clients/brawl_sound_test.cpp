@@ -4,7 +4,7 @@
 
 #include "client_fixture.h"
 #include "engine/sound/sound_system.h"
-#include "platform/audio_device.h"
+#include "platform/audio/audio_device.h"
 #include "support/audio_fixture.h"
 
 namespace {

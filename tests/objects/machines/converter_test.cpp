@@ -8,7 +8,7 @@
 #include "objects/machine_fixture.h"
 #include "objects/machines/item_converter.h"
 #include "objects/machines/item_converter_ex.h"
-#include "platform/audio_device.h"
+#include "platform/audio/audio_device.h"
 #include "support/audio_fixture.h"
 
 namespace {
