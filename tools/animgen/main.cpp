@@ -163,6 +163,16 @@ int Fail(const std::string& message) {
     return 1;
 }
 
+// The folder made when missing; a path without a folder (a bare file name) needs none.
+bool MakeFolder(const fs::path& folder) {
+    if (folder.empty()) return true;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!error) return true;
+    Fail("cannot make the folder " + folder.string() + ": " + error.message());
+    return false;
+}
+
 }  // namespace
 
 // A whole SVG drawn at its intrinsic size.
@@ -188,7 +198,7 @@ int RenderPicture(const fs::path& svgPath, const fs::path& png) {
         if (failure) g_error_free(failure);
         return Fail(svgPath.string() + " does not draw: " + message);
     }
-    fs::create_directories(png.parent_path());
+    if (!MakeFolder(png.parent_path())) return 1;
     if (cairo_surface_write_to_png(out.surface, png.c_str()) != CAIRO_STATUS_SUCCESS)
         return Fail("cannot write " + png.string());
     return 0;
@@ -341,7 +351,7 @@ int main(int argc, char** argv) {
         }
         cairo_destroy(cr);
         fs::path png = stage / "gfx" / "game" / (name + std::to_string(atlas) + ".png");
-        fs::create_directories(png.parent_path());
+        if (!MakeFolder(png.parent_path())) return 1;
         if (cairo_surface_write_to_png(sheet.surface, png.c_str()) != CAIRO_STATUS_SUCCESS)
             return Fail("cannot write " + png.string());
     }
@@ -349,7 +359,7 @@ int main(int argc, char** argv) {
         return std::stoi(a.id) < std::stoi(b.id);
     });
 
-    fs::create_directories(twins);
+    if (!MakeFolder(twins)) return 1;
     std::ofstream twin(twins / (name + ".xml"), std::ios::binary | std::ios::trunc);
     twin << WriteAnmXml(file);
     if (!twin.flush()) return Fail("cannot write the twin of " + name);
