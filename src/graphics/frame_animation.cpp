@@ -14,13 +14,6 @@ namespace {
 
 constexpr float kShortestFrameMs = 1.0f;
 
-// Whether some frame of the state takes time; one that none does has nothing to wait for.
-bool LastsAnyTime(const AnimState& state) {
-    for (const AnimFrame& frame : state.frames)
-        if (frame.duration > 0.0f) return true;
-    return false;
-}
-
 }  // namespace
 
 FrameAnimation::FrameAnimation() : mSet(std::make_shared<AnimSet>()) {}
@@ -115,7 +108,6 @@ bool FrameAnimation::Play(const std::string& key, bool loop, bool holdLast) {
     mState = &it->second;
     mLoop = loop;
     mHoldLast = holdLast;
-    mRestingAtEnd = false;
     mTime = 0.0f;
     mFrame = 0;
     mStatus = kPlaying;
@@ -136,7 +128,6 @@ bool FrameAnimation::PlayRange(const std::string& key, int32_t from, int32_t to,
     mState = &it->second;
     mLoop = false;
     mHoldLast = false;
-    mRestingAtEnd = false;
     mTime = 0.0f;
     mStatus = kPlaying;
     mFrame = from;
@@ -181,7 +172,7 @@ void FrameAnimation::SetStopFrame(int32_t index) {
 void FrameAnimation::Update(float dt, bool& finished) {
     if (mStatus != kPlaying || mTextMode) return;
     const AnimState* state = mState;
-    if (!state) return;
+    if (!state || state->frames.size() < 2) return;
     finished = false;
     int32_t count = int32_t(state->frames.size());
     if (mRangeMode) {
@@ -196,14 +187,6 @@ void FrameAnimation::Update(float dt, bool& finished) {
         }
         return;
     }
-    if (mRestingAtEnd) return;
-    if (!LastsAnyTime(*state)) {
-        // Nothing to wait for: played once, the state ends on its first update.
-        if (mLoop) return;
-        reachEnd(count, true, finished);
-        checkStopFrame(finished);
-        return;
-    }
     if (mFrame < 0 || mFrame >= count) return;
     float duration = state->frames[size_t(mFrame)].duration;
     if (duration == 0.0f) return;
@@ -212,31 +195,21 @@ void FrameAnimation::Update(float dt, bool& finished) {
         mTime -= duration;
         ++mFrame;
         if (mFrame >= count) {
-            if (mLoop)
+            if (mLoop) {
                 mFrame = 0;
-            else
-                reachEnd(count, count < 2, finished);
+            } else {
+                finished = true;
+                if (!mHoldLast) mStatus = kStopped;
+                mFrame = count - 1;
+            }
         }
-        checkStopFrame(finished);
+        if (mStopFrame == mFrame) {
+            finished = true;
+            mStopFrame = -1;
+            mStatus = kPaused;
+        }
         duration = state->frames[size_t(mFrame)].duration;
     }
-}
-
-void FrameAnimation::reachEnd(int32_t count, bool rest, bool& finished) {
-    finished = true;
-    mFrame = count > 0 ? count - 1 : 0;
-    // A run of one frame or of no time has always stayed on its picture: it still does, ended once.
-    if (rest)
-        mRestingAtEnd = true;
-    else if (!mHoldLast)
-        mStatus = kStopped;
-}
-
-void FrameAnimation::checkStopFrame(bool& finished) {
-    if (mStopFrame != mFrame) return;
-    finished = true;
-    mStopFrame = -1;
-    mStatus = kPaused;
 }
 
 const AnimFrame* FrameAnimation::GetCurrentFrame() const {

@@ -62,9 +62,6 @@ class FrameAnimation {
     bool Pause();
     bool Resume();
     void SetFrame(int32_t index);
-    // finished: a run played once reached its end, or the stop frame was reached. A run of one frame
-    // ends after its time and a state of no time on its first update; both say so once and go on
-    // showing their last frame.
     void Update(float dt, bool& finished);
     void SetStopFrame(int32_t index);
     void ClearStopFrame() { mStopFrame = -1; }
@@ -91,9 +88,6 @@ class FrameAnimation {
 
   private:
     const AnimState* playingState() const { return mTextMode ? mTextState.get() : mState; }
-    // The last frame is reached: the playback stops, stays on it with hold last, or rests on it.
-    void reachEnd(int32_t count, bool rest, bool& finished);
-    void checkStopFrame(bool& finished);
 
     const AnimState* mState = nullptr;
     int32_t mStatus = kNone;
@@ -106,7 +100,6 @@ class FrameAnimation {
     std::unique_ptr<AnimState> mTextState;
     std::unique_ptr<AnimFrame> mTextFrame;
     bool mHoldLast = false;
-    bool mRestingAtEnd = false;  // a run of one frame or of no time that reported its end
     bool mRangeMode = false;
     bool mRangeForward = true;
     float mRangeFrameTime = 0.0f;

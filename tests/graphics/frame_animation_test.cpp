@@ -245,9 +245,9 @@ TEST_F(FrameAnimationTest, LoopHoldLastAndStopFrame) {
     EXPECT_FALSE(Step(1.0f));
 }
 
-TEST_F(FrameAnimationTest, LoopedSingleFramesAndZeroDurationsHold) {
+TEST_F(FrameAnimationTest, SingleFramesAndZeroDurationsHold) {
     WriteBinary("sample", WriteAnmBinary(SampleFile()));
-    Loaded().Play("sampleidle", true, false);
+    Loaded().Play("sampleidle", false, false);
     EXPECT_FALSE(Step(5.0f));
     EXPECT_EQ(mAnimation.GetStatus(), FrameAnimation::kPlaying);
     mAnimation.Play("samplehold", false, false);
@@ -255,59 +255,6 @@ TEST_F(FrameAnimationTest, LoopedSingleFramesAndZeroDurationsHold) {
     EXPECT_EQ(mAnimation.GetFrameIndex(), 1);
     EXPECT_FALSE(Step(10.0f));
     EXPECT_EQ(mAnimation.GetFrameIndex(), 1);
-}
-
-// Each case plays a state of its own and steps it; "ends" lists the steps that reported the end.
-TEST_F(FrameAnimationTest, EveryAnimationPlayedOnceEndsAfterItsLengthAndSaysSoOnce) {
-    enum Run { kOnce, kHeld, kLooping };  // hold last, or loop
-    const int32_t stopped = FrameAnimation::kStopped, playing = FrameAnimation::kPlaying,
-                  paused = FrameAnimation::kPaused;
-    const struct {
-        const char* what;
-        std::vector<float> ms;  // -1: a source frame that names no frame, left out
-        Run run;
-        int32_t stopFrame;
-        std::vector<float> steps;
-        std::vector<int> ends;
-        int32_t status, frame;
-    } cases[] = {
-        {"one frame", {100}, kOnce, -1, {0.06f, 0.06f, 0.5f}, {1}, playing, 0},
-        {"one frame of no time", {0}, kOnce, -1, {0.016f, 0.016f}, {0}, playing, 0},
-        {"frames all of no time", {0, 0, 0}, kOnce, -1, {0.016f, 0.016f}, {0}, playing, 2},
-        {"no frames at all", {-1}, kOnce, -1, {0.016f, 0.016f}, {0}, playing, 0},
-        {"three frames", {100, 100, 100}, kOnce, -1, {0.25f, 0.06f, 0.5f}, {1}, stopped, 2},
-        {"a rest on the last frame", {100, 0}, kOnce, -1, {0.15f, 5.0f}, {}, playing, 1},
-        {"one frame held", {100}, kHeld, -1, {0.06f, 0.06f, 0.05f, 0.06f}, {1}, playing, 0},
-        {"one frame of no time held", {0}, kHeld, -1, {0.016f, 0.016f, 1.0f}, {0}, playing, 0},
-        {"frames of no time held", {0, 0}, kHeld, -1, {0.016f, 1.0f}, {0}, playing, 1},
-        {"one frame with a stop there", {100}, kOnce, 0, {0.12f, 1.0f}, {0}, paused, 0},
-        {"looping three frames", {100, 100, 100}, kLooping, -1, {0.25f, 0.06f, 1.02f}, {}, playing, 1},
-        {"looping one frame", {100}, kLooping, -1, {0.06f, 0.06f, 5.0f}, {}, playing, 0},
-        {"looping one frame of no time", {0}, kLooping, -1, {0.016f, 1.0f}, {}, playing, 0},
-        {"looping frames of no time", {0, 0, 0}, kLooping, -1, {0.016f, 1.0f}, {}, playing, 0},
-        {"looping one frame to a stop", {100}, kLooping, 0, {0.06f, 0.06f, 1.0f}, {1}, paused, 0},
-    };
-    AnmFile file;
-    file.frames.push_back({"a", 0, 0, 0, 4, 4, 0, 0});
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        AnmStateRecord state{"s" + std::to_string(i), false, {}};
-        for (float ms : cases[i].ms) state.frames.push_back({ms < 0 ? "nothing" : "a", ms < 0 ? 0 : ms});
-        file.states.push_back(state);
-    }
-    WriteBinary("ends", WriteAnmBinary(file));
-    Loaded("ends");
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const auto& c = cases[i];
-        ASSERT_TRUE(mAnimation.Play("endss" + std::to_string(i), c.run == kLooping, c.run == kHeld))
-            << c.what;
-        if (c.stopFrame >= 0) mAnimation.SetStopFrame(c.stopFrame);
-        std::vector<int> ends;
-        for (size_t step = 0; step < c.steps.size(); ++step)
-            if (Step(c.steps[step])) ends.push_back(int(step));
-        EXPECT_EQ(ends, c.ends) << c.what;
-        EXPECT_EQ(mAnimation.GetStatus(), c.status) << c.what;
-        EXPECT_EQ(mAnimation.GetFrameIndex(), c.frame) << c.what;
-    }
 }
 
 TEST_F(FrameAnimationTest, RangesStepOneFrameAPerUpdate) {

@@ -50,8 +50,7 @@ class Directory : public QIPartDirectory {
     std::vector<platform::Rect> drawn;
 };
 
-// "door" animations: each state two 8x8 frames of 100 ms, atlas 0 opaque grey (0x80 each channel);
-// "still" is one frame of 100 ms and "flash" one frame of no time.
+// "door" animations: each state two 8x8 frames of 100 ms, atlas 0 opaque grey (0x80 each channel).
 class ItemPartTest : public DataFolderTest {
   protected:
     void SetUp() override {
@@ -61,8 +60,6 @@ class ItemPartTest : public DataFolderTest {
         file.frames.push_back({"b", 0, 8, 0, 8, 8, 2, 3});
         for (const char* state : {"redblopen", "redopen", "blueblopen", "blueopen", "open", "blopen"})
             file.states.push_back({state, false, {{"a", 100}, {"b", 100}}});
-        file.states.push_back({"still", false, {{"a", 100}}});
-        file.states.push_back({"flash", false, {{"a", 0}}});
         std::vector<uint8_t> bytes = WriteAnmBinary(file);
         std::filesystem::create_directories(mFolder.Path() / "anm");
         std::ofstream(mFolder.Path() / "anm" / "door.bin", std::ios::binary)
@@ -239,22 +236,6 @@ TEST_F(ItemPartTest, UpdateAdvancesByThePlayStepAndReportsTheEnd) {
     mOwner.visible = true;
     part->Update();
     EXPECT_EQ(mOwner.ended, std::vector<std::string>{"open"});
-}
-
-TEST_F(ItemPartTest, AOneFramePartReportsTheEndOnceToItsOwnerAndKeepsItsPicture) {
-    gFrameTime = 0.06f;
-    for (const char* anim : {"still", "flash"}) {
-        mOwner.ended.clear();
-        auto part = Part("");
-        ASSERT_TRUE(part->PlayAnim(anim, false, false));
-        part->SetVisible(false);  // a hidden part stands still
-        for (int i = 0; i < 4; ++i) part->Update();
-        EXPECT_TRUE(mOwner.ended.empty()) << anim;
-        part->SetVisible(true);
-        for (int i = 0; i < 4; ++i) part->Update();
-        EXPECT_EQ(mOwner.ended, std::vector<std::string>{anim});
-        EXPECT_NE(DrawnAt(*part, 105, 15), 0u) << anim;
-    }
 }
 
 TEST_F(ItemPartTest, TheEndedAnimationsNameOutlivesAReplayByTheOwner) {

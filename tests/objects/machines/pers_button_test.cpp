@@ -53,19 +53,6 @@ TEST_F(PersButtonTest, APushTellsTheLinkedObjectOnceAndTheButtonSpringsBack) {
     EXPECT_EQ(mListener->messages.size(), 2u);
 }
 
-TEST_F(PersButtonTest, AButtonDrawnInSingleFramesSpringsBackAsWell) {
-    WriteAnim("button", {"idle", "push", "pushed", "pop"}, 1, 4);
-    QCPersButton* button = Button();
-    EXPECT_TRUE(Visit(button));
-    Play(0.15f, {button});
-    EXPECT_EQ(mListener->messages, (std::vector<std::string>{"pers_button_pushed"}));
-    EXPECT_EQ(button->GetState(), QCPersButton::kPop);
-    Play(0.15f, {button});
-    EXPECT_EQ(button->GetState(), QCPersButton::kIdle);
-    Play(1.0f, {button});
-    EXPECT_EQ(mListener->messages.size(), 1u);
-}
-
 TEST_F(PersButtonTest, WithoutAutoReturnItStaysPushedUntilPlayBeginsAgain) {
     QCPersButton* button = Button(R"(auto_return="false")");
     EXPECT_TRUE(Visit(button));
