@@ -179,8 +179,7 @@ void QCSaladActivator::SetActive(bool on) {
 }
 
 bool QCSaladActivator::Interact(QCItem* other, bool testOnly, int& result) {
-    if (testOnly) return true;
-    if (!mTable) return false;
+    if (testOnly || !mTable) return true;
     RaiseTutorialEvent(kEventSetOrder);
     mTable->AddOrder(mProduct);
     return true;
