@@ -9,6 +9,8 @@
 #include "objects/lines/animal_line.h"
 #include "objects/lines/dolls_line.h"
 #include "objects/lines/music_line.h"
+#include "objects/lines/salad_table.h"
+#include "objects/lines/signal_picker.h"
 #include "objects/lines/toy_line.h"
 #include "objects/machines/charge_picker.h"
 #include "objects/machines/generator.h"
@@ -63,4 +65,8 @@ void FillObjectTypes() {
     types.Fill("music_order", MakeType<QCItem, QCMusicOrder>);
     types.Fill("music_factory", MakeType<QCItem, QCMusicFactory>);
     types.Fill("music_charger", MakeType<QCItem, QCMusicCharger>);
+    types.Fill("signal_picker", MakeType<QCItem, QCSignalPicker>);
+    types.Fill("simple_signal_picker", MakeType<QCItem, QCSimpleSignalPicker>);
+    types.Fill("salad_table", MakeType<QCItem, QCSaladTable>);
+    types.Fill("salad_activator", MakeType<QCItem, QCSaladActivator>);
 }
