@@ -22,6 +22,7 @@
 #include "objects/props/informer.h"
 #include "objects/props/item_holder.h"
 #include "objects/props/rechargable.h"
+#include "objects/props/state_machine.h"
 #include "objects/props/trash.h"
 #include "objects/staff/frostel_staff.h"
 #include "objects/staff/musician.h"
@@ -63,4 +64,5 @@ void FillObjectTypes() {
     types.Fill("music_order", MakeType<QCItem, QCMusicOrder>);
     types.Fill("music_factory", MakeType<QCItem, QCMusicFactory>);
     types.Fill("music_charger", MakeType<QCItem, QCMusicCharger>);
+    types.Fill("state_machine", MakeType<QCItem, QCStateMachine>);
 }
