@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Scratch();
     LuaScript script;
     if (!script.Open()) return 0;
-    // A run error is returned here; the game would end with it.
+    // A run error is returned here, as the state machine takes it: logged, and the game goes on.
     (void)script.RunText(std::string_view(reinterpret_cast<const char*>(data), size), "=input");
     return 0;
 }

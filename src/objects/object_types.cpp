@@ -24,6 +24,7 @@
 #include "objects/props/informer.h"
 #include "objects/props/item_holder.h"
 #include "objects/props/rechargable.h"
+#include "objects/props/state_machine.h"
 #include "objects/props/trash.h"
 #include "objects/staff/frostel_staff.h"
 #include "objects/staff/musician.h"
@@ -69,4 +70,5 @@ void FillObjectTypes() {
     types.Fill("simple_signal_picker", MakeType<QCItem, QCSimpleSignalPicker>);
     types.Fill("salad_table", MakeType<QCItem, QCSaladTable>);
     types.Fill("salad_activator", MakeType<QCItem, QCSaladActivator>);
+    types.Fill("state_machine", MakeType<QCItem, QCStateMachine>);
 }

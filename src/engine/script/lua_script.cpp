@@ -11,6 +11,7 @@
 
 #include "engine/files/pak_interface.h"
 #include "engine/helpers.h"
+#include "engine/script/script_object.h"
 #include "engine/script/script_pattern.h"
 
 namespace {
@@ -307,6 +308,7 @@ int OpenLibraries(lua_State* state) {
         RemoveField(state, LUA_GLOBALSINDEX, name);
     lua_register(state, "loadstring", ScriptLoadString);
     lua_register(state, "load", ScriptLoad);
+    InstallScriptObject(state, static_cast<QIScriptObject*>(lua_touserdata(state, 1)));
     return 0;
 }
 
@@ -363,7 +365,7 @@ bool LuaScript::Open() {
     mUsage.main = state;
     lua_atpanic(state, Panic);
     lua_sethook(state, CountInstructions, LUA_MASKCOUNT, kHookStep);  // coroutines inherit it
-    if (lua_cpcall(state, OpenLibraries, nullptr) != 0) {
+    if (lua_cpcall(state, OpenLibraries, mObject) != 0) {
         LogError("Error! Can't open the Lua libraries: %s", ErrorText(state).c_str());
         mState.reset();
         return false;
@@ -391,16 +393,20 @@ ScriptRun LuaScript::RunText(std::string_view text, const std::string& name) {
     return ScriptRun::kFailed;
 }
 
-bool LuaScript::RunFile(const std::string& name) {
-    if (!mState) return false;
+ScriptRun LuaScript::TryRunFile(const std::string& name) {
+    if (!mState) return ScriptRun::kNotLoaded;
     const std::string path = "scr\\" + name;
     std::vector<uint8_t> bytes;
     if (!ReadWholePakFile(path, bytes)) {
         LogMessage("Error! Can't open script file <%s>", path.c_str());
-        return false;
+        return ScriptRun::kNotLoaded;
     }
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    ScriptRun result = RunText(text, path);
+    return RunText(text, path);
+}
+
+bool LuaScript::RunFile(const std::string& name) {
+    ScriptRun result = TryRunFile(name);
     if (result == ScriptRun::kFailed) {
         std::fprintf(stderr, "Lua: %s\n", mRunError.c_str());
         std::fflush(stderr);

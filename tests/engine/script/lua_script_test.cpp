@@ -1,10 +1,12 @@
 #include "engine/script/lua_script.h"
+#include "engine/script/script_object.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "support/data_folder_fixture.h"
 
@@ -407,6 +409,97 @@ TEST_F(LuaScriptTest, DestructorClosesAnOpenState) {
         lua_setglobal(state, "kept");
     }
     EXPECT_EQ(finalised, 1);
+}
+
+// Records each call a script makes to its object.
+class RecordingObject : public QIScriptObject {
+  public:
+    std::string_view GetScriptName() const override { return Note("name") ? "lamp_post" : ""; }
+    std::string_view GetScriptAnim() const override { return Note("anim") ? "on" : ""; }
+    std::string_view GetScriptPartAnim(std::string_view part) const override {
+        Note("part_anim " + std::string(part));
+        return part == "bulb" ? "blink" : "";
+    }
+    bool ScriptPlay(std::string_view anim, bool loop) override {
+        return Note("play " + std::string(anim) + (loop ? " loop" : ""));
+    }
+    bool ScriptPlayPart(std::string_view part, std::string_view anim, bool loop) override {
+        return Note("play_part " + std::string(part) + " " + std::string(anim) + (loop ? " loop" : ""));
+    }
+    bool ScriptShowPart(std::string_view part, bool shown) override {
+        return Note("show_part " + std::string(part) + (shown ? " shown" : " hidden"));
+    }
+    void ScriptSetSkin(std::string_view skin) override { Note("set_skin " + std::string(skin)); }
+    void ScriptSignal(std::string_view signal) override { Note("signal " + std::string(signal)); }
+
+    bool Note(const std::string& call) const {
+        calls += (calls.empty() ? "" : "; ") + call;
+        ++count;
+        return true;
+    }
+    mutable std::string calls;
+    mutable long long count = 0;
+};
+
+TEST_F(LuaScriptTest, ScriptsCallTheObjectTheirStateOffers) {
+    const struct {
+        const char* script;
+        std::string calls;
+    } cases[] = {
+        {"object.play('on')", "play on"},
+        {"object.play('on', true)", "play on loop"},
+        {"object.play_part('bulb', 'blink', 1)", "play_part bulb blink loop"},
+        {"object.play_part('bulb', 7)", "play_part bulb 7"},
+        {"object.show_part('bulb')", "show_part bulb shown"},
+        {"object.show_part('bulb', false)", "show_part bulb hidden"},
+        {"object.show_part('bulb', nil)", "show_part bulb hidden"},
+        {"object.set_skin('night') object.signal('lit')", "set_skin night; signal lit"},
+        {"if object.name() == 'lamp_post' and object.anim() == 'on' and object.part_anim('bulb') == 'blink'\n"
+         "then object.signal('read') end",
+         "name; anim; part_anim bulb; signal read"},
+        {"object.signal('a\\0b')", std::string("signal a\0b", 10)},
+    };
+    for (const auto& c : cases) {
+        RecordingObject lamp;
+        LuaScript script;
+        script.SetObject(&lamp);
+        ASSERT_TRUE(script.Open());
+        EXPECT_EQ(script.RunText(c.script, "=case"), ScriptRun::kRan)
+            << c.script << ": " << script.GetRunError();
+        EXPECT_EQ(lamp.calls, c.calls) << c.script;
+    }
+}
+
+TEST_F(LuaScriptTest, WithoutAnObjectScriptsHaveNone) {
+    LuaScript script;
+    ASSERT_TRUE(script.Open());
+    EXPECT_EQ(script.RunText("if object ~= nil then error('an object') end", "=case"), ScriptRun::kRan)
+        << script.GetRunError();
+}
+
+// However cheap the object's answer, calling it in a loop ends by the budget after a bounded count.
+TEST_F(LuaScriptTest, CallsToTheObjectAreChargedToTheBudget) {
+    RecordingObject lamp;
+    LuaScript script;
+    script.SetObject(&lamp);
+    ASSERT_TRUE(script.Open());
+    EXPECT_EQ(script.RunText("while true do object.name() end", "=loop"), ScriptRun::kFailed);
+    EXPECT_NE(script.GetRunError().find("ran too long"), std::string::npos) << script.GetRunError();
+    EXPECT_LE(lamp.count, LuaScript::kInstructionBudget / kScriptObjectCallSteps + 1);
+}
+
+// Run from a file, a run error is returned and the program goes on.
+TEST_F(LuaScriptTest, TryRunFileReturnsRunErrors) {
+    WriteScript("fail.lua", "error('boom at run time')\n");
+    WriteScript("after.lua", "ran = 1\n");
+    LuaScript script;
+    EXPECT_EQ(script.TryRunFile("after.lua"), ScriptRun::kNotLoaded);
+    ASSERT_TRUE(script.Open());
+    EXPECT_EQ(script.TryRunFile("fail.lua"), ScriptRun::kFailed);
+    EXPECT_NE(script.GetRunError().find("boom at run time"), std::string::npos);
+    EXPECT_EQ(script.TryRunFile("missing.lua"), ScriptRun::kNotLoaded);
+    EXPECT_EQ(script.TryRunFile("after.lua"), ScriptRun::kRan);
+    EXPECT_EQ(GlobalNumber(script, "ran"), 1.0);
 }
 
 }  // namespace
