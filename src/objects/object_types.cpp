@@ -6,6 +6,7 @@
 #include "objects/clients/client_object_types.h"
 #include "objects/clients/dock.h"
 #include "objects/clients/parking_place.h"
+#include "objects/conveyor/transporter.h"
 #include "objects/lines/animal_line.h"
 #include "objects/lines/dolls_line.h"
 #include "objects/lines/music_line.h"
@@ -63,4 +64,6 @@ void FillObjectTypes() {
     types.Fill("music_order", MakeType<QCItem, QCMusicOrder>);
     types.Fill("music_factory", MakeType<QCItem, QCMusicFactory>);
     types.Fill("music_charger", MakeType<QCItem, QCMusicCharger>);
+    types.Fill("product_transporter", MakeType<QCItem, QCTransporter>);
+    types.Fill("transporter_item", MakeType<QCItem, QCTransporterItem>);
 }
