@@ -6,6 +6,7 @@
 #include "objects/clients/client_object_types.h"
 #include "objects/clients/dock.h"
 #include "objects/clients/parking_place.h"
+#include "objects/conveyor/transporter.h"
 #include "objects/lines/animal_line.h"
 #include "objects/lines/dolls_line.h"
 #include "objects/lines/music_line.h"
@@ -71,4 +72,6 @@ void FillObjectTypes() {
     types.Fill("salad_table", MakeType<QCItem, QCSaladTable>);
     types.Fill("salad_activator", MakeType<QCItem, QCSaladActivator>);
     types.Fill("state_machine", MakeType<QCItem, QCStateMachine>);
+    types.Fill("product_transporter", MakeType<QCItem, QCTransporter>);
+    types.Fill("transporter_item", MakeType<QCItem, QCTransporterItem>);
 }

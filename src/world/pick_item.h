@@ -94,6 +94,8 @@ class QCPickItem : public QCItem, public QIPickObject {
     bool IsPickable() const { return mPickable; }
     void SetPickable(bool on) { mPickable = on; }
     bool IsAlphaPick() const { return mAlphaPick; }
+    // Before the template is read, which may still change it.
+    void SetAlphaPick(bool on) { mAlphaPick = on; }
     int GetMedian() const { return mMedian; }
     bool IsAboveMedian() const { return mAboveMedian; }
     const std::vector<IntPoint>& GetPolygon() const { return mPolygon; }
