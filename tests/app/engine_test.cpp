@@ -60,6 +60,7 @@
 #include "ui/widget_type_registry.h"
 #include "world/board_game.h"
 #include "world/item.h"
+#include "world/object_type_registry.h"
 #include "world/pick_manager.h"
 
 namespace {
@@ -403,6 +404,15 @@ TEST_F(RunningEngine, AForcedComicPlaysAtStartUpOnTopAndItsCloseEndsTheProgram) 
     EXPECT_FALSE(comix->IsVisible());
     EXPECT_TRUE(engine.IsShuttingDown());
     EXPECT_FALSE(Visible(QCEngine_BW::kBriefing));
+}
+
+// Once the program is made, every class a level file can name has its maker: all 49 rows of the
+// object type table are filled.
+TEST(EngineObjectTypes, EveryRowOfTheObjectTypeTableHasItsMaker) {
+    QCEngine_BW engine;
+    const auto& entries = GetObjectTypes().Entries();
+    EXPECT_EQ(entries.size(), 49u);
+    for (const auto& entry : entries) EXPECT_NE(entry.make, nullptr) << entry.name;
 }
 
 TEST(EngineRequests, ComicCodesShowTheBriefingOnlyWithAGameBoard) {
