@@ -197,11 +197,7 @@ QCMusicFactory::QCMusicFactory() : QCBreakdownHelper(this), mFlags(MachineFlags(
 void QCMusicFactory::Load(XmlNode node) {
     QCPickItem::Load(node);
     QCBreakdownHelper::Load(node);
-    for (const char* attribute : {"charger", "additional_charger"}) {
-        std::string name;
-        ReadAttributeString(node, attribute, name);
-        if (!name.empty()) mChargerNames.push_back(name);
-    }
+    mChargerNames = ReadChargerNames(node);
     ReadAttributeString(node, "factory_part", mFactoryPartName);
     ReadAttributeString(node, "upgrade_stage_1", mUpgradeStage1);
     for (XmlNode child : node.children("upgrade_parts")) ReadAttributeString(child, "part", mUpgradeItemName);
@@ -247,14 +243,7 @@ void QCMusicFactory::SetActive(bool on) {
     if (!on) return;
     mFactoryPart = FindPart(mFactoryPartName);
     if (mFactoryPart) mFactoryPart->PlayAnim(kIdle, true, false);
-    mChargers.clear();
-    for (const std::string& name : mChargerNames) {
-        auto* charger = dynamic_cast<QCMusicCharger*>(FindItem(name));
-        if (!charger)
-            LogMissingPartner(*this, "charger", name, mLogged);
-        else if (std::find(mChargers.begin(), mChargers.end(), charger) == mChargers.end())
-            mChargers.push_back(charger);
-    }
+    mChargers = FindChargers<QCMusicCharger>(*this, mChargerNames, mLogged);
     mIdleParts.clear();
     mWorkParts.clear();
     for (size_t i = 0; i < mIdlePartNames.size(); ++i) {

@@ -12,6 +12,16 @@ void LogMissingPartner(const QCItem& self, const char* role, const std::string& 
                                           "\" names no object of the class it needs; it goes without"));
 }
 
+std::vector<std::string> ReadChargerNames(XmlNode node) {
+    std::vector<std::string> names;
+    for (const char* attribute : {"charger", "additional_charger"}) {
+        std::string name;
+        ReadAttributeString(node, attribute, name);
+        names.push_back(name);
+    }
+    return names;
+}
+
 void QCProductTray::SetActive(bool on) {
     QCPickItem::SetActive(on);
     SetVisible(false);

@@ -2,12 +2,33 @@
 // title character, and the order point that starts a factory with its product.
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "world/pick_item.h"
 
 // Tells once per object that a partner name of it names no object of the class it needs.
 void LogMissingPartner(const QCItem& self, const char* role, const std::string& name, bool& logged);
+
+// The names of a factory's one or two trays, "charger" and "additional_charger" (empty when absent).
+std::vector<std::string> ReadChargerNames(XmlNode node);
+
+// The trays of class T the names give, each once and in order; empty names are skipped, a name of no
+// such object is told once.
+template <class T>
+std::vector<T*> FindChargers(const QCItem& self, const std::vector<std::string>& names, bool& logged) {
+    std::vector<T*> chargers;
+    for (const std::string& name : names) {
+        if (name.empty()) continue;
+        auto* charger = dynamic_cast<T*>(FindItem(name));
+        if (!charger)
+            LogMissingPartner(self, "charger", name, logged);
+        else if (std::find(chargers.begin(), chargers.end(), charger) == chargers.end())
+            chargers.push_back(charger);
+    }
+    return chargers;
+}
 
 // A tray of the animal, dolls and toy lines: hidden while empty, shows its product when filled.
 class QCProductTray : public QCPickItem {

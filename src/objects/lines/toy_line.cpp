@@ -1,7 +1,5 @@
 #include "objects/lines/toy_line.h"
 
-#include <algorithm>
-
 #include "engine/game_timer.h"
 
 void QCToyCharger::SetActive(bool on) {
@@ -31,11 +29,7 @@ bool QCToyCharger::Step() {
 
 void QCGizmoworks::Load(XmlNode node) {
     QCItem::Load(node);
-    for (const char* attribute : {"charger", "additional_charger"}) {
-        std::string name;
-        ReadAttributeString(node, attribute, name);
-        mChargerNames.push_back(name);
-    }
+    mChargerNames = ReadChargerNames(node);
     ReadAttributeString(node, "factory_part", mFactoryPartName);
     ReadAttributeFloat(node, "time", mTime);
 }
@@ -49,15 +43,7 @@ void QCGizmoworks::SetActive(bool on) {
     if (!on) return;
     mFactoryPart = FindPart(mFactoryPartName);
     playFactory("idle");
-    mChargers.clear();
-    for (const std::string& name : mChargerNames) {
-        if (name.empty()) continue;
-        auto* charger = dynamic_cast<QCToyCharger*>(FindItem(name));
-        if (!charger)
-            LogMissingPartner(*this, "charger", name, mLogged);
-        else if (std::find(mChargers.begin(), mChargers.end(), charger) == mChargers.end())
-            mChargers.push_back(charger);
-    }
+    mChargers = FindChargers<QCToyCharger>(*this, mChargerNames, mLogged);
     if (mChargers.empty()) LogMissingPartner(*this, "charger", "", mLogged);
 }
 
