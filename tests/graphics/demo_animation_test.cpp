@@ -99,7 +99,7 @@ TEST_F(DemoAnimations, TheHarbourCafeHasEveryStateItPlays) {
         std::vector<std::string> skins;
         std::vector<std::string> states;
     } parts[] = {
-        {"floor", {"", "w2"}, {"idle"}},
+        {"floor", {"", "w2", "w3"}, {"idle"}},
         {"stage", {""}, {"idle"}},
         {"staff_elf", {"elf_a", "elf_b"}, {"idle", "yawn", "drag"}},
         {"tea_cart", {""}, {"idle", "drop", "work", "work_stir"}},
@@ -242,6 +242,35 @@ TEST_F(DemoAnimations, TheToyWorkshopHasEveryStateItPlays) {
     ExpectEveryState(parts);
 }
 
+// The hill hut: the salad table with its order badges, crates, serving boards and salads, the
+// conveyor and its carriers, the samovar with its steam, smoke, wrench, levers, cup stands and
+// drinks, and the hanging sign and its lantern. Crates and levers are checked in each look.
+TEST_F(DemoAnimations, TheHillHutHasEveryStateItPlays) {
+    const std::vector<std::string> salads = {"green_salad", "fruit_salad"};
+    const std::vector<std::string> drinks = {"tea", "cocoa"};
+    const PartStates parts[] = {
+        {"salad_worker", {"idle", "swich_work", "swich_idle", "chop", "toss"}, false},
+        {"salad_progress01", salads, false},
+        {"salad_crate", {"idle", "fruitidle"}, false},
+        {"salad_shelf", {"idle", "green_salad", "fruit_salad"}, false},
+        {"salad_bowl", salads, false},
+        {"conveyor", {"idle"}, false},
+        {"carrier", {"idle", "cake", "cookie"}, false},
+        {"samovar", {"idle", "work"}, false},
+        {"samovar_steam", {"idle_base", "idle"}, false},
+        {"samovar_smoke", {"idle", "broken"}, false},
+        {"samovar_wrench", {"idle", "repair"}, false},
+        {"samovar_lever", {"idle", "cocoaidle"}, false},
+        {"cup_tray", {"idle", "work", "broken", "birth"}, false},
+        {"cup_product", drinks, false},
+        {"cup_birth", drinks, false},
+        {"cup_hotspot", drinks, false},
+        {"sign_board", {"still", "swing"}, false},
+        {"sign_lamp", {"off", "lit"}, false},
+    };
+    ExpectEveryState(parts);
+}
+
 // The charging station shows its charge by picking a frame of the gauge: eleven frames of one time,
 // each its own picture, from empty to full.
 TEST_F(DemoAnimations, TheSteamGaugeHasElevenStepsFromEmptyToFull) {
@@ -274,6 +303,10 @@ TEST_F(DemoAnimations, TheBoatyardProductsCanBeCarriedAndOrdered) {
     } parts[] = {
         {"boss_right_product", {"kite", "kite_frame", "kite_sail", "kite_tail"}, facings},
         {"boss_left_product", {"kite", "kite_frame", "kite_sail", "kite_tail"}, facings},
+        {"boss_right_product", {"green_salad", "fruit_salad", "tea", "cocoa"}, facings},
+        {"boss_left_product", {"green_salad", "fruit_salad", "tea", "cocoa"}, facings},
+        {"elf_order", {"green_salad", "fruit_salad", "tea", "cocoa"}, {"idle"}},
+        {"box_order", {"green_salad", "fruit_salad", "tea", "cocoa"}, {"idle"}},
         {"boss_two_product", {"tray"}, facings},
         {"elf_order", {"tray"}, {"idle"}},
         {"box_order", {"tray", "kite"}, {"idle"}},
