@@ -133,6 +133,27 @@ int ScriptLoad(lua_State* state) {
     return PushLoadResult(state, LoadTextChunk(state, text, size, name));
 }
 
+// xpcall (f, handler) for scripts. Lua runs a message handler where the error was raised, which for
+// the end of the budget is inside the count hook, where hooks are off: a handler there would run
+// unbounded. Here f runs protected and the handler gets the message afterwards, under the budget.
+int ScriptXPCall(lua_State* state) {
+    luaL_checkany(state, 2);
+    lua_settop(state, 2);
+    lua_insert(state, 1);  // the handler under f
+    int status = lua_pcall(state, 0, LUA_MULTRET, 0);
+    if (status != 0 && status != LUA_ERRMEM) {
+        lua_pushvalue(state, 1);
+        lua_insert(state, -2);
+        if (lua_pcall(state, 1, 1, 0) != 0) {
+            lua_pop(state, 1);
+            lua_pushliteral(state, "error in error handling");
+        }
+    }
+    lua_pushboolean(state, status == 0);
+    lua_replace(state, 1);
+    return lua_gettop(state);
+}
+
 // io.write for scripts: strings and numbers to standard output.
 int ScriptWrite(lua_State* state) {
     bool written = true;
@@ -308,6 +329,7 @@ int OpenLibraries(lua_State* state) {
         RemoveField(state, LUA_GLOBALSINDEX, name);
     lua_register(state, "loadstring", ScriptLoadString);
     lua_register(state, "load", ScriptLoad);
+    lua_register(state, "xpcall", ScriptXPCall);
     InstallScriptObject(state, static_cast<QIScriptObject*>(lua_touserdata(state, 1)));
     return 0;
 }

@@ -24,9 +24,9 @@ class LuaScript {
     LuaScript& operator=(const LuaScript&) = delete;
 
     // Creates the state with the base library (without dofile, loadfile, require and newproxy; load
-    // and loadstring take text only), string (without dump), table, math, os.time, os.clock, os.date,
-    // os.difftime and io.write to standard output, and the table "object" of the object set with
-    // SetObject; scripts get nothing that reaches files or the system.
+    // and loadstring take text only; xpcall's handler runs once the call has failed), string (without dump),
+    // table, math, os.time, os.clock, os.date, os.difftime and io.write to standard output, and the table
+    // "object" of the object set with SetObject; scripts get nothing that reaches files or the system.
     [[nodiscard]] bool Open();
     // Loads "scr\" + name through the data files and runs it once. A script that does not load is
     // logged and skipped; one that fails while running ends the program with exit code 1.

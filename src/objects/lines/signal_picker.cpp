@@ -16,10 +16,10 @@ bool isBoss(const QCItem* other) {
     return other && other->GetName() == kBossName;
 }
 
-// An empty attribute keeps what the text held.
+// A name of a field of kIdSize bytes; an empty attribute keeps what the text held.
 void readText(XmlNode node, const char* name, std::string& text) {
     std::string read;
-    if (ReadAttributeString(node, name, read) && !read.empty()) text = read;
+    if (ReadAttributeText(node, name, read, kIdSize) && !read.empty()) text = read;
 }
 
 bool refuse() {

@@ -180,6 +180,10 @@ const struct RunawayCase {
      "ran too long"},
     {"endless.lua", "while true do end\n", "ran too long"},
     {"hidden_loop.lua", "while true do pcall(function() while true do end end) end\n", "ran too long"},
+    // A message handler runs under the budget too, whatever raised the error.
+    {"handler_loop.lua", "xpcall(function() while true do end end, function() while true do end end)\n",
+     "ran too long"},
+    {"handler_of_error.lua", "xpcall(error, function() while true do end end)\n", "ran too long"},
     {"coroutines.lua",
      "while true do coroutine.resume(coroutine.create(function() while true do end end)) end\n",
      "ran too long"},
@@ -369,6 +373,23 @@ TEST_F(LuaScriptTest, PatternFunctionsAgreeWithStockLua) {
 }
 
 // Repeating the empty string costs nothing, however large the count.
+// xpcall hands the error to its handler and returns what the handler returns.
+TEST_F(LuaScriptTest, MessageHandlersTurnErrorsIntoTheirResults) {
+    LuaScript script;
+    ASSERT_TRUE(script.Open());
+    ASSERT_EQ(
+        script.RunText("ok, message = xpcall(function() error('x', 0) end,\n"
+                       "                    function(m) return 'handled ' .. m end)\n"
+                       "fine, result = xpcall(function() return 7 end, error)\n"
+                       "failed, broken = xpcall(error, function() error('again') end)\n"
+                       "handled = (not ok and message == 'handled x' and fine and result == 7\n"
+                       "           and not failed and broken == 'error in error handling') and 1 or 0\n",
+                       "handlers"),
+        ScriptRun::kRan);
+    EXPECT_EQ(GlobalNumber(script, "handled"), 1.0);
+    script.Close();
+}
+
 TEST_F(LuaScriptTest, EmptyRepeatIsCheap) {
     WriteScript("rep.lua", "for i = 1, 100000 do empty = string.rep('', 2 ^ 31 - 1) end\nlength = #empty\n");
     LuaScript script;

@@ -199,6 +199,31 @@ TEST_F(ConveyorTest, RegisteringTwiceOrUnregisteringAStrangerIsToldAndChangesNot
     EXPECT_EQ(mLog.Count("can't unregister"), 1);
 }
 
+// The level's objects go in the order they were made: a carrier made before its belt, or after it,
+// leaves the other with nothing of it.
+TEST_F(ConveyorTest, CarriersAndTheirBeltGoWithTheLevelInEitherOrder) {
+    for (bool carriersFirst : {true, false}) {
+        SCOPED_TRACE(carriersFirst ? "carriers first" : "belt first");
+        mObjects.DestroyLevelObjects();
+        std::vector<QCTransporterItem*> carts;
+        QCTransporter* belt = nullptr;
+        auto makeBelt = [&] {
+            belt = Belt(R"(speed="100" end_x="100" generation_time="0")",
+                        R"(<generator product="pie" chance="1"/>)");
+        };
+        if (!carriersFirst) makeBelt();
+        for (const char* name : {"cart", "wagon"})
+            carts.push_back(dynamic_cast<QCTransporterItem*>(Make(
+                R"(<object class="transporter_item" controller="belt"><part name="tray"/></object>)", name)));
+        if (carriersFirst) makeBelt();
+        for (QCTransporterItem* cart : carts) Activate(cart);
+        EXPECT_EQ(belt->GetCarriers(), carts);
+        Frames(50, {belt, carts[0], carts[1]});
+        EXPECT_TRUE(carts[0]->IsCarrying() && carts[1]->IsCarrying());
+        mObjects.DestroyLevelObjects();
+    }
+}
+
 // The title character takes from a carrier only when the carrier was clicked, carries, and a hand
 // has room; otherwise the carrier keeps gliding.
 TEST_F(ConveyorTest, OnlyTheTitleCharacterTakesFromAClickedCarrierWithRoomInItsHands) {

@@ -167,4 +167,21 @@ TEST_F(SignalPickerTest, TwoSimplePickersOnOneFactoryEachStartATrayWithTheirOwnP
     EXPECT_FALSE(Visit(greek));
 }
 
+// The names of the pickers' data are fields of 128 bytes: a longer one is cut to 127.
+TEST_F(SignalPickerTest, ThePickersNamesAreCutToTheirFields) {
+    const std::string kept(127, 'f'), longer(200, 'f');
+    const std::string signal(127, 's');
+    Machine<QCMusicCharger>(R"(<object class="music_charger"/>)", "tray");
+    Machine<QCMusicFactory>(R"(<object class="music_factory" time="1" charger="tray"/>)", kept);
+    QCSimpleSignalPicker* button = Button("button", signal + "tail", longer);
+    EXPECT_TRUE(button->HasListener());
+    EXPECT_EQ(button->GetSignal(), signal);
+    auto* picker =
+        Machine<QCSignalPicker>(R"(<object class="signal_picker" product_part=")" + std::string(127, 'b') +
+                                    R"(bowl"><part name=")" + std::string(127, 'b') + R"("/></object>)",
+                                "picker");
+    picker->Charge("greek");
+    EXPECT_EQ(picker->GetCursorName(), "active");
+}
+
 }  // namespace
