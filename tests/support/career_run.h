@@ -57,10 +57,10 @@ class CareerRun : public ProgramRun {
     }
     // A new player who has passed the career's evenings before the level, which is open to play.
     bool MakePlayerAt(const std::string& levelId) {
-        static const Record kPassed[] = {{"tutorial_level", 3, 30, 2}, {"w01_l01", 3, 151, 3},
-                                         {"w01_l02", 3, 170, 2},       {"w01_l03", 3, 250, 2},
-                                         {"w02_l01", 3, 243, 2},       {"w02_l02", 3, 210, 2},
-                                         {"w02_l03", 3, 190, 2}};
+        static const Record kPassed[] = {
+            {"tutorial_level", 3, 30, 2}, {"w01_l01", 3, 151, 3}, {"w01_l02", 3, 170, 2},
+            {"w01_l03", 3, 250, 2},       {"w02_l01", 3, 243, 2}, {"w02_l02", 3, 210, 2},
+            {"w02_l03", 3, 190, 2},       {"w02_l04", 3, 200, 2}, {"w03_l01", 3, 196, 2}};
         std::vector<Record> records;
         for (const Record& passed : kPassed) {
             if (passed.id == levelId) break;

@@ -96,8 +96,8 @@ TEST_F(DemoShop, EveryUpgradeHasItsPicturesAndItsCardOnTheScreen) {
     EXPECT_FALSE(textures.GetTexture("upgrade_mask").IsEmpty());
     QCUpgradeManager upgrades;
     upgrades.LoadCatalogue(mConfig->child("root"));
-    // The café's eight, the second world's performers and the toy workshop's two.
-    ASSERT_EQ(upgrades.GetCatalogue().size(), 13u);
+    // The café's eight, the second world's performers, the toy workshop's two and the hill hut's two.
+    ASSERT_EQ(upgrades.GetCatalogue().size(), 15u);
     XmlNode card = mUi->child("root").select_node("element[@name='buy_dialog']").node();
     ASSERT_TRUE(card);
     int width = card.attribute("width").as_int(), height = card.attribute("height").as_int();
