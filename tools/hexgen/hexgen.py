@@ -14,6 +14,7 @@ column (priority 1). A cell with a gap above it is fed from its upper left (prio
 import math
 import os
 import sys
+import textwrap
 
 RADIUS = 40.0
 COLUMN_STEP = 1.5 * RADIUS
@@ -105,10 +106,13 @@ def wire(cells):
 
 
 def level_xml(level):
+    comment = textwrap.wrap("%s Written by tools/hexgen/hexgen.py." % level["comment"], 100)
     out = ['<?xml version="1.0" encoding="utf-8"?>',
-           '<!-- %s Written by tools/hexgen/hexgen.py. -->' % level["comment"]]
-    attrs = " ".join('%s="%s"' % kv for kv in level["settings"])
-    out.append('<level %s>' % attrs)
+           '<!-- ' + "\n     ".join(comment) + ' -->']
+    # The settings four to a line, in the order the level table lists them.
+    pairs = ['%s="%s"' % kv for kv in level["settings"]]
+    lines = [" ".join(pairs[i:i + 4]) for i in range(0, len(pairs), 4)]
+    out.append('<level ' + "\n       ".join(lines) + '>')
     out.append('  <!-- The board picture behind the cells: the frame and the empty cells of this layout. -->')
     out.append('  <ui_setting ui_variable="hex_board" ui_texture="%s"/>' % level["picture"])
     out.append('  <!-- Kinds: each hex of a chain counts progress_base, each one past line_size progress_bonus '
@@ -116,13 +120,17 @@ def level_xml(level):
     out.append('       each gives time_base seconds back, and time_bonus more past line_size. -->')
     for name, target, base, bonus, time_base, time_bonus in level["kinds"]:
         element = ("hex_progress_" + name) if target > 0 else ""
-        out.append('  <available_hex name="%s" target_progress_element="%s" progress_base="%d" '
-                   'progress_bonus="%d" target_progress="%d" time_base="%s" time_bonus="%s"/>'
+        out.append('  <available_hex name="%s" target_progress_element="%s"\n'
+                   '                 progress_base="%d" progress_bonus="%d" target_progress="%d" time_base="%s"'
+                   ' time_bonus="%s"/>'
                    % (name, element, base, bonus, target, time_base, time_bonus))
+    out.append('  <!-- Bonus hexes. A petard clears the cells whose angle from it, as its scan measures it, lies in a')
+    out.append('       segment: the left one\'s "\\" diagonal lies at 120 and 330 degrees, the right one\'s "/" at 30')
+    out.append('       and 240. -->')
     for name in level["bonuses"]:
         kind, anim, effect, pulses, segments = BONUSES[name]
-        line = ('  <available_bonus name="%s" type="%s" effect_anim="%s" effect_id="%s" chance="1" '
-                'pulse_count="%d"' % (name, kind, anim, effect, pulses))
+        line = ('  <available_bonus name="%s" type="%s" effect_anim="%s" effect_id="%s"\n'
+                '                   chance="1" pulse_count="%d"' % (name, kind, anim, effect, pulses))
         if not segments:
             out.append(line + '/>')
             continue
@@ -153,8 +161,8 @@ def hexagon_points(x, y, radius):
 def board_svg(level):
     cells = level["cells"]
     out = ['<?xml version="1.0" encoding="UTF-8"?>',
-           '<!-- The board of %s: a candy-box frame that follows the cells, and the empty cells the hexes '
-           'sit in. Written by tools/hexgen/hexgen.py. -->' % level["id"],
+           '<!-- The board of %s: a candy-box frame that follows the cells, and the empty cells the hexes\n'
+           '     sit in. Written by tools/hexgen/hexgen.py. -->' % level["id"],
            '<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="768" viewBox="0 0 1024 768">',
            '  <defs>',
            '    <radialGradient id="cell" cx="0.5" cy="0.35" r="0.7">',
