@@ -13,7 +13,7 @@ packages=(
     libtheora-dev libogg-dev libvorbis-dev
     libopenal-dev libsndfile1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libcairo2-dev librsvg2-dev
+    libcairo2-dev librsvg2-dev python3
 )
 
 if [ "${1:-}" = "--fuzz" ]; then
