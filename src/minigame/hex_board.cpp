@@ -14,7 +14,7 @@ constexpr float kHalfPi = 1.5707964f;
 constexpr float kThreeHalfPi = 4.712389f;
 constexpr float kTwoPi = 6.2831855f;
 // Re-rolls of a board on which no chain is possible, before it is left as it is.
-constexpr int kMaxReshuffles = 16;
+constexpr int kMaxReshuffles = 64;
 // Steps of the search for a possible chain; a search that runs out counts as finding one.
 constexpr int kChainSearchBudget = 200000;
 
@@ -125,6 +125,7 @@ void HexBoard::ClearLevel() {
     mBonuses.clear();
     mBonusNames.clear();
     mChain.clear();
+    mChainBlocked = mResolving = mCheckChains = false;
     for (auto& layer : mLayers) layer.clear();
 }
 
