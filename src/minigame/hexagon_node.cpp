@@ -91,6 +91,8 @@ void QCHexagonNode::SetState(int state) {
                 mLayer2->RunAction("hexogon_destroy", true);
             }
             if (mRunner) mRunner->Update(0.0f);
+            // Stored before the bonus starts, so that a bonus that re-rolls the board leaves its own cell.
+            mState = kDestroying;
             if (mBonus && !mHitByBonus && mBoard) mBoard->StartBonus(*this);
             break;
         case kMoving:
