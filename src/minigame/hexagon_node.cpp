@@ -78,7 +78,13 @@ void QCHexagonNode::SetHex(const std::string& hex) {
 void QCHexagonNode::PlayHexAnim(const std::string& name, bool loop) {
     std::string key = (mBoard ? mBoard->Settings().setting : std::string()) + name;
     mCurrentAnim = name;
-    mAnimation.Play(key, loop, false);
+    // Without the state the node shows no frame rather than the one before.
+    if (!mAnimation.Play(key, loop, false)) mAnimation.Stop();
+}
+
+bool QCHexagonNode::IsDrawable() const {
+    int status = mAnimation.GetStatus();
+    return mHexVisible && (status == FrameAnimation::kPlaying || status == FrameAnimation::kPaused);
 }
 
 void QCHexagonNode::SetState(int state) {

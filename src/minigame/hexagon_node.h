@@ -50,6 +50,8 @@ class QCHexagonNode : public QEffectItem {
     bool Fire();
     // True when settled.
     bool Update(float dt, bool bonusRunning, float bonusProgress);
+    // The board draws a node whose hex is visible and whose animation plays or is paused.
+    bool IsDrawable() const;
     void Draw(platform::Graphics& g, IntPoint position);
     static bool HasLink(const QCHexagonNode& a, const QCHexagonNode& b);
 
