@@ -142,6 +142,7 @@ void HexBoard::BeginLevel() {
         AssignRandomHex(*node, true);
         mLists[0].push_back(node.get());
     }
+    logUnfedCells();
     for (int layer = 1; layer < 3; ++layer) {
         for (auto& [name, node] : mLayers[layer]) {
             node->Attach(this);
@@ -150,6 +151,27 @@ void HexBoard::BeginLevel() {
         }
     }
     EnsurePossibleChain();
+}
+
+void HexBoard::logUnfedCells() const {
+    // Hexes reach a cell from a generator along directions of the priorities the refill walks.
+    std::set<std::string> fed;
+    std::vector<const QCHexagonNode*> open;
+    for (const QCHexagonNode* node : mLists[0])
+        if (node->IsGenerator() && fed.insert(node->GetName()).second) open.push_back(node);
+    while (!open.empty()) {
+        const QCHexagonNode* node = open.back();
+        open.pop_back();
+        for (const HexDirection& direction : node->GetDirections()) {
+            if (direction.priority < mSettings.low_prioriry || direction.priority > mSettings.hi_prioriry)
+                continue;
+            const QCHexagonNode* next = FindNode(direction.neighbor);
+            if (next && fed.insert(next->GetName()).second) open.push_back(next);
+        }
+    }
+    for (const QCHexagonNode* node : mLists[0])
+        if (!fed.count(node->GetName()))
+            LogMessage("Warning! Hexnode <%s> can never be refilled.", node->GetName().c_str());
 }
 
 HexStep HexBoard::UpdateRules(float dt) {

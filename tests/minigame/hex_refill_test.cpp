@@ -133,3 +133,21 @@ TEST_F(HexRefillTest, BoardWithNoChainLeftAfterARefillIsReRolled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HexRefillTest, CellsNoGeneratorCanFeedAreLoggedWhenTheLevelBegins) {
+    Build();
+    EXPECT_EQ(mLog.Count("can never be refilled"), 0);
+    Build(R"(<level line_size="3" low_prioriry="1" hi_prioriry="2"><available_hex name="red"/>
+        <nodes name="g" pos_x="0" pos_y="0" ganarator="true">
+          <directions neighbor="fed" priority="1"/><directions neighbor="far" priority="5"/></nodes>
+        <nodes name="fed" pos_x="0" pos_y="50"><directions neighbor="below" priority="2"/></nodes>
+        <nodes name="below" pos_x="0" pos_y="100"/>
+        <nodes name="far" pos_x="50" pos_y="50"/><nodes name="lonely" pos_x="100" pos_y="50"/></level>)");
+    EXPECT_EQ(mLog.Count("can never be refilled"), 2) << mLog.Text();
+    EXPECT_TRUE(mLog.Contains("<far>"));
+    EXPECT_TRUE(mLog.Contains("<lonely>"));
+}
+
+}  // namespace
