@@ -205,9 +205,10 @@ HexStep HexBoard::UpdateRules(float dt) {
         step.resolved = true;
         mCheckChains = true;
     }
-    if (mCheckChains && std::all_of(mLists[0].begin(), mLists[0].end(), [](const QCHexagonNode* node) {
-            return node->GetState() == QCHexagonNode::kIdle;
-        })) {
+    // Never under a chain the player holds.
+    if (mCheckChains && mChain.empty() &&
+        std::all_of(mLists[0].begin(), mLists[0].end(),
+                    [](const QCHexagonNode* node) { return node->GetState() == QCHexagonNode::kIdle; })) {
         mCheckChains = false;
         EnsurePossibleChain();
     }
