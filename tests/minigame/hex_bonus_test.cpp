@@ -126,6 +126,15 @@ TEST_F(HexBonusTest, WindRotatesTheLinkedHexesOncePerPulse) {
     }
 }
 
+TEST_F(HexBonusTest, PulsesWhoseThresholdsOneFramePassesAllComeInThatFrame) {
+    mBoard.AddBonus({"gust", "wind", "", "", 0.0f, 3.0f, {}});
+    Paint("red red blue green gust yellow blue blue red");
+    Node("b2").SetTimes(0.2f, 0.1f, 2.0f);
+    FireFromB2();
+    mBoard.UpdateRules(0.7f);  // progress 0.7: past 1/3 and 2/3
+    EXPECT_EQ(Node("b2").GetPulseCount(), 3);
+}
+
 TEST_F(HexBonusTest, WindTurnsTheLastHexOfACellThatHasEmptied) {
     mBoard.AddBonus({"gust", "wind", "", "", 0.0f, 1.0f, {}});
     Paint("red red blue green gust yellow blue blue red");
