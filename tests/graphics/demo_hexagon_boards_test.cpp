@@ -155,7 +155,14 @@ TEST_F(DemoHexagonBoards, TheCareerHasTwoBoardsThatGiveEverySetting) {
             bool petard = type == "left_petard" || type == "right_petard";
             EXPECT_EQ(petard, !bonus.children("segment").empty()) << type;
             bool pulsed = type == "wind" || type == "swirlgem";
-            EXPECT_EQ(pulsed, FloatAttribute(bonus, "pulse_count") >= 1.0f) << type;
+            float pulses = FloatAttribute(bonus, "pulse_count");
+            EXPECT_EQ(pulsed, pulses >= 1.0f) << type;
+            // A pulse comes while its cell is being destroyed: the last is due at (n - 1) / n of the
+            // bonus clock, before the cell's work time is over.
+            if (pulsed) {
+                float last = FloatAttribute(level, "bonus_work_time") * (int(pulses) - 1) / int(pulses);
+                EXPECT_LT(last, FloatAttribute(level, "work_time")) << type;
+            }
         }
     }
 }

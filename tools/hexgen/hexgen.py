@@ -210,7 +210,7 @@ def levels():
             "picture": "hex_board_02",
             "settings": [
                 ("setting", "hexogon_color_sweets_"), ("line_size", "4"), ("moving_time", "0.18"),
-                ("moving_delay", "0.05"), ("bonus_work_time", "1.5"), ("work_time", "0.3"),
+                ("moving_delay", "0.05"), ("bonus_work_time", "0.9"), ("work_time", "0.7"),
                 ("gold_time", "40"), ("alarm_gold_time", "55"), ("normal_time", "15"),
                 ("alarm_normal_time", "30"), ("low_prioriry", "1"), ("hi_prioriry", "3"),
                 ("game_time", "150"), ("bonus_chance", "0.05"), ("briefing_text", "hex_02_brief"),
