@@ -447,15 +447,12 @@ void HexBoard::RerollAllHexes() {
 std::string HexBoard::PickRegenerateBonus() const {
     if (mBonusNames.empty()) return {};
     LogMessage("Message: regenerate bonus");
-    // Drawn among the bonuses that are not "unknown" themselves; when every one is, the draw stands.
-    std::vector<const std::string*> known;
-    for (const std::string& name : mBonusNames)
-        if (GetBonusType(name) != "unknown") known.push_back(&name);
-    std::string picked;
-    if (known.empty())
-        picked = mBonusNames[size_t(RandomInt(0, int32_t(mBonusNames.size()) - 1))];
-    else
-        picked = *known[size_t(RandomInt(0, int32_t(known.size()) - 1))];
+    // Drawn again while the draw is "unknown"; when every bonus is, the first draw stands.
+    bool anyKnown = std::any_of(mBonusNames.begin(), mBonusNames.end(),
+                                [&](const std::string& name) { return GetBonusType(name) != "unknown"; });
+    int32_t last = int32_t(mBonusNames.size()) - 1;
+    std::string picked = mBonusNames[size_t(RandomInt(0, last))];
+    while (anyKnown && GetBonusType(picked) == "unknown") picked = mBonusNames[size_t(RandomInt(0, last))];
     LogMessage("...regenerated: %s", picked.c_str());
     return picked;
 }

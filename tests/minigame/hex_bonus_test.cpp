@@ -190,4 +190,22 @@ TEST_F(HexBonusTest, RegeneratingDrawsOnlyBonusesOfAKind) {
     for (int i = 0; i < 50; ++i) EXPECT_NE(mBoard.PickRegenerateBonus(), "mystery");
 }
 
+// The draw is made among all the bonuses and made again while it names an "unknown" one, so a seed
+// gives the same draws and what follows them the same numbers.
+TEST_F(HexBonusTest, RegeneratingDrawsAgainAmongAllBonuses) {
+    mBoard.AddBonus({"mystery", "unknown", "", "", 0.0f, 0.0f, {}});
+    mBoard.AddBonus({"boom", "bomb", "", "", 0.0f, 0.0f, {}});
+    mBoard.AddBonus({"gust", "wind", "", "", 0.0f, 0.0f, {}});
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SeedRandom(seed);
+        int32_t drawn = 0;
+        while ((drawn = RandomInt(0, 2)) == 0) {
+        }
+        int32_t after = RandomInt(0, 1000000);
+        SeedRandom(seed);
+        EXPECT_EQ(mBoard.PickRegenerateBonus(), drawn == 1 ? "boom" : "gust") << seed;
+        EXPECT_EQ(RandomInt(0, 1000000), after) << seed;
+    }
+}
+
 }  // namespace
