@@ -17,6 +17,8 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr int kMaxReshuffles = 64;
 // Steps of the search for a possible chain; a search that runs out counts as finding one.
 constexpr int kChainSearchBudget = 200000;
+// Pulses of a wind or swirl gem a level may ask for; one frame can pass all their thresholds.
+constexpr int32_t kMaxPulses = 1000;
 
 const char* const kNoTemplates = "Внимание! Не определены темплейты гексогонов!";
 
@@ -40,6 +42,11 @@ HexBonusDef readBonus(XmlNode element) {
     ReadAttributeString(element, "effect_id", bonus.effect_id);
     ReadAttributeFloat(element, "chance", bonus.chance);
     ReadAttributeFloat(element, "pulse_count", bonus.pulse_count);
+    if (int32_t pulses = SaturateToInt32(bonus.pulse_count); pulses > kMaxPulses) {
+        LogMessage("Warning! Bonus <%s> asks for %d pulses, %d are kept.", bonus.name.c_str(), int(pulses),
+                   int(kMaxPulses));
+        bonus.pulse_count = float(kMaxPulses);
+    }
     for (XmlNode child : element.children("segment")) {
         float first = 0.0f, second = 0.0f;
         if (ReadAttributeFloat(child, "first_angle", first) &&

@@ -135,6 +135,21 @@ TEST_F(HexBonusTest, PulsesWhoseThresholdsOneFramePassesAllComeInThatFrame) {
     EXPECT_EQ(Node("b2").GetPulseCount(), 3);
 }
 
+// A level asking a wind for a billion pulses would stop the game for its pulses in one frame.
+TEST_F(HexBonusTest, HugePulseCountOfALevelIsHeldToAThousand) {
+    std::string text = kHexFixtureBoard;
+    text.insert(text.find("<available_hex"),
+                R"(<available_bonus name="gust" type="wind" pulse_count="1000000000"/>)");
+    Build(text.c_str());
+    EXPECT_EQ(mLog.Count("Warning! Bonus <gust> asks for 1000000000 pulses, 1000 are kept."), 1)
+        << mLog.Text();
+    Paint("red red blue green gust yellow blue blue red");
+    Node("b2").SetTimes(0.2f, 0.1f, 2.0f);
+    FireFromB2();
+    mBoard.UpdateRules(0.25f);
+    EXPECT_EQ(Node("b2").GetPulseCount(), 251);
+}
+
 TEST_F(HexBonusTest, WindTurnsTheLastHexOfACellThatHasEmptied) {
     mBoard.AddBonus({"gust", "wind", "", "", 0.0f, 1.0f, {}});
     Paint("red red blue green gust yellow blue blue red");
