@@ -149,6 +149,7 @@ void HexBoard::BeginLevel() {
         AssignRandomHex(*node, true);
         mLists[0].push_back(node.get());
     }
+    dropDirectionCycles();
     logUnfedCells();
     for (int layer = 1; layer < 3; ++layer) {
         for (auto& [name, node] : mLayers[layer]) {
@@ -158,6 +159,51 @@ void HexBoard::BeginLevel() {
         }
     }
     EnsurePossibleChain();
+}
+
+void HexBoard::dropDirectionCycles() {
+    // A walk along the directions the refill uses, from the cells in name order; a direction to a
+    // cell on the walk's own path closes a circle.
+    enum { kNew, kOnPath, kDone };
+    std::map<const QCHexagonNode*, int> marks;
+    struct Step {
+        QCHexagonNode* node;
+        size_t next;
+    };
+    for (QCHexagonNode* root : mLists[0]) {
+        if (marks[root] != kNew) continue;
+        marks[root] = kOnPath;
+        std::vector<Step> path{{root, 0}};
+        while (!path.empty()) {
+            QCHexagonNode* node = path.back().node;
+            size_t index = path.back().next;
+            const std::vector<HexDirection>& directions = node->GetDirections();
+            if (index >= directions.size()) {
+                marks[node] = kDone;
+                path.pop_back();
+                continue;
+            }
+            const HexDirection& direction = directions[index];
+            QCHexagonNode* next = FindNode(direction.neighbor);
+            if (!next || direction.priority < mSettings.low_prioriry ||
+                direction.priority > mSettings.hi_prioriry) {
+                ++path.back().next;
+                continue;
+            }
+            int& mark = marks[next];
+            if (mark == kOnPath) {
+                LogMessage("Error! Direction cycle: direction of hexnode <%s> to <%s> is dropped.",
+                           node->GetName().c_str(), next->GetName().c_str());
+                node->DropDirection(index, *next);
+                continue;
+            }
+            ++path.back().next;
+            if (mark == kNew) {
+                mark = kOnPath;
+                path.push_back({next, 0});
+            }
+        }
+    }
 }
 
 void HexBoard::logUnfedCells() const {

@@ -127,6 +127,8 @@ class HexBoard {
     bool searchChain(const QCHexagonNode& node, int depth, const std::string& kind, bool anyKind,
                      std::vector<const QCHexagonNode*>& path, int& budget) const;
     std::string chainKind() const;
+    // Hexes led back to the cell they left would wait on each other or go back and forth for ever.
+    void dropDirectionCycles();
     // A cell no generator can feed stays empty once its hex is gone, and the board never settles.
     void logUnfedCells() const;
 

@@ -63,6 +63,13 @@ void QCHexagonNode::Attach(HexBoard* board) {
     mAnimation.LoadAllImages();
 }
 
+void QCHexagonNode::DropDirection(size_t index, QCHexagonNode& neighbor) {
+    mDirections.erase(mDirections.begin() + std::ptrdiff_t(index));
+    if (std::none_of(mDirections.begin(), mDirections.end(),
+                     [&](const HexDirection& direction) { return direction.neighbor == neighbor.GetName(); }))
+        neighbor.RemoveSource(mName);
+}
+
 bool QCHexagonNode::HasDirectionTo(const std::string& name, int32_t priority) const {
     for (const HexDirection& direction : mDirections)
         if (direction.neighbor == name && direction.priority == priority) return true;

@@ -84,7 +84,10 @@ class QCHexagonNode : public QEffectItem {
     void AddLink(const std::string& name) { mLinks.insert(name); }
     const std::set<std::string>& GetSources() const { return mSources; }
     void AddSource(const std::string& name) { mSources.insert(name); }
+    void RemoveSource(const std::string& name) { mSources.erase(name); }
     const std::vector<HexDirection>& GetDirections() const { return mDirections; }
+    // Drops a direction; the neighbour forgets this node as a source unless another direction names it.
+    void DropDirection(size_t index, QCHexagonNode& neighbor);
     // Whether a direction of this node names the node with that priority.
     bool HasDirectionTo(const std::string& name, int32_t priority) const;
     void SetSource(const std::string& hex, IntPoint position) {

@@ -151,3 +151,42 @@ TEST_F(HexRefillTest, CellsNoGeneratorCanFeedAreLoggedWhenTheLevelBegins) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cells whose directions lead back to themselves would wait on each other or pass a hex back and
+// forth for ever; the direction that closes the circle is dropped when the level begins.
+TEST_F(HexRefillTest, DirectionsThatLeadBackToTheirCellAreDroppedAndTheBoardSettles) {
+    const struct {
+        const char* what;
+        const char* cells;
+        const char* dropped;
+    } cases[] = {
+        {"two cells",
+         R"(<nodes name="a" pos_x="0" pos_y="50"><directions link="b" neighbor="b" priority="1"/></nodes>
+            <nodes name="b" pos_x="50" pos_y="50"><directions neighbor="a" priority="1"/></nodes>)",
+         "<b> to <a>"},
+        {"three cells",
+         R"(<nodes name="a" pos_x="0" pos_y="50"><directions link="b" neighbor="b" priority="1"/></nodes>
+            <nodes name="b" pos_x="50" pos_y="50"><directions link="c" neighbor="c" priority="1"/></nodes>
+            <nodes name="c" pos_x="100" pos_y="50"><directions neighbor="a" priority="1"/></nodes>)",
+         "<c> to <a>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mLog.Clear();
+        std::string text = std::string(R"(<level line_size="2" moving_time="0.2" work_time="0.1"
+            low_prioriry="1" hi_prioriry="3"><available_hex name="red"/>
+            <nodes name="g" pos_x="0" pos_y="0" ganarator="true"><directions neighbor="a" priority="1"/></nodes>)") +
+                           c.cells + "</level>";
+        Build(text.c_str());
+        EXPECT_EQ(mLog.Count("Error! Direction cycle"), 1) << mLog.Text();
+        EXPECT_EQ(mLog.Count(c.dropped), 1) << mLog.Text();
+        Drag("a b");
+        mBoard.ReleaseChain();
+        EXPECT_NE(RunUntilResolved(), -1);
+        EXPECT_EQ(mLog.Count("Error! Direction cycle"), 1) << mLog.Text();
+    }
+}
+
+}  // namespace
