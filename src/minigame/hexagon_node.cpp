@@ -166,9 +166,11 @@ bool QCHexagonNode::Update(float dt, bool bonusRunning, float bonusProgress) {
                 mTimer = mMovingTime;
             }
             // A hex that takes no time is home at once.
-            float part = mMovingTime > 0.0f ? mTimer / mMovingTime : 1.0f;
-            mDrawPos = {mSourcePos.x + SaturateToInt32(float(mPos.x - mSourcePos.x) * part),
-                        mSourcePos.y + SaturateToInt32(float(mPos.y - mSourcePos.y) * part)};
+            auto way = [&](int32_t from, int32_t to) {
+                float part = mMovingTime > 0.0f ? float(to - from) * mTimer / mMovingTime : float(to - from);
+                return from + SaturateToInt32(part);
+            };
+            mDrawPos = {way(mSourcePos.x, mPos.x), way(mSourcePos.y, mPos.y)};
             return true;
         }
         case kGenerating:

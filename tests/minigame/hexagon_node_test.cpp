@@ -53,6 +53,17 @@ TEST_F(HexagonNodeTest, FallingHexSlidesFromItsSourceAndSettles) {
     EXPECT_FLOAT_EQ(a2.GetTimer(), 0.2f);
 }
 
+// The way gone is the distance times the time taken, over the moving time, then cut to whole pixels.
+TEST_F(HexagonNodeTest, FallingHexIsDrawnAtItsShareOfTheWay) {
+    Build(R"(<level moving_time="0.2" line_size="3"><available_hex name="red"/>
+        <nodes name="a" pos_x="0" pos_y="0" ganarator="true"><directions link="b" neighbor="b" priority="0"/></nodes>
+        <nodes name="b" pos_x="0" pos_y="100"/></level>)");
+    Node("b").SetState(QCHexagonNode::kEmpty);
+    mBoard.RefillNode(Node("b"), 0);
+    Node("b").Update(0.01f, false, 0.0f);
+    EXPECT_EQ(Node("b").GetDrawPosition(), IntPoint(0, 5));
+}
+
 TEST_F(HexagonNodeTest, HexThatTakesNoTimeArrivesAtOnce) {
     Build(R"(<level moving_time="0" line_size="3">
         <available_hex name="red"/>
