@@ -121,6 +121,7 @@ TEST_P(DemoHexRules, ChainsResolveAndTheBoardRefillsToFullTheSameForOneSeed) {
     EXPECT_EQ(first.size(), 12u);
     EXPECT_EQ(PlayChains(5, 12), first);
     EXPECT_EQ(mLog.Count("can never be refilled"), 0) << mLog.Text();
+    EXPECT_EQ(mLog.Count("Direction cycle"), 0) << mLog.Text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, DemoHexRules, ::testing::Values("hex_01", "hex_02"));
