@@ -132,6 +132,7 @@ void HexBoard::ClearLevel() {
     mBonuses.clear();
     mBonusNames.clear();
     mChain.clear();
+    mRefillPriorities.clear();
     mChainBlocked = mResolving = mCheckChains = false;
     for (auto& layer : mLayers) layer.clear();
 }
@@ -150,6 +151,7 @@ void HexBoard::BeginLevel() {
         mLists[0].push_back(node.get());
     }
     dropDirectionCycles();
+    collectRefillPriorities();
     logUnfedCells();
     for (int layer = 1; layer < 3; ++layer) {
         for (auto& [name, node] : mLayers[layer]) {
@@ -159,6 +161,15 @@ void HexBoard::BeginLevel() {
         }
     }
     EnsurePossibleChain();
+}
+
+void HexBoard::collectRefillPriorities() {
+    std::set<int32_t> priorities;
+    for (const QCHexagonNode* node : mLists[0])
+        for (const HexDirection& direction : node->GetDirections())
+            if (direction.priority >= mSettings.low_prioriry && direction.priority <= mSettings.hi_prioriry)
+                priorities.insert(direction.priority);
+    mRefillPriorities.assign(priorities.begin(), priorities.end());
 }
 
 void HexBoard::dropDirectionCycles() {
@@ -237,14 +248,7 @@ HexStep HexBoard::UpdateRules(float dt) {
         float work = mSettings.bonus_work_time;
         progress = work > 0.0f ? std::clamp((work - mBonusTimeLeft) / work, 0.0f, 1.0f) : 1.0f;
     } else {
-        // Only the priorities some direction has can refill, each in rising order.
-        std::set<int32_t> priorities;
-        for (QCHexagonNode* node : mLists[0])
-            for (const HexDirection& direction : node->GetDirections())
-                if (direction.priority >= mSettings.low_prioriry &&
-                    direction.priority <= mSettings.hi_prioriry)
-                    priorities.insert(direction.priority);
-        for (int32_t p : priorities)
+        for (int32_t p : mRefillPriorities)
             for (QCHexagonNode* node : mLists[0])
                 if (node->GetState() == QCHexagonNode::kEmpty) RefillNode(*node, p);
     }

@@ -131,6 +131,8 @@ class HexBoard {
     void dropDirectionCycles();
     // A cell no generator can feed stays empty once its hex is gone, and the board never settles.
     void logUnfedCells() const;
+    // The priorities some direction of a cell has within the refill's range, in rising order.
+    void collectRefillPriorities();
 
     HexSettings mSettings;
     EffectRunner mRunner;
@@ -142,6 +144,8 @@ class HexBoard {
     std::map<std::string, HexBonusDef> mBonuses;
     std::vector<std::string> mBonusNames;
     std::vector<std::string> mChain;
+    // Only these priorities can refill; found when the level begins.
+    std::vector<int32_t> mRefillPriorities;
     bool mChainBlocked = false, mResolving = false;
     bool mCheckChains = false;
     float mBonusTimeLeft = 0.0f, mElapsed = 0.0f;
