@@ -12,6 +12,12 @@ void LogMissingPartner(const QCItem& self, const char* role, const std::string& 
                                           "\" names no object of the class it needs; it goes without"));
 }
 
+void ReadKeptText(XmlNode node, const char* name, std::string& text, size_t size) {
+    std::string read;
+    bool found = size ? ReadAttributeText(node, name, read, size) : ReadAttributeString(node, name, read);
+    if (found && !read.empty()) text = read;
+}
+
 std::vector<std::string> ReadChargerNames(XmlNode node) {
     std::vector<std::string> names;
     for (const char* attribute : {"charger", "additional_charger"}) {

@@ -11,6 +11,10 @@
 // Tells once per object that a partner name of it names no object of the class it needs.
 void LogMissingPartner(const QCItem& self, const char* role, const std::string& name, bool& logged);
 
+// A partner's or part's name from an attribute, cut to size bytes (0: whole); an empty or absent
+// attribute keeps what the text held.
+void ReadKeptText(XmlNode node, const char* name, std::string& text, size_t size = 0);
+
 // The names of a factory's one or two trays, "charger" and "additional_charger" (empty when absent).
 std::vector<std::string> ReadChargerNames(XmlNode node);
 

@@ -16,12 +16,6 @@ const char* const kWorkerPart = "salad_worker";
 const char* const kSwitchWork = "swich_work";
 const char* const kSwitchIdle = "swich_idle";
 
-// An empty attribute keeps what the text held.
-void readText(XmlNode node, const char* name, std::string& text) {
-    std::string read;
-    if (ReadAttributeString(node, name, read) && !read.empty()) text = read;
-}
-
 }  // namespace
 
 QCSaladTable::QCSaladTable() : mFlags(MachineFlags()) {}
@@ -34,8 +28,8 @@ void QCSaladTable::Load(XmlNode node) {
     QCItem::Load(node);
     ReadAttributeFloat(node, "work_time", mWorkTime);
     ReadAttributeFloat(node, "advanced_work_time", mAdvancedWorkTime);
-    readText(node, "upgrade_stage_1", mUpgradeStage1);
-    readText(node, "sound_complete", mSoundComplete);
+    ReadKeptText(node, "upgrade_stage_1", mUpgradeStage1);
+    ReadKeptText(node, "sound_complete", mSoundComplete);
     ReadChildNames(node, "listeners", "name", mListenerNames);
     for (XmlNode child : node.children("work_anims")) {
         std::string anim, sound;
@@ -168,8 +162,8 @@ void QCSaladTable::OnAnimEnd(QCItemPart* part, const std::string& anim) {
 
 void QCSaladActivator::Load(XmlNode node) {
     QCPickItem::Load(node);
-    readText(node, "target_salad_table", mTableName);
-    readText(node, "production", mProduct);
+    ReadKeptText(node, "target_salad_table", mTableName);
+    ReadKeptText(node, "production", mProduct);
 }
 
 void QCSaladActivator::SetActive(bool on) {

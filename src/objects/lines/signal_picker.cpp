@@ -16,12 +16,6 @@ bool isBoss(const QCItem* other) {
     return other && other->GetName() == kBossName;
 }
 
-// A name of a field of kIdSize bytes; an empty attribute keeps what the text held.
-void readText(XmlNode node, const char* name, std::string& text) {
-    std::string read;
-    if (ReadAttributeText(node, name, read, kIdSize) && !read.empty()) text = read;
-}
-
 bool refuse() {
     PlayGameSound("wrong");
     return false;
@@ -31,7 +25,7 @@ bool refuse() {
 
 void QCSignalPicker::Load(XmlNode node) {
     QCPickItem::Load(node);
-    readText(node, "product_part", mProductPartName);
+    ReadKeptText(node, "product_part", mProductPartName, kIdSize);
 }
 
 void QCSignalPicker::SetActive(bool on) {
@@ -68,8 +62,8 @@ std::string QCSignalPicker::GetCursorName() const {
 void QCSimpleSignalPicker::Load(XmlNode node) {
     QCPickItem::Load(node);
     QCBreackdownSatellite::Load(node);
-    readText(node, "factory", mFactoryName);
-    readText(node, "signal", mSignal);
+    ReadKeptText(node, "factory", mFactoryName, kIdSize);
+    ReadKeptText(node, "signal", mSignal, kIdSize);
 }
 
 void QCSimpleSignalPicker::SetActive(bool on) {
