@@ -1,0 +1,117 @@
+// The screen the hexagon levels are played on: one board for the whole run, made from the layout
+// "hexagon". A level file is read on the loader thread and applied here on the main thread; the
+// player drags chains through linked cells while the level clock runs, and the level is won when
+// every kind with a target reaches it in time. The HUD and the three dialogs are its children.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/files/xml.h"
+#include "minigame/hex_board.h"
+#include "ui/dialog.h"
+
+class BBoard_Confirm;
+class BBoard_Pause;
+class QCBoard_Match3_Hud;
+class QCHexBriefing;
+class QCHexDebriefingComplete;
+class QCHexDebriefingFail;
+
+// The level's numbers the board keeps beside the rules' own.
+struct HexLevelClock {
+    float game_time = 0.0f;
+    float gold_time = 0.0f, alarm_gold_time = 0.0f;
+    float normal_time = 0.0f, alarm_normal_time = 0.0f;
+};
+
+class QCBoard_Match3 : public QCDialog, public HexBoard {
+  public:
+    explicit QCBoard_Match3(XmlNode uiRoot, QCCandyWidget* parent = nullptr);
+    ~QCBoard_Match3() override;
+
+    // Reads the level file on the loader thread behind the load screen, then begins the level; false
+    // (and nothing changes) while another load runs or a start is already under way.
+    bool StartLevel(const std::string& levelId);
+    // Reads the file into the board at once, on the calling thread (the loader's work, for tests
+    // and tools); false when the file is missing.
+    bool LoadLevelFile(const std::string& levelId);
+    // Empties the board: nodes, kinds, bonuses and upgrade ids (the settings stay).
+    void ClearLevel();
+    void BeginLevel();
+    void RestartLevel();
+    // The level is won: stopped, and the win dialog shows its stars.
+    void ShowWin();
+    // The skip button: stopped, and the confirmation asks.
+    void AskSkip();
+
+    float GetRemainingTime() const;
+    float GetRemainingFraction() const;
+    int32_t GetStarCount() const;
+
+    bool IsLoaded() const { return mLoaded; }
+    bool IsStopped() const { return mStopped; }
+    void SetStopped(bool stopped) { mStopped = stopped; }
+    bool IsFinished() const { return mFinished; }
+    bool IsPressed() const { return mPressed; }
+    int32_t GetScore() const { return mScore; }
+    const std::string& GetCurrentLevelId() const { return mCurrentLevelId; }
+    const std::vector<std::string>& GetUpgradeIds() const { return mUpgradeIds; }
+    const HexLevelClock& GetClock() const { return mClock; }
+    const std::string& GetBriefingText() const { return mBriefingText; }
+    const std::string& GetDebriefingCompleteText() const { return mDebriefingCompleteText; }
+    const std::string& GetDebriefingFailText() const { return mDebriefingFailText; }
+    // The cell under the mouse at the last draw, or null.
+    QCHexagonNode* GetNodeUnderMouse() const { return mUnderMouse; }
+
+    QCBoard_Match3_Hud* GetHud() const { return mHud; }
+    QCHexBriefing* GetBriefing() const { return mBriefing; }
+    QCHexDebriefingComplete* GetWinDialog() const { return mWin; }
+    QCHexDebriefingFail* GetFailDialog() const { return mFail; }
+    BBoard_Pause* GetPauseMenu() const { return mPause; }
+    BBoard_Confirm* GetSkipConfirm() const { return mSkipConfirm; }
+
+    void OnChildAdded(const std::string& name, QCCandyWidget* child) override;
+    void OnBeforeShow() override;
+    void OnBeforeHide() override;
+    void OnButtonClick(platform::Widget* sender) override;
+    void Tick() override;
+    void CustomRender(platform::Graphics& g) override;
+    void GotFocus() override { mHasFocus = true; }
+    void LostFocus() override { mHasFocus = false; }
+    void KeyUp(int keyCode) override {}
+    void MouseMove(int x, int y) override;
+    void MouseDrag(int x, int y) override;
+    void MouseDown(int x, int y, int clickCount) override;
+    void MouseUp(int x, int y, int clickCount) override;
+
+  protected:
+    void OnKindProgress(const HexTemplate& kind) override;
+
+  private:
+    // Settings, texts, texture aliases, upgrades and cells of the "level" element.
+    void applyLevel(XmlNode level);
+    void setTimeVariables();
+    bool checkTargets() const;
+    void showFail();
+
+    QCHexDebriefingComplete* mWin = nullptr;
+    QCHexDebriefingFail* mFail = nullptr;
+    QCHexBriefing* mBriefing = nullptr;
+    QCBoard_Match3_Hud* mHud = nullptr;
+    BBoard_Pause* mPause = nullptr;  // owned by the HUD once it is added, else by this board
+    std::unique_ptr<BBoard_Pause> mHeldPause;
+    BBoard_Confirm* mSkipConfirm = nullptr;
+    std::string mLevelToLoad, mCurrentLevelId;
+    std::vector<std::string> mUpgradeIds;
+    HexLevelClock mClock;
+    std::string mBriefingText, mDebriefingCompleteText, mDebriefingFailText;
+    QCHexagonNode* mUnderMouse = nullptr;
+    XmlDocument mPendingDocument;  // read by the loader thread, applied after its join
+    bool mLoaded = false;
+    bool mStarting = false;  // a start is waiting on its loader
+    bool mStopped = false, mFinished = false;
+    bool mHasFocus = false, mPressed = false;
+    int32_t mScore = 0;
+};
