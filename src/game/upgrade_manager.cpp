@@ -389,19 +389,24 @@ bool QCUpgradeManager::StoreCareerResult(const std::string& levelId, int32_t mon
     return storeAndSave(levelId, record, kStoreFailed);
 }
 
-bool QCUpgradeManager::StoreStarResults(const std::string& levelId,
-                                        const std::vector<std::string>& upgradeIds) {
-    QCPref* settings = pref();
-    if (!settings) return false;
+LevelRecord QCUpgradeManager::recordWithUpgrades(const std::string& levelId,
+                                                 const std::vector<std::string>& upgradeIds) const {
     LevelRecord record;
     if (!GetLevelRecord(levelId, record)) {
         record = LevelRecord();
         record.levelId = levelId;
     }
     for (const std::string& id : upgradeIds) {
-        int index = FindUpgradeIndex(settings->GetProfile(), id);
+        int index = FindUpgradeIndex(pref()->GetProfile(), id);
         if (index >= 0) record.upgrades[index] = 1;
     }
+    return record;
+}
+
+bool QCUpgradeManager::StoreStarResults(const std::string& levelId,
+                                        const std::vector<std::string>& upgradeIds) {
+    if (!pref()) return false;
+    LevelRecord record = recordWithUpgrades(levelId, upgradeIds);
     if (record.bestStars <= 1) {
         record.bestScore = 0;
         record.state = kLevelPassedNoStars;
@@ -409,6 +414,16 @@ bool QCUpgradeManager::StoreStarResults(const std::string& levelId,
     }
     unlockFollowers(record);
     return storeAndSave(levelId, record, kStarStoreFailed);
+}
+
+bool QCUpgradeManager::StoreWonStars(const std::string& levelId, const std::vector<std::string>& upgradeIds,
+                                     int32_t stars) {
+    if (!pref()) return false;
+    LevelRecord record = recordWithUpgrades(levelId, upgradeIds);
+    record.bestStars = std::max(record.bestStars, std::clamp<int32_t>(stars, 1, 3));
+    record.state = kLevelPassed;
+    unlockFollowers(record);
+    return storeAndSave(levelId, record, kStoreFailed);
 }
 
 bool QCUpgradeManager::storeAndSave(const std::string& levelId, const LevelRecord& record,

@@ -106,6 +106,8 @@ class QCUpgradeManager : public QCFlagInterface {
     bool StoreCareerResult(const std::string& levelId, int32_t money, int32_t stars);
     // A level passed with one star without play, owning the given upgrades.
     bool StoreStarResults(const std::string& levelId, const std::vector<std::string>& upgradeIds);
+    // A mini-game won with that many stars, owning the given upgrades: the best stars are kept.
+    bool StoreWonStars(const std::string& levelId, const std::vector<std::string>& upgradeIds, int32_t stars);
     // The level's record in the current profile; false when there is none.
     bool GetLevelRecord(const std::string& levelId, LevelRecord& record) const;
 
@@ -127,6 +129,9 @@ class QCUpgradeManager : public QCFlagInterface {
     const LevelRecord* lastCheckRecord(const ProfileImage& profile) const;
     void findBrokenDependences();
     void unlockFollowers(const LevelRecord& record);
+    // The level's record (or a new one) with the flags of those upgrades set.
+    LevelRecord recordWithUpgrades(const std::string& levelId,
+                                   const std::vector<std::string>& upgradeIds) const;
     bool storeAndSave(const std::string& levelId, const LevelRecord& record, const char* failure);
 
     std::vector<std::string> mOffered;

@@ -37,7 +37,8 @@ class QCHexDebriefing : public QCDialog, public QIDifficultDialogReceiver {
     int32_t GetStarCount() const { return mStars; }
     void OnChildAdded(const std::string& name, QCCandyWidget* child) override;
     void OnButtonClick(platform::Widget* sender) override;
-    void OnDifficultyChosen() override {}
+    // The indicator follows the difficulty the dialog chose.
+    void OnDifficultyChosen() override { showDifficulty(); }
 
   protected:
     QCBoard_Match3* board() const;
@@ -45,7 +46,9 @@ class QCHexDebriefing : public QCDialog, public QIDifficultDialogReceiver {
     // Leaves the level: the board is cleared and hidden, the menus show (and the career map).
     void leave(bool toCareer);
     void showDifficulty();
-    void setText(const char* name, const std::string& textId);
+    void showStars(bool cumulative);
+    void showResult(const std::string& textId);
+    void setText(const char* name, const std::u16string& text);
 
     int32_t mStars = 0;
     std::map<std::string, QCCandyWidget*> mChildren;

@@ -376,6 +376,21 @@ TEST_F(UpgradeManagerTest, StarResultsPassALevelWithOneStarAndItsUpgrades) {
     EXPECT_EQ(RecordOf("side").state, 1);
 }
 
+// A won mini-game keeps the best stars ever won, is passed and opens what a pass opens; the skip
+// after it leaves those stars as they are.
+TEST_F(UpgradeManagerTest, WonStarsKeepTheBestAndPassTheLevel) {
+    ASSERT_TRUE(mUpgrades.StoreWonStars("l1", {"a"}, 3));
+    EXPECT_EQ(RecordOf("l1").state, 3);
+    EXPECT_EQ(RecordOf("l1").bestStars, 3);
+    EXPECT_EQ(RecordOf("l1").upgrades[FindUpgradeIndex(mPref->GetProfile(), "a")], 1);
+    EXPECT_EQ(RecordOf("l2").state, 1);
+    ASSERT_TRUE(mUpgrades.StoreWonStars("l1", {}, 2));
+    EXPECT_EQ(RecordOf("l1").bestStars, 3);
+    ASSERT_TRUE(mUpgrades.StoreStarResults("l1", {}));
+    EXPECT_EQ(RecordOf("l1").bestStars, 3);
+    EXPECT_EQ(RecordOf("l1").state, 3);
+}
+
 // Upgrades bought in a level go into its record with what the check level owned; the file read back
 // holds the same records, and written again gives the same bytes.
 TEST_F(UpgradeManagerTest, AStoredResultRoundTripsThroughTheProfileFileByteForByte) {
