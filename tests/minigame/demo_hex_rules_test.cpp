@@ -13,6 +13,7 @@
 #include "engine/files/xml.h"
 #include "engine/helpers.h"
 #include "minigame/hex_board.h"
+#include "support/hex_chain.h"
 #include "support/log_capture.h"
 
 namespace {
@@ -36,39 +37,11 @@ class DemoHexRules : public ::testing::TestWithParam<const char*> {
         board.BeginLevel();
         return !board.GetNodes().empty();
     }
-    // Every cell idle and showing a hex.
-    static bool Full(const HexBoard& board) {
-        for (const QCHexagonNode* node : board.GetNodes())
-            if (node->GetState() != QCHexagonNode::kIdle || node->GetHexName().empty()) return false;
-        return true;
-    }
-    // A path of line_size linked idle cells of one kind, bonus hexes joining any, that begins on a
-    // plain hex; or none.
-    static std::vector<QCHexagonNode*> FindChain(const HexBoard& board) {
-        std::vector<QCHexagonNode*> path;
-        std::function<bool(QCHexagonNode*)> grow = [&](QCHexagonNode* node) {
-            path.push_back(node);
-            if (int(path.size()) >= board.Settings().line_size) return true;
-            for (const std::string& name : node->GetLinks()) {
-                QCHexagonNode* next = board.FindNode(name);
-                if (!next || next->GetState() != QCHexagonNode::kIdle || !board.AreLinked(*node, *next) ||
-                    (!next->IsBonus() && next->GetHexName() != path.front()->GetHexName()) ||
-                    std::find(path.begin(), path.end(), next) != path.end())
-                    continue;
-                if (grow(next)) return true;
-            }
-            path.pop_back();
-            return false;
-        };
-        for (QCHexagonNode* node : board.GetNodes())
-            if (!node->IsBonus() && node->GetState() == QCHexagonNode::kIdle && grow(node)) return path;
-        return {};
-    }
     // The resolve settled (no cell empty or destroying), then the last hexes home.
     static bool Settle(HexBoard& board) {
         int frame = 0;
         while (frame < 2000 && !board.UpdateRules(0.02f).resolved) ++frame;
-        while (frame < 2000 && !Full(board)) {
+        while (frame < 2000 && !HexBoardFull(board)) {
             board.UpdateRules(0.02f);
             ++frame;
         }
@@ -85,7 +58,7 @@ class DemoHexRules : public ::testing::TestWithParam<const char*> {
         std::vector<std::string> boards;
         EXPECT_TRUE(Begin(board, seed));
         for (int i = 0; i < chains; ++i) {
-            std::vector<QCHexagonNode*> chain = FindChain(board);
+            std::vector<QCHexagonNode*> chain = FindHexChain(board);
             EXPECT_EQ(int(chain.size()), board.Settings().line_size) << "chain " << i;
             if (chain.empty()) break;
             const HexTemplate* kind = board.FindKind(chain.front()->GetHexName());
@@ -96,7 +69,7 @@ class DemoHexRules : public ::testing::TestWithParam<const char*> {
             EXPECT_EQ(board.GetChain().size(), chain.size());
             board.ReleaseChain();
             EXPECT_TRUE(Settle(board)) << "chain " << i;
-            EXPECT_TRUE(Full(board)) << "chain " << i;
+            EXPECT_TRUE(HexBoardFull(board)) << "chain " << i;
             // A kind counts until it reaches its target; one without a target gives only time.
             if (kind->target_progress > 0 && before < kind->target_progress)
                 EXPECT_GT(kind->progress, before) << kind->name;
@@ -114,7 +87,7 @@ class DemoHexRules : public ::testing::TestWithParam<const char*> {
 TEST_P(DemoHexRules, ChainsResolveAndTheBoardRefillsToFullTheSameForOneSeed) {
     HexBoard board;
     ASSERT_TRUE(Begin(board, 5));
-    EXPECT_TRUE(Full(board)) << "the board begins full";
+    EXPECT_TRUE(HexBoardFull(board)) << "the board begins full";
     EXPECT_TRUE(board.HasPossibleChain()) << "a chain can be made at once";
     std::vector<std::string> first = PlayChains(5, 12);
     ASSERT_FALSE(HasFailure());
