@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/files/xml.h"
+#include "engine/level_loader.h"
 #include "minigame/hex_board.h"
 #include "ui/dialog.h"
 
@@ -37,7 +39,8 @@ class QCBoard_Match3 : public QCDialog, public HexBoard {
     // Reads the file into the board at once, on the calling thread (the loader's work, for tests
     // and tools); false when the file is missing.
     bool LoadLevelFile(const std::string& levelId);
-    // Empties the board: nodes, kinds, bonuses and upgrade ids (the settings stay).
+    // Empties the board: nodes, kinds, bonuses and upgrade ids (the settings stay); no level is
+    // loaded after it.
     void ClearLevel();
     void BeginLevel();
     void RestartLevel();
@@ -46,13 +49,19 @@ class QCBoard_Match3 : public QCDialog, public HexBoard {
     // The skip button: stopped, and the confirmation asks.
     void AskSkip();
 
+    // A level without a clock (game_time 0 or less) never runs out of time: its remaining time is
+    // infinite, its fraction 1, and a win gives three stars.
+    bool HasClock() const { return mClock.game_time > 0.0f; }
     float GetRemainingTime() const;
     float GetRemainingFraction() const;
     int32_t GetStarCount() const;
 
     bool IsLoaded() const { return mLoaded; }
     bool IsStopped() const { return mStopped; }
-    void SetStopped(bool stopped) { mStopped = stopped; }
+    // Play goes on only with the keyboard focus: clearing the flag takes it back for the board.
+    void SetStopped(bool stopped);
+    // The briefing is on screen (or coming); it holds the stopped flag until it goes.
+    bool IsBriefingShown() const;
     bool IsFinished() const { return mFinished; }
     bool IsPressed() const { return mPressed; }
     int32_t GetScore() const { return mScore; }
@@ -92,9 +101,12 @@ class QCBoard_Match3 : public QCDialog, public HexBoard {
   private:
     // Settings, texts, texture aliases, upgrades and cells of the "level" element.
     void applyLevel(XmlNode level);
+    // The level document read by the loader; false (an empty level) when there is none.
+    bool applyDocument(const XmlDocument& document, const std::string& source);
     void setTimeVariables();
     bool checkTargets() const;
     void showFail();
+    void takeFocus();
 
     QCHexDebriefingComplete* mWin = nullptr;
     QCHexDebriefingFail* mFail = nullptr;
@@ -109,6 +121,8 @@ class QCBoard_Match3 : public QCDialog, public HexBoard {
     std::string mBriefingText, mDebriefingCompleteText, mDebriefingFailText;
     QCHexagonNode* mUnderMouse = nullptr;
     XmlDocument mPendingDocument;  // read by the loader thread, applied after its join
+    LevelLoader mOwnLoader;        // used without an engine
+    int32_t mMouseX = 0, mMouseY = 0;
     bool mLoaded = false;
     bool mStarting = false;  // a start is waiting on its loader
     bool mStopped = false, mFinished = false;
