@@ -35,6 +35,12 @@ class QCBoard_Match3_Hud : public QCDialog, public QIPauseDialog {
     void Activate() override;
     void Tick() override;
     void OnButtonClick(platform::Widget* sender) override;
+    // The HUD lies over the board: the mouse on its background reaches the board, in the board's
+    // coordinates.
+    void MouseMove(int x, int y) override;
+    void MouseDrag(int x, int y) override;
+    void MouseDown(int x, int y, int clickCount) override;
+    void MouseUp(int x, int y, int clickCount) override;
 
     void SetMarkerValues(const HexMarkerValues& values) { mValues = values; }
     void HideProgressWidgets();
@@ -52,6 +58,8 @@ class QCBoard_Match3_Hud : public QCDialog, public QIPauseDialog {
     const std::map<std::string, QCCandyWidget*>& GetProgressWidgets() const { return mProgress; }
 
   private:
+    QCBoard_Match3* board() const;
+    IntPoint toBoard(int x, int y) const;
     void placeMarker(QCMarker* marker, float failBound, float normalBound);
     void setMarkerValue(QCMarker* marker, QCCandyWidget* star, float value);
 
