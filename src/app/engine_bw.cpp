@@ -32,6 +32,9 @@
 #include "game/screens/menus/board_splash.h"
 #include "graphics/effect.h"
 #include "graphics/effect_runner.h"
+#include "minigame/board_match3.h"
+#include "minigame/hex_dialogs.h"
+#include "minigame/hex_hud.h"
 #include "objects/object_types.h"
 #include "platform/log.h"
 #include "platform/widgets/widget.h"
@@ -58,6 +61,7 @@ QCEngine_BW::QCEngine_BW() {
     FillGameObjectTypes();
     QCUIOrder::RegisterWidgetType();
     QCCareerElement::RegisterWidgetType();
+    QCBoard_Match3_Hud::RegisterWidgetType();
     QCTutorialDialog::RegisterWidgetTypes();
     FillObjectTypes();
     mEffects = &GetServices().Add<EffectLibrary>();
@@ -166,8 +170,14 @@ void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
     // One difficulty dialog for each screen that asks for it.
     for (Screen screen : {kDebriefingDifficult, kHexWinDifficult, kHexFailDifficult, kCareerDifficult})
         InstallScreen(screen, std::make_unique<QCBoard_ProfileDif>(uiRoot));
-    // The other screens join here in the order of the screen table as they are built: load screen
-    // ("load_screen"); then the hexagon win dialog, hexagon fail dialog and hexagon briefing.
+    // Without its layout a hexagon dialog is left out, and the board goes on without it.
+    if (FindDialogElement(uiRoot, "hex_win_debriefing"))
+        InstallScreen(kHexWinDebriefing, std::make_unique<QCHexDebriefingComplete>(uiRoot));
+    if (FindDialogElement(uiRoot, "hex_lose_debriefing"))
+        InstallScreen(kHexFailDebriefing, std::make_unique<QCHexDebriefingFail>(uiRoot));
+    if (FindDialogElement(uiRoot, "hex_briefing"))
+        InstallScreen(kHexBriefing, std::make_unique<QCHexBriefing>(uiRoot));
+    // The load screen ("load_screen") joins here once it is built.
 }
 
 void QCEngine_BW::BuildBoards(XmlNode uiRoot) {
@@ -176,7 +186,9 @@ void QCEngine_BW::BuildBoards(XmlNode uiRoot) {
         board->LoadConfigFile();
         InstallScreen(kGameBoard, std::move(board));
     }
-    // The hexagon board is built here.
+    // Without its layout there is no hexagon board, and its levels cannot be started.
+    if (!GetScreen(kHexagonBoard) && FindDialogElement(uiRoot, "hexagon"))
+        InstallScreen(kHexagonBoard, std::make_unique<QCBoard_Match3>(uiRoot));
 }
 
 void QCEngine_BW::InstallScreen(Screen screen, std::unique_ptr<QCCandyWidget> widget) {
@@ -402,7 +414,9 @@ void QCEngine_BW::ShowMainMenu() {
 }
 
 void QCEngine_BW::PlayLevelOnHexagonBoard(const std::string& levelId) {
-    // The hexagon board starts the level here.
+    auto* board = dynamic_cast<QCBoard_Match3*>(GetScreen(kHexagonBoard));
+    if (!board || board->StartLevel(levelId) || IsShuttingDown()) return;
+    platform::LogLine("engine: hexagon level " + platform::Printable(levelId) + " did not start");
 }
 
 void QCEngine_BW::ShowLoadScreen() {

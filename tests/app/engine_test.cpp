@@ -415,6 +415,12 @@ TEST(EngineObjectTypes, EveryRowOfTheObjectTypeTableHasItsMaker) {
     for (const auto& entry : entries) EXPECT_NE(entry.make, nullptr) << entry.name;
 }
 
+// The same for the widget types a dialog description can name.
+TEST(EngineWidgetTypes, EveryRowOfTheWidgetTypeTableHasItsMaker) {
+    QCEngine_BW engine;
+    for (const auto& row : GetWidgetTypes().Rows()) EXPECT_NE(row.make, nullptr) << row.name;
+}
+
 TEST(EngineRequests, ComicCodesShowTheBriefingOnlyWithAGameBoard) {
     const struct {
         bool gameBoard;
