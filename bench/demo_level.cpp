@@ -1,12 +1,16 @@
 // The first career level at its busiest: three riders of a cargo bike seated round the table with
 // their boxes open, both converters cooking, the press and the bowl refilling and the candy jar
 // filling up again; one play step of it, one frame drawn and played, and one frame recorded as the main
-// loop records it on every step.
+// loop records it on every step. Beside it, one frame of the first hexagon board, stepped and drawn,
+// with a chain being dragged and the cells it cleared falling in again.
 #include <benchmark/benchmark.h>
 
 #include "demo_data.h"
+#include "engine/files/xml.h"
+#include "engine/helpers.h"
 #include "game/boss.h"
 #include "game/game.h"
+#include "minigame/board_match3.h"
 #include "objects/clients/bike.h"
 #include "objects/clients/client_sit.h"
 #include "objects/clients/client_stand.h"
@@ -14,6 +18,7 @@
 #include "platform/draw/draw_list.h"
 #include "platform/draw/graphics.h"
 #include "platform/draw/image.h"
+#include "support/hex_chain.h"
 #include "world/item.h"
 
 namespace {
@@ -120,5 +125,47 @@ void BM_DemoLevelBusiestFrameRecorded(benchmark::State& state) {
     cafe.game.Close();
 }
 BENCHMARK(BM_DemoLevelBusiestFrameRecorded)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// The sweet box, begun and played: the frame steps the board and draws its background and cells,
+// with the mouse over a cell, so that picking runs too. A chain is dragged every 40 frames.
+void BM_HexagonLevelFrameDrawn(benchmark::State& state) {
+    DemoData data;
+    XmlDocument ui = OpenXmlDocument("cfg\\ui.xml");
+    QCBoard_Match3 board(ui ? ui->child("root") : XmlNode());
+    SeedRandom(7);
+    bool loaded = board.LoadLevelFile("levels\\hex_01.xml");
+    board.BeginLevel();
+    if (!loaded || board.GetNodes().empty()) {
+        state.SkipWithError("the sweet box did not load");
+        return;
+    }
+    board.ApplyVisibility(true);
+    board.GotFocus();
+    board.SetStopped(false);
+    platform::Image canvas{1024, 768};
+    std::vector<QCHexagonNode*> chain;
+    size_t next = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        // A chain pressed on its first cell, moved over one cell a frame, released after its last.
+        if (++frame % 40 == 0 && (chain = FindHexChain(board)).size()) {
+            next = 0;
+            board.MouseDown(chain[0]->GetPosition().x, chain[0]->GetPosition().y, 1);
+        }
+        if (next < chain.size()) {
+            board.MouseMove(chain[next]->GetPosition().x, chain[next]->GetPosition().y);
+            ++next;
+        } else if (!chain.empty()) {
+            board.MouseUp(chain.back()->GetPosition().x, chain.back()->GetPosition().y, 1);
+            chain.clear();
+        }
+        board.Tick();
+        platform::Graphics g(&canvas);
+        board.Paint(g);
+        board.CustomRender(g);
+    }
+    board.ClearLevel();
+}
+BENCHMARK(BM_HexagonLevelFrameDrawn)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 }  // namespace
