@@ -148,22 +148,27 @@ class HexScreenBase : public DataFolderTest {
         WriteLevel();
     }
     void TearDown() override {
-        if (mBoard) mManager.RemoveWidget(mBoard.get());
+        if (platform::WidgetManager* manager = mBoard ? mBoard->GetManager() : nullptr)
+            manager->RemoveWidget(mBoard.get());
         mBoard.reset();
         DataFolderTest::TearDown();
     }
     void WriteLevel(const std::string& text = HexLevelText()) { WriteText("levels/hex_test.xml", text); }
-    // The board and its dialogs as the application builds them, in the widget manager.
-    void Build(bool withBriefing = true) {
+    // The board and its dialogs as the application builds them, in the widget manager (the test's
+    // own unless another is given).
+    void Build(bool withBriefing = true, platform::WidgetManager* manager = nullptr) {
         XmlNode ui = Root(kHexScreenUi);
         if (TextureManager* textures = GetTextureManager()) textures->Load(ui);
-        mBoard = std::make_unique<QCBoard_Match3>(ui);
+        mBoard = MakeBoard(ui);
         if (withBriefing) Add("briefing", std::make_unique<QCHexBriefing>(ui));
         Add("win_debrieving", std::make_unique<QCHexDebriefingComplete>(ui));
         Add("fail_debrieving", std::make_unique<QCHexDebriefingFail>(ui));
-        mManager.AddWidget(mBoard.get());
+        (manager ? *manager : mManager).AddWidget(mBoard.get());
         mHud = mBoard->GetHud();
         ASSERT_NE(mHud, nullptr);
+    }
+    virtual std::unique_ptr<QCBoard_Match3> MakeBoard(XmlNode ui) {
+        return std::make_unique<QCBoard_Match3>(ui);
     }
     template <class T>
     void Add(const char* name, std::unique_ptr<T> dialog) {
