@@ -89,8 +89,7 @@ bool QCBoard_Match3::StartLevel(const std::string& levelId) {
     // The worker only reads the document; the board changes on this thread, after the join.
     mPendingDocument.reset();
     bool startedWorker = loader.Start([this, source](const std::atomic<bool>& stop) {
-        if (!source.empty() && !stop.load(std::memory_order_acquire))
-            mPendingDocument = OpenXmlDocument(source);
+        mPendingDocument = ReadLevelDocument(source, stop);
     });
     if (!startedWorker) {
         platform::LogLine("hexagon board: a level load is still running; " + id + " is not loaded");
@@ -138,6 +137,11 @@ bool QCBoard_Match3::StartLevel(const std::string& levelId) {
         SetStopped(false);
     }
     return true;
+}
+
+XmlDocument QCBoard_Match3::ReadLevelDocument(const std::string& source, const std::atomic<bool>& stop) {
+    if (source.empty() || stop.load(std::memory_order_acquire)) return nullptr;
+    return OpenXmlDocument(source);
 }
 
 bool QCBoard_Match3::LoadLevelFile(const std::string& levelId) {

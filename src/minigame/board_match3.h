@@ -4,6 +4,7 @@
 // every kind with a target reaches it in time. The HUD and the three dialogs are its children.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -97,6 +98,8 @@ class QCBoard_Match3 : public QCDialog, public HexBoard {
 
   protected:
     void OnKindProgress(const HexTemplate& kind) override;
+    // The loader thread's whole work: the level document of the source, or null.
+    virtual XmlDocument ReadLevelDocument(const std::string& source, const std::atomic<bool>& stop);
 
   private:
     // Settings, texts, texture aliases, upgrades and cells of the "level" element.
