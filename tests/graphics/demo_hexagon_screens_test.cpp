@@ -1,5 +1,6 @@
-// The demo's hexagon screens as the game ships them in data.pak: the board's layout with its HUD; every
-// child the game binds by name, and every picture, effect and text they name.
+// The demo's hexagon screens as the game ships them in data.pak: the board's layout with its HUD, the
+// briefing and the two results; every child the game binds by name, and every picture, effect and
+// text they name.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -252,12 +253,76 @@ TEST_F(DemoHexagonScreens, TheHudLeavesTheCellsAndTheMouseToTheBoard) {
     }
 }
 
+// The briefing and the two results have every child their code binds, of its kind, inside the screen;
+// the difficulty card is hung under the results by the program.
+TEST_F(DemoHexagonScreens, TheBriefingAndTheResultsHaveTheChildrenTheyBind) {
+    using Children = std::vector<std::pair<const char*, const char*>>;
+    const Children results = {
+        {"one_star", "dialog"},
+        {"two_star", "dialog"},
+        {"three_star", "dialog"},
+        {"one_star_pic", "dialog"},
+        {"two_star_pic", "dialog"},
+        {"three_star_pic", "dialog"},
+        {"replay_button", "button"},
+        {"exit_from_debrif_button", "button"},
+        {"difficult_easy_button", "button"},
+        {"difficult_normal_button", "button"},
+        {"difficult_hard_button", "button"},
+        {"debrief_current_time_value_label", "text"},
+        {"debrief_total_time_value_label", "text"},
+        {"debrief_all_score_text_label", "text"},
+        {"brief_text", "text"},
+    };
+    Children win = results, lose = results;
+    win.insert(win.end(),
+               {{"victory_label", "dialog"}, {"expert_label", "dialog"}, {"finish_button", "button"}});
+    lose.push_back({"skip_button", "button"});
+    const struct {
+        const char* layout;
+        Children children;
+        std::vector<const char*> absent;
+    } layouts[] = {
+        {"hex_briefing",
+         {{"continue_button", "button"},
+          {"brief_text", "text"},
+          {"brief_text_caption", "text"},
+          {"goal_score_label", "text"},
+          {"goal_score_value", "text"},
+          {"expert_score_label", "text"},
+          {"expert_score_value", "text"}},
+         {}},
+        {"hex_win_debriefing", win, {"difficult"}},
+        {"hex_lose_debriefing", lose, {"difficult", "victory_label", "expert_label", "finish_button"}},
+    };
+    for (const auto& c : layouts) {
+        SCOPED_TRACE(c.layout);
+        XmlNode layout = Layout(c.layout);
+        ASSERT_TRUE(layout);
+        EXPECT_EQ(Type(layout), "dialog");
+        EXPECT_TRUE(layout.attribute("modal").as_bool());
+        Box box = BoxOf(layout);
+        EXPECT_EQ(box.w, kScreenWidth);
+        EXPECT_EQ(box.h, kScreenHeight);
+        for (const auto& [name, type] : c.children) {
+            XmlNode child = Child(layout, name);
+            EXPECT_EQ(Type(child), type) << name;
+            EXPECT_TRUE(Inside(BoxOf(child), box)) << name;
+            // A difficulty badge opens the difficulty card when clicked.
+            if (std::string(type) == "button") {
+                EXPECT_TRUE(child.attribute("mousevisible").as_bool(true)) << name;
+            }
+        }
+        for (const char* name : c.absent) EXPECT_FALSE(Child(layout, name)) << name;
+    }
+}
+
 // Every text, picture and effect the hexagon screens name is there: labels in the texts (and the
 // level text variables they refer to set by the board), pictures declared and drawn into the data and
 // large enough for their frames, effects in the effect table; and the levels' own texts.
 TEST_F(DemoHexagonScreens, EveryTextPictureAndEffectTheyNameIsThere) {
     const std::regex variable("%([a-z_]+)%");
-    for (const char* name : {"hexagon"}) {
+    for (const char* name : {"hexagon", "hex_briefing", "hex_win_debriefing", "hex_lose_debriefing"}) {
         SCOPED_TRACE(name);
         XmlNode layout = Layout(name);
         ASSERT_TRUE(layout);
