@@ -1,8 +1,9 @@
 // The demo's hexagon screens as the game ships them in data.pak: the board's layout with its HUD, the
-// briefing and the two results; every child the game binds by name, and every picture, effect and
-// text they name.
+// briefing and the two results, and the hexagon levels' badges on the career map; every child the
+// game binds by name, and every picture, effect and text they name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <regex>
@@ -359,6 +360,62 @@ TEST_F(DemoHexagonScreens, EveryTextPictureAndEffectTheyNameIsThere) {
         }
     }
     for (const std::string& id : mLevelTexts) EXPECT_TRUE(mTextById.count(id)) << id;
+}
+
+// Each hexagon level has its badge on a page of the career map, like the evenings' badges, and is
+// opened by an evening of the career; the map's question shows its texts.
+TEST_F(DemoHexagonScreens, TheHexagonLevelsHaveBadgesAndAreOpenedByTheCareer) {
+    XmlNode career = Layout("career");
+    ASSERT_TRUE(career);
+    std::set<std::string> chain;
+    for (std::string id = "tutorial_level"; !id.empty() && chain.size() < 100;) {
+        XmlNode level = mConfig->child("root").find_child_by_attribute("levels", "level_id", id.c_str());
+        ASSERT_TRUE(level) << id;
+        chain.insert(id);
+        id = level.attribute("next_level").value();
+    }
+    for (const Board& board : mBoards) {
+        SCOPED_TRACE(board.id);
+        XmlNode badge, page;
+        for (XmlNode managed : career.children("managed")) {
+            XmlNode panel = Child(career, managed.attribute("page").value());
+            XmlNode found = panel.find_child_by_attribute("element", "level_name", board.id.c_str());
+            if (found) badge = found, page = panel;
+        }
+        ASSERT_TRUE(badge) << "no badge on a page of the map";
+        EXPECT_EQ(Type(badge), "career_element");
+        EXPECT_TRUE(Inside(BoxOf(badge), BoxOf(page)));
+        for (const char* name : {"level_button", "level_select", "level_medal"})
+            EXPECT_TRUE(Inside(BoxOf(Child(badge, name)), BoxOf(badge))) << name;
+        EXPECT_EQ(Type(Child(badge, "level_button")), "button");
+        EXPECT_EQ(Child(badge, "level_medal").select_nodes("texture[@id='normal']").size(), 4u);
+        for (XmlNode other : page.children("element")) {
+            if (Type(other) == "career_element" && other != badge) {
+                EXPECT_FALSE(Overlap(BoxOf(other), BoxOf(badge))) << other.attribute("name").value();
+            }
+        }
+
+        std::string opener;
+        for (pugi::xpath_node found : mConfig->child("root").select_nodes("levels[CompleteUnlock]"))
+            for (XmlNode unlock : found.node().children("CompleteUnlock"))
+                if (board.id == unlock.attribute("level_id").value())
+                    opener = found.node().attribute("level_id").value();
+        EXPECT_TRUE(chain.count(opener)) << "opened by \"" << opener << "\", no evening of the career";
+        // On the map it comes after the evening that opens it.
+        std::vector<std::string> order;
+        for (pugi::xpath_node found : career.select_nodes(".//element[@type='career_element']"))
+            order.push_back(found.node().attribute("level_name").value());
+        auto at = [&order](const std::string& id) {
+            return int(std::find(order.begin(), order.end(), id) - order.begin());
+        };
+        EXPECT_LT(at(opener), at(board.id));
+
+        XmlNode level =
+            mConfig->child("root").find_child_by_attribute("levels", "level_id", board.id.c_str());
+        for (const std::string& text : {"brief_text_" + board.id, "brief_text_" + board.id + "_caption",
+                                        std::string(level.attribute("level_caption").value())})
+            EXPECT_TRUE(mTextById.count(text)) << text;
+    }
 }
 
 }  // namespace
