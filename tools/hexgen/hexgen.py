@@ -2,8 +2,8 @@
 """hexgen: writes the demo's hexagon boards: the level files (data/levels/hex_NN.xml: the level's
 settings, its kinds and bonuses, and one "nodes" element per cell with its position, its links to the
 six cells around it and the direction its hex falls in) and the board pictures behind them
-(data/art/ui/hex_board_NN.svg: the frame and the empty cells, drawn at the cells' places on the
-1024x768 screen).
+(data/art/ui/hex_board_NN.svg: the wall behind the screen, the frame and the empty cells, drawn at the
+cells' places on the 1024x768 screen).
 
 Cells are flat-topped hexagons of radius 40 in columns 60 px apart; a hex falls straight down its
 column (priority 1). A cell with a gap above it is fed from its upper left (priority 2) and upper right
@@ -161,14 +161,35 @@ def hexagon_points(x, y, radius):
 def board_svg(level):
     cells = level["cells"]
     out = ['<?xml version="1.0" encoding="UTF-8"?>',
-           '<!-- The board of %s: a candy-box frame that follows the cells, and the empty cells the hexes\n'
-           '     sit in. Written by tools/hexgen/hexgen.py. -->' % level["id"],
+           '<!-- The board of %s: the sweet shop\'s striped wall behind the whole screen, a candy-box frame\n'
+           '     that follows the cells with its shadow, and the empty cells the hexes sit in. The HUD takes\n'
+           '     the strip along the top and the column on the left. Written by tools/hexgen/hexgen.py. -->'
+           % level["id"],
            '<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="768" viewBox="0 0 1024 768">',
            '  <defs>',
+           '    <linearGradient id="wall" x1="0" y1="0" x2="0" y2="1">',
+           '      <stop offset="0" stop-color="#f6dcd2"/><stop offset="1" stop-color="#e7b9ae"/>',
+           '    </linearGradient>',
+           '    <pattern id="stripes" width="56" height="768" patternUnits="userSpaceOnUse">',
+           '      <rect x="0" y="0" width="22" height="768" fill="#fff6ea" opacity="0.55"/>',
+           '      <rect x="26" y="0" width="3" height="768" fill="#d98a8f" opacity="0.35"/>',
+           '    </pattern>',
+           '    <radialGradient id="shade" cx="0.6" cy="0.55" r="0.8">',
+           '      <stop offset="0.55" stop-color="#5a2a1c" stop-opacity="0"/>'
+           '<stop offset="1" stop-color="#5a2a1c" stop-opacity="0.4"/>',
+           '    </radialGradient>',
            '    <radialGradient id="cell" cx="0.5" cy="0.35" r="0.7">',
            '      <stop offset="0" stop-color="#fff4e0"/><stop offset="1" stop-color="#e9cfa6"/>',
            '    </radialGradient>',
-           '  </defs>']
+           '  </defs>',
+           '  <rect width="1024" height="768" fill="url(#wall)"/>',
+           '  <rect width="1024" height="768" fill="url(#stripes)"/>',
+           '  <rect width="1024" height="768" fill="url(#shade)"/>']
+    # The frame's shadow on the wall.
+    out.append('  <g fill="#3a1a10" opacity="0.3" transform="translate(7 9)">')
+    for cell in cells:
+        out.append('    <polygon points="%s"/>' % hexagon_points(cell["x"], cell["y"], 56))
+    out.append('  </g>')
     # The frame: every cell grown, in three tones from the outside in, so it follows any layout.
     for radius, colour in ((54, "#5b2f1c"), (50, "#9a5a34"), (46, "#d9a066"), (43, "#7d4a2a")):
         out.append('  <g fill="%s" stroke="%s" stroke-width="%d" stroke-linejoin="round">'

@@ -1,6 +1,7 @@
 // The demo data's career map, level question, final screen, skip question and main menu as cfg\ui.xml
 // describes them: the pages and level elements the map binds by name, one element for each career
-// level of cfg\cfg.xml in the order they are played, and every text and picture they name.
+// level of cfg\cfg.xml in the order they are played (with the hexagon levels between them), and every
+// text and picture they name.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -91,7 +92,8 @@ TEST_F(DemoCareerScreens, TheCareerRunsFromTheTutorialToTheLastLevel) {
 }
 
 // Two pages or more, each a child panel of the map; one level element per career level in the order
-// they are played, each with its badge, ring and medal of four frames inside its rectangle.
+// they are played, every element a level of the levels list, each with its badge, ring and medal of
+// four frames inside its rectangle.
 TEST_F(DemoCareerScreens, TheMapHasItsPagesAndAnElementForEachCareerLevelInOrder) {
     XmlNode career = Layout("career");
     ASSERT_TRUE(career);
@@ -117,7 +119,10 @@ TEST_F(DemoCareerScreens, TheMapHasItsPagesAndAnElementForEachCareerLevelInOrder
             if (std::string(element.attribute("type").value()) != "career_element") continue;
             std::string id = element.attribute("level_name").value();
             ++onPage;
-            elements.push_back(id);
+            // The hexagon levels' badges stand between the evenings (demo_hexagon_screens_test).
+            XmlNode level = mConfig->child("root").find_child_by_attribute("levels", "level_id", id.c_str());
+            ASSERT_TRUE(level) << id;
+            if (std::string(level.attribute("type").value()) != "match3") elements.push_back(id);
             EXPECT_TRUE(Inside(BoxOf(element), BoxOf(page))) << id;
             XmlNode button = Child(element, "level_button");
             XmlNode select = Child(element, "level_select");
