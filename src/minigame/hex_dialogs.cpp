@@ -1,16 +1,11 @@
 #include "minigame/hex_dialogs.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-
 #include "engine/engine.h"
 #include "engine/settings/pref.h"
 #include "engine/text/localization_table.h"
 #include "game/screens/screen_host.h"
 #include "game/upgrade_manager.h"
 #include "minigame/board_match3.h"
-#include "platform/utf.h"
 #include "ui/text.h"
 
 namespace {
@@ -30,14 +25,6 @@ QCCandyWidget* screen(QIScreenHost::Screen which) {
 bool isEndless(const QCBoard_Match3* board) {
     QCEngine* engine = GetEngine();
     return board && engine && engine->IsInfinityLevel(board->GetCurrentLevelId());
-}
-
-// Minutes and seconds, as the level's time variables show them.
-std::u16string clockText(float seconds) {
-    int total = std::isfinite(seconds) && seconds > 0.0f ? int(std::min(seconds, 5999.0f)) : 0;
-    char text[16];
-    std::snprintf(text, sizeof text, "%02i:%02i", total / 60, total % 60);
-    return platform::Utf8ToUtf16(text);
 }
 
 }  // namespace
@@ -112,10 +99,6 @@ void QCHexDebriefing::showResult(const std::string& textId) {
     ShowOrHide(child("debrief_total_time_value_label"), !endless);
     ShowOrHide(child("debrief_all_score_text_label"), !endless);
     ShowOrHide(child("replay_button"), true);
-    if (owner) {
-        setText("debrief_current_time_value_label", clockText(owner->GetRemainingTime()));
-        setText("debrief_total_time_value_label", clockText(owner->GetClock().game_time));
-    }
     if (endless) {
         if (QIScreenHost* host = GetScreenHost())
             host->GetPref().AddHiscore(kHexHiscoreTable, owner->GetScore());
