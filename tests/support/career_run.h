@@ -69,9 +69,8 @@ class CareerRun : public ProgramRun {
         records.push_back({levelId.c_str(), 1, 0, 0});
         return MakePlayer(records);
     }
-    // Main menu, career map, the level's page, the level confirmed, the difficulty chosen; its comic
-    // when it has one, and its briefing closed.
-    bool StartFromTheMap(const std::string& levelId) {
+    // Main menu, career map, the level's page, the level confirmed, the difficulty chosen.
+    bool OpenFromTheMap(const std::string& levelId) {
         if (!Press(Screen(QIScreenHost::kMainMenu), "career_button") ||
             !Wait([this] { return Shown(QIScreenHost::kCareer) && !Career()->IsScrolling(); }, 300,
                   "the career map"))
@@ -101,6 +100,11 @@ class CareerRun : public ProgramRun {
         if (!Wait([difficulty] { return difficulty->IsVisible(); }, 100, "the difficulty dialog") ||
             !Press(difficulty, "normal"))
             return false;
+        return true;
+    }
+    // The level opened from the map; its comic when it has one, and its briefing closed.
+    bool StartFromTheMap(const std::string& levelId) {
+        if (!OpenFromTheMap(levelId)) return false;
         auto comicOrBriefing = [this] {
             return Shown(QIScreenHost::kComix) || Shown(QIScreenHost::kBriefing);
         };

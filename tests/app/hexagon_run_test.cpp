@@ -1,0 +1,141 @@
+// The hexagon mini-game played by the real program from its start, on the demo data, by mouse input
+// only: a player who has passed the evenings before it opens the career map from the main menu and
+// starts the sweet box. Won, by chains found on the seeded board and dragged cell by cell, the win
+// debriefing shows the stars and the profile keeps them; lost, by waiting out the clock, the fail
+// debriefing shows one star and the profile is left as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "minigame/board_match3.h"
+#include "minigame/hex_dialogs.h"
+#include "minigame/hex_hud.h"
+#include "support/career_run.h"
+#include "support/hex_chain.h"
+#include "ui/progress.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 4041;
+
+class HexagonRun : public CareerRun {
+  protected:
+    QCBoard_Match3* Board() const {
+        return dynamic_cast<QCBoard_Match3*>(Screen(QIScreenHost::kHexagonBoard));
+    }
+
+    // A player who has passed the first world's evenings up to the sweet box, which is open.
+    void StartSweetBox(const std::string& levelId) {
+        Restart(kSeed);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(MakePlayer({{"tutorial_level", 3, 30, 2},
+                                {"w01_l01", 3, 151, 3},
+                                {"w01_l02", 3, 170, 2},
+                                {"w01_l03", 3, 250, 2},
+                                {"w02_l01", 3, 243, 2},
+                                {"w02_l02", 3, 210, 2},
+                                {levelId.c_str(), 1, 0, 0}}));
+        ASSERT_TRUE(OpenFromTheMap(levelId));
+        QCBoard_Match3* board = Board();
+        ASSERT_NE(board, nullptr);
+        ASSERT_TRUE(
+            Wait([this] { return Shown(QIScreenHost::kHexBriefing); }, 1000, levelId + "'s briefing"));
+        EXPECT_EQ(board->GetCurrentLevelId(), levelId);
+        EXPECT_TRUE(board->IsStopped()) << "the briefing holds the board";
+        EXPECT_FALSE(Shown(QIScreenHost::kCareer));
+        ASSERT_TRUE(Press(Screen(QIScreenHost::kHexBriefing), "continue_button"));
+        ASSERT_TRUE(Wait([board] { return !board->IsStopped(); }, 200, "play begins"));
+    }
+
+    // Drags through the cells of the chain: pressed on the first, moved over each, released on the last.
+    bool DragChain(const std::vector<QCHexagonNode*>& chain) {
+        IntPoint first = chain.front()->GetPosition();
+        driver->MouseMove(first.x, first.y);
+        if (!driver->Step(2)) return false;
+        driver->MouseDown(first.x, first.y);
+        if (!driver->Step(2)) return false;
+        for (size_t i = 1; i < chain.size(); ++i) {
+            IntPoint at = chain[i]->GetPosition();
+            driver->MouseMove(at.x, at.y);
+            if (!driver->Step(3)) return false;
+        }
+        if (Board()->GetChain().size() != chain.size()) {
+            ADD_FAILURE() << "the chain has " << Board()->GetChain().size() << " of " << chain.size()
+                          << " cells";
+            return false;
+        }
+        IntPoint last = chain.back()->GetPosition();
+        driver->MouseUp(last.x, last.y);
+        return driver->Step(2);
+    }
+};
+
+TEST_F(HexagonRun, TheSweetBoxIsWonByChainsAndItsStarsAreKept) {
+    StartSweetBox("hex_01");
+    ASSERT_FALSE(HasFatalFailure());
+    QCBoard_Match3* board = Board();
+    auto* win = dynamic_cast<QCHexDebriefingComplete*>(Screen(QIScreenHost::kHexWinDebriefing));
+    ASSERT_NE(win, nullptr);
+    QCBoard_Match3_Hud* hud = board->GetHud();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->IsVisible());
+
+    int chains = 0;
+    while (!Shown(QIScreenHost::kHexWinDebriefing) && chains < 200) {
+        ASSERT_FALSE(Shown(QIScreenHost::kHexFailDebriefing)) << "lost after " << chains << " chains";
+        std::vector<QCHexagonNode*> chain = FindHexChain(*board);
+        if (chain.empty() || !HexBoardFull(*board)) {
+            ASSERT_TRUE(driver->Step(1));
+            continue;
+        }
+        ASSERT_TRUE(DragChain(chain)) << "chain " << chains;
+        ++chains;
+        // The last chain's resolve shows the win, and the board stops where it is.
+        ASSERT_TRUE(
+            Wait([this, board] { return HexBoardFull(*board) || Shown(QIScreenHost::kHexWinDebriefing); },
+                 500, "the board refilled"));
+    }
+    ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kHexWinDebriefing); }, 300, "the win debriefing"));
+    EXPECT_GE(chains, 5);
+    EXPECT_EQ(board->GetScore(), 0) << "nothing raises the board's score";
+    int32_t stars = win->GetStarCount();
+    EXPECT_EQ(stars, board->GetRemainingTime() >= board->GetClock().gold_time ? 3 : 2);
+    const char* shownStar = stars == 3 ? "three_star" : "two_star";
+    EXPECT_TRUE(win->FindChild(shownStar, true)->IsVisible());
+    EXPECT_FALSE(win->FindChild("one_star", true)->IsVisible());
+    LevelRecord record;
+    ASSERT_TRUE(engine->GetPref().GetLevelRecord("hex_01", &record));
+    EXPECT_EQ(record.state, 3);
+    EXPECT_EQ(record.bestStars, stars);
+
+    ASSERT_TRUE(Press(win, "finish_button"));
+    ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kCareer); }, 300, "the career map"));
+    EXPECT_FALSE(Board()->IsVisible());
+    EXPECT_FALSE(Board()->IsLoaded());
+}
+
+TEST_F(HexagonRun, TheSweetBoxIsLostByWaitingOutTheClock) {
+    StartSweetBox("hex_01");
+    ASSERT_FALSE(HasFatalFailure());
+    QCBoard_Match3* board = Board();
+    auto* fail = dynamic_cast<QCHexDebriefingFail*>(Screen(QIScreenHost::kHexFailDebriefing));
+    ASSERT_NE(fail, nullptr);
+    int frames = int(board->GetClock().game_time * 100.0f) + 200;
+    ASSERT_TRUE(
+        Wait([this] { return Shown(QIScreenHost::kHexFailDebriefing); }, frames, "the fail debriefing"));
+    EXPECT_FALSE(Shown(QIScreenHost::kHexWinDebriefing));
+    EXPECT_EQ(fail->GetStarCount(), 1);
+    EXPECT_TRUE(fail->FindChild("one_star", true)->IsVisible());
+    EXPECT_FALSE(fail->FindChild("two_star", true)->IsVisible());
+    EXPECT_FLOAT_EQ(board->GetRemainingTime(), 0.0f);
+    LevelRecord record;
+    ASSERT_TRUE(engine->GetPref().GetLevelRecord("hex_01", &record));
+    EXPECT_EQ(record.state, 1) << "a lost level is not passed";
+
+    ASSERT_TRUE(Press(fail, "exit_from_debrif_button"));
+    ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kMainMenu); }, 300, "the main menu"));
+    EXPECT_FALSE(Board()->IsVisible());
+}
+
+}  // namespace
