@@ -140,12 +140,13 @@ void BM_HexagonLevelFrameDrawn(benchmark::State& state) {
         return;
     }
     board.ApplyVisibility(true);
+    board.ActivateTree();  // on screen: the background picture is acquired
     board.GotFocus();
     board.SetStopped(false);
     platform::Image canvas{1024, 768};
     std::vector<QCHexagonNode*> chain;
     size_t next = 0;
-    int frame = 0;
+    int frame = 0, chains = 0;
     for (auto _ : state) {
         // A chain pressed on its first cell, moved over one cell a frame, released after its last.
         if (++frame % 40 == 0 && (chain = FindHexChain(board)).size()) {
@@ -158,12 +159,15 @@ void BM_HexagonLevelFrameDrawn(benchmark::State& state) {
         } else if (!chain.empty()) {
             board.MouseUp(chain.back()->GetPosition().x, chain.back()->GetPosition().y, 1);
             chain.clear();
+            ++chains;
         }
         board.Tick();
         platform::Graphics g(&canvas);
         board.Paint(g);
         board.CustomRender(g);
     }
+    state.counters["chains"] = chains;
+    state.counters["background"] = board.GetBackground().GetFrameCount() > 0 ? 1 : 0;
     board.ClearLevel();
 }
 BENCHMARK(BM_HexagonLevelFrameDrawn)->Unit(benchmark::kMicrosecond)->Iterations(200);
