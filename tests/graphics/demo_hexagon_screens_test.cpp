@@ -15,6 +15,7 @@
 #include "engine/files/pak_interface.h"
 #include "engine/files/xml.h"
 #include "platform/draw/image.h"
+#include "support/demo_ui.h"
 
 namespace {
 
@@ -24,24 +25,6 @@ constexpr int kCellHalfWidth = 38, kCellHalfHeight = 33;
 // The text variables the hexagon board sets when it loads a level.
 const std::set<std::string> kBoardVariables = {"game_time", "gold_time", "normal_time", "current_time"};
 
-struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-Box BoxOf(XmlNode element) {
-    return {element.attribute("x").as_int(), element.attribute("y").as_int(),
-            element.attribute("width").as_int(), element.attribute("height").as_int()};
-}
-bool Overlap(const Box& a, const Box& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-// The child's rectangle, in its parent's coordinates, lies inside a parent of that size.
-bool Inside(const Box& child, const Box& parent) {
-    return child.x >= 0 && child.y >= 0 && child.x + child.w <= parent.w && child.y + child.h <= parent.h;
-}
-
-XmlNode Child(XmlNode parent, const std::string& name) {
-    return parent.find_child_by_attribute("element", "name", name.c_str());
-}
 std::string Type(XmlNode element) {
     return element.attribute("type").value();
 }
@@ -52,22 +35,15 @@ struct Kind {
 struct Board {
     std::string id;
     std::vector<Kind> kinds;
-    std::vector<Box> cells;
+    std::vector<UiBox> cells;
     std::string picture;
 };
 
-class DemoHexagonScreens : public ::testing::Test {
+class DemoHexagonScreens : public DemoUiTest {
   protected:
     void SetUp() override {
-        GetPakInterface()->RemoveAllPakFiles();
-        ASSERT_TRUE(GetPakInterface()->AddPakFile(BUSTLEWORK_BUILD_DIR "/data.pak"));
-        for (auto [document, path] :
-             {std::pair{&mUi, "cfg\\ui.xml"}, std::pair{&mConfig, "cfg\\cfg.xml"},
-              std::pair{&mTexts, "cfg\\loc.xml"}, std::pair{&mEffects, "cfg\\effect.xml"}}) {
-            *document = OpenXmlDocument(path);
-            ASSERT_NE(*document, nullptr) << path;
-        }
-        mRoot = mUi->child("root");
+        DemoUiTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         for (XmlNode text : mTexts->child("root").children("loc"))
             mTextById[text.attribute("id").value()] = text.attribute("text").value();
         for (XmlNode effect : mEffects->child("root").children("effect"))
@@ -98,9 +74,6 @@ class DemoHexagonScreens : public ::testing::Test {
         mHud = Child(mBoard, "hexogon_hud");
         ASSERT_TRUE(mHud);
     }
-    void TearDown() override { GetPakInterface()->RemoveAllPakFiles(); }
-
-    XmlNode Layout(const char* name) const { return mRoot.find_child_by_attribute("element", "name", name); }
     // The HUD's child that the HUD's attribute names.
     XmlNode Named(const char* attribute) const { return Child(mHud, mHud.attribute(attribute).value()); }
     bool HasActions(const std::string& effect) {
@@ -109,8 +82,7 @@ class DemoHexagonScreens : public ::testing::Test {
         return true;
     }
 
-    XmlDocument mUi, mConfig, mTexts, mEffects;
-    XmlNode mRoot, mBoard, mHud;
+    XmlNode mBoard, mHud;
     std::map<std::string, std::string> mTextById;
     std::map<std::string, std::set<std::string>> mActions;
     std::vector<Board> mBoards;
@@ -121,7 +93,7 @@ class DemoHexagonScreens : public ::testing::Test {
 // through a render element that lets the mouse through to the board, then the HUD, which does too.
 TEST_F(DemoHexagonScreens, TheBoardLayoutDrawsTheBoardPictureTheHexesAndTheHud) {
     EXPECT_EQ(Type(mBoard), "dialog");
-    Box screen = BoxOf(mBoard);
+    UiBox screen = BoxOf(mBoard);
     EXPECT_EQ(screen.x, 0);
     EXPECT_EQ(screen.y, 0);
     EXPECT_EQ(screen.w, kScreenWidth);
@@ -138,7 +110,7 @@ TEST_F(DemoHexagonScreens, TheBoardLayoutDrawsTheBoardPictureTheHexesAndTheHud) 
     XmlNode render = mBoard.child("element");
     EXPECT_STREQ(render.attribute("parent_name").value(), mBoard.attribute("name").value());
     for (XmlNode covering : {render, mHud}) {
-        Box box = BoxOf(covering);
+        UiBox box = BoxOf(covering);
         EXPECT_EQ(box.w, kScreenWidth);
         EXPECT_EQ(box.h, kScreenHeight);
         EXPECT_FALSE(covering.attribute("mousevisible").as_bool(true)) << covering.attribute("name").value();
@@ -157,7 +129,7 @@ TEST_F(DemoHexagonScreens, TheHudHasTheChildrenItBindsAndThePinsMatchTheClockBar
     EXPECT_EQ(bar.attribute("start_offset").as_int(), 0);
     EXPECT_EQ(bar.attribute("end_offset").as_int(), 0);
     EXPECT_TRUE(bar.find_child_by_attribute("texture", "id", "normal"));
-    Box barBox = BoxOf(bar);
+    UiBox barBox = BoxOf(bar);
 
     for (const char* attribute : {"normal_marker", "gold_marker"}) {
         SCOPED_TRACE(attribute);
@@ -166,7 +138,7 @@ TEST_F(DemoHexagonScreens, TheHudHasTheChildrenItBindsAndThePinsMatchTheClockBar
         EXPECT_EQ(marker.attribute("progress_length").as_int(), barBox.w);
         XmlNode pin = Child(marker, "default");
         ASSERT_TRUE(pin);
-        Box pinBox = BoxOf(pin);
+        UiBox pinBox = BoxOf(pin);
         EXPECT_EQ(BoxOf(marker).x + pinBox.w / 2, barBox.x) << "the pin's middle at the bar's start";
         EXPECT_GE(BoxOf(marker).w, barBox.w + pinBox.w) << "the pin stays inside its marker";
         EXPECT_TRUE(HasActions(pin.attribute("effect").value())) << pin.attribute("effect").value();
@@ -189,7 +161,7 @@ TEST_F(DemoHexagonScreens, TheHudHasTheChildrenItBindsAndThePinsMatchTheClockBar
         EXPECT_TRUE(HasActions(picture.attribute("effect").value())) << star;
     }
     // Full or empty, the tag keeps clear of the buttons.
-    Box sweep = BoxOf(tag);
+    UiBox sweep = BoxOf(tag);
     sweep.x = barBox.x + mHud.attribute("moving_marker_offset").as_int();
     sweep.w += barBox.w;
     for (const char* name : {"skip_hex_button", "menu_hex_button"}) {
@@ -205,7 +177,7 @@ TEST_F(DemoHexagonScreens, EveryKindOfTheBoardsHasItsProgressWidget) {
     std::string prefix = mHud.attribute("small_progress_mask").value();
     ASSERT_FALSE(prefix.empty());
     for (const Board& board : mBoards) {
-        std::vector<Box> shown;
+        std::vector<UiBox> shown;
         for (const Kind& kind : board.kinds) {
             if (kind.element.empty()) continue;
             SCOPED_TRACE(board.id + " " + kind.name);
@@ -217,7 +189,7 @@ TEST_F(DemoHexagonScreens, EveryKindOfTheBoardsHasItsProgressWidget) {
             EXPECT_TRUE(progress.attribute("width_mode").as_bool() ||
                         progress.attribute("height_mode").as_bool());
             EXPECT_TRUE(Inside(BoxOf(progress), BoxOf(widget)));
-            for (const Box& other : shown) EXPECT_FALSE(Overlap(other, BoxOf(widget)));
+            for (const UiBox& other : shown) EXPECT_FALSE(Overlap(other, BoxOf(widget)));
             shown.push_back(BoxOf(widget));
         }
         EXPECT_FALSE(shown.empty()) << board.id;
@@ -240,16 +212,16 @@ TEST_F(DemoHexagonScreens, TheHudLeavesTheCellsAndTheMouseToTheBoard) {
         EXPECT_FALSE(element.attribute("mousevisible").as_bool(true)) << element.attribute("name").value();
     }
     int offset = mHud.attribute("moving_marker_offset").as_int();
-    Box bar = BoxOf(Child(mHud, "global_timer_progress"));
+    UiBox bar = BoxOf(Child(mHud, "global_timer_progress"));
     for (XmlNode child : mHud.children("element")) {
-        Box box = BoxOf(child);
+        UiBox box = BoxOf(child);
         if (child == Named("moving_marker")) {
             box.x = bar.x + offset;
             box.w += bar.w;
         }
         EXPECT_TRUE(Inside(box, BoxOf(mHud))) << child.attribute("name").value();
         for (const Board& board : mBoards)
-            for (const Box& cell : board.cells)
+            for (const UiBox& cell : board.cells)
                 EXPECT_FALSE(Overlap(box, cell)) << board.id << " " << child.attribute("name").value();
     }
 }
@@ -302,7 +274,7 @@ TEST_F(DemoHexagonScreens, TheBriefingAndTheResultsHaveTheChildrenTheyBind) {
         ASSERT_TRUE(layout);
         EXPECT_EQ(Type(layout), "dialog");
         EXPECT_TRUE(layout.attribute("modal").as_bool());
-        Box box = BoxOf(layout);
+        UiBox box = BoxOf(layout);
         EXPECT_EQ(box.w, kScreenWidth);
         EXPECT_EQ(box.h, kScreenHeight);
         for (const auto& [name, type] : c.children) {
@@ -344,20 +316,7 @@ TEST_F(DemoHexagonScreens, EveryTextPictureAndEffectTheyNameIsThere) {
             std::string effect = found.node().attribute("effect").value();
             EXPECT_TRUE(mActions.count(effect)) << effect;
         }
-        for (pugi::xpath_node found : layout.select_nodes(".//texture[@texture]")) {
-            XmlNode frame = found.node();
-            std::string id = frame.attribute("texture").value();
-            if (mRoot.find_child_by_attribute("variables", "variable", id.c_str())) continue;
-            XmlNode declared = mRoot.find_child_by_attribute("texture", "id", id.c_str());
-            ASSERT_TRUE(declared) << id;
-            std::unique_ptr<platform::Image> image = LoadPakImage(declared.attribute("file").value());
-            ASSERT_NE(image, nullptr) << declared.attribute("file").value();
-            if (!frame.attribute("width")) continue;
-            EXPECT_LE(frame.attribute("u").as_int() + frame.attribute("width").as_int(), image->GetWidth())
-                << id;
-            EXPECT_LE(frame.attribute("v").as_int() + frame.attribute("height").as_int(), image->GetHeight())
-                << id;
-        }
+        ExpectPicturesExist(layout, name);
     }
     for (const std::string& id : mLevelTexts) EXPECT_TRUE(mTextById.count(id)) << id;
 }

@@ -13,39 +13,15 @@
 #include "engine/files/pak_interface.h"
 #include "engine/files/xml.h"
 #include "platform/draw/image.h"
+#include "support/demo_ui.h"
 
 namespace {
 
-// A widget rectangle as the layout gives it.
-struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-Box BoxOf(XmlNode element) {
-    return {element.attribute("x").as_int(), element.attribute("y").as_int(),
-            element.attribute("width").as_int(), element.attribute("height").as_int()};
-}
-// The child's rectangle, in its parent's coordinates, lies inside a parent of that size: the mouse only
-// reaches children inside their parent.
-bool Inside(const Box& child, const Box& parent) {
-    return child.x >= 0 && child.y >= 0 && child.x + child.w <= parent.w && child.y + child.h <= parent.h;
-}
-
-XmlNode Child(XmlNode parent, const std::string& name) {
-    return parent.find_child_by_attribute("element", "name", name.c_str());
-}
-
-class DemoCareerScreens : public ::testing::Test {
+class DemoCareerScreens : public DemoUiTest {
   protected:
     void SetUp() override {
-        GetPakInterface()->RemoveAllPakFiles();
-        ASSERT_TRUE(GetPakInterface()->AddPakFile(BUSTLEWORK_BUILD_DIR "/data.pak"));
-        for (auto [document, path] :
-             {std::pair{&mUi, "cfg\\ui.xml"}, std::pair{&mConfig, "cfg\\cfg.xml"},
-              std::pair{&mTexts, "cfg\\loc.xml"}, std::pair{&mEffects, "cfg\\effect.xml"}}) {
-            *document = OpenXmlDocument(path);
-            ASSERT_NE(*document, nullptr) << path;
-        }
-        mRoot = mUi->child("root");
+        DemoUiTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         for (XmlNode text : mTexts->child("root").children("loc"))
             mTextIds.insert(text.attribute("id").value());
         // The career: from the tutorial along each level's next level.
@@ -58,12 +34,6 @@ class DemoCareerScreens : public ::testing::Test {
             id = level.attribute("next_level").value();
         }
     }
-    void TearDown() override { GetPakInterface()->RemoveAllPakFiles(); }
-
-    XmlNode Layout(const char* name) const { return mRoot.find_child_by_attribute("element", "name", name); }
-
-    XmlDocument mUi, mConfig, mTexts, mEffects;
-    XmlNode mRoot;
     std::set<std::string> mTextIds;
     std::vector<XmlNode> mCareer;
 };
@@ -194,7 +164,7 @@ TEST_F(DemoCareerScreens, TheLevelQuestionFinalScreenSkipQuestionAndMenuHaveThei
     XmlNode menu = Layout("main_menu");
     int bottom = 0;
     for (const char* name : {"career_button", "profile_button", "exit_button"}) {
-        Box box = BoxOf(Child(menu, name));
+        UiBox box = BoxOf(Child(menu, name));
         EXPECT_GE(box.y, bottom) << name;
         bottom = box.y + box.h;
     }
@@ -213,19 +183,7 @@ TEST_F(DemoCareerScreens, EveryTextAndPictureTheyNameIsThere) {
             ++labels;
         }
         EXPECT_GT(labels, 0) << name;
-        for (pugi::xpath_node found : layout.select_nodes(".//texture[@texture]")) {
-            XmlNode frame = found.node();
-            std::string id = frame.attribute("texture").value();
-            XmlNode declared = mRoot.find_child_by_attribute("texture", "id", id.c_str());
-            ASSERT_TRUE(declared) << name << ": " << id;
-            std::unique_ptr<platform::Image> image = LoadPakImage(declared.attribute("file").value());
-            ASSERT_NE(image, nullptr) << declared.attribute("file").value();
-            if (!frame.attribute("width")) continue;
-            EXPECT_LE(frame.attribute("u").as_int() + frame.attribute("width").as_int(), image->GetWidth())
-                << id;
-            EXPECT_LE(frame.attribute("v").as_int() + frame.attribute("height").as_int(), image->GetHeight())
-                << id;
-        }
+        ExpectPicturesExist(layout, name);
     }
     for (XmlNode level : mCareer) {
         std::string id = level.attribute("level_id").value();

@@ -13,40 +13,18 @@
 #include "engine/files/pak_interface.h"
 #include "engine/files/xml.h"
 #include "platform/draw/image.h"
+#include "support/demo_ui.h"
 
 namespace {
 
-struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-Box BoxOf(XmlNode element) {
-    return {element.attribute("x").as_int(), element.attribute("y").as_int(),
-            element.attribute("width").as_int(), element.attribute("height").as_int()};
-}
-// The mouse only reaches children inside their parent.
-bool Inside(const Box& child, const Box& parent) {
-    return child.x >= 0 && child.y >= 0 && child.x + child.w <= parent.w && child.y + child.h <= parent.h;
-}
-
-class DemoEndlessScreens : public ::testing::Test {
+class DemoEndlessScreens : public DemoUiTest {
   protected:
     void SetUp() override {
-        GetPakInterface()->RemoveAllPakFiles();
-        ASSERT_TRUE(GetPakInterface()->AddPakFile(BUSTLEWORK_BUILD_DIR "/data.pak"));
-        for (auto [document, path] : {std::pair{&mUi, "cfg\\ui.xml"}, std::pair{&mConfig, "cfg\\cfg.xml"},
-                                      std::pair{&mTexts, "cfg\\loc.xml"}}) {
-            *document = OpenXmlDocument(path);
-            ASSERT_NE(*document, nullptr) << path;
-        }
-        mRoot = mUi->child("root");
+        DemoUiTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         for (XmlNode text : mTexts->child("root").children("loc"))
             mTextIds.insert(text.attribute("id").value());
     }
-    void TearDown() override { GetPakInterface()->RemoveAllPakFiles(); }
-    XmlNode Layout(const char* name) const { return mRoot.find_child_by_attribute("element", "name", name); }
-
-    XmlDocument mUi, mConfig, mTexts;
-    XmlNode mRoot;
     std::set<std::string> mTextIds;
 };
 
@@ -101,7 +79,7 @@ TEST_F(DemoEndlessScreens, TheScreensHaveTheChildrenTheyBindByName) {
     XmlNode menu = Layout("main_menu");
     XmlNode endless = menu.find_child_by_attribute("element", "name", "unless_game_button");
     ASSERT_TRUE(endless);
-    Box box = BoxOf(endless);
+    UiBox box = BoxOf(endless);
     EXPECT_EQ(box.x, 527);
     EXPECT_EQ(box.y, 330);
     EXPECT_EQ(box.w, 300);

@@ -12,40 +12,12 @@
 #include "engine/files/pak_interface.h"
 #include "engine/files/xml.h"
 #include "platform/draw/image.h"
+#include "support/demo_ui.h"
 
 namespace {
 
-struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-Box BoxOf(XmlNode element) {
-    return {element.attribute("x").as_int(), element.attribute("y").as_int(),
-            element.attribute("width").as_int(), element.attribute("height").as_int()};
-}
-bool Inside(const Box& child, const Box& parent) {
-    return child.x >= 0 && child.y >= 0 && child.x + child.w <= parent.w && child.y + child.h <= parent.h;
-}
-bool Overlap(const Box& a, const Box& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-XmlNode Child(XmlNode parent, const std::string& name) {
-    return parent.find_child_by_attribute("element", "name", name.c_str());
-}
-
-class DemoMenuScreens : public ::testing::Test {
+class DemoMenuScreens : public DemoUiTest {
   protected:
-    void SetUp() override {
-        GetPakInterface()->RemoveAllPakFiles();
-        ASSERT_TRUE(GetPakInterface()->AddPakFile(BUSTLEWORK_BUILD_DIR "/data.pak"));
-        mUi = OpenXmlDocument("cfg\\ui.xml");
-        mTexts = OpenXmlDocument("cfg\\loc.xml");
-        ASSERT_NE(mUi, nullptr);
-        ASSERT_NE(mTexts, nullptr);
-        mRoot = mUi->child("root");
-    }
-    void TearDown() override { GetPakInterface()->RemoveAllPakFiles(); }
-
-    XmlNode Layout(const char* name) const { return mRoot.find_child_by_attribute("element", "name", name); }
     std::string Text(const std::string& id) const {
         return mTexts->child("root")
             .find_child_by_attribute("loc", "id", id.c_str())
@@ -62,9 +34,6 @@ class DemoMenuScreens : public ::testing::Test {
                 << parent.attribute("name").value() << " " << name;
         }
     }
-
-    XmlDocument mUi, mTexts;
-    XmlNode mRoot;
 };
 
 TEST_F(DemoMenuScreens, TheOptionsHaveTheirSwitchesAndTwoSlidersOfThreeButtons) {
@@ -89,7 +58,7 @@ TEST_F(DemoMenuScreens, TheOptionsHaveTheirSwitchesAndTwoSlidersOfThreeButtons) 
     for (auto [on, off] :
          {std::pair{"sound_on_btn", "sound_off_btn"}, std::pair{"fullscreen_btn", "windowed_btn"},
           std::pair{"syscursor_on_btn", "syscursor_off_btn"}}) {
-        Box a = BoxOf(Child(options, on)), b = BoxOf(Child(options, off));
+        UiBox a = BoxOf(Child(options, on)), b = BoxOf(Child(options, off));
         EXPECT_TRUE(a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h) << on;
         EXPECT_NE(Child(options, on).attribute("visible").as_bool(),
                   Child(options, off).attribute("visible").as_bool())
@@ -153,7 +122,7 @@ TEST_F(DemoMenuScreens, TheMenusHaveTheButtonsThatOpenTheScreens) {
     for (const auto& b : buttons) {
         XmlNode button = Child(menu, b.name);
         ASSERT_TRUE(button) << b.name;
-        Box box = BoxOf(button);
+        UiBox box = BoxOf(button);
         EXPECT_TRUE(box.x == b.x && box.y == b.y && box.w == 300 && box.h == 64) << b.name;
         EXPECT_STREQ(button.attribute("effect").value(), career.attribute("effect").value()) << b.name;
         EXPECT_STREQ(button.child("texture").attribute("texture").value(),
@@ -163,17 +132,17 @@ TEST_F(DemoMenuScreens, TheMenusHaveTheButtonsThatOpenTheScreens) {
 
     XmlNode pause = Layout("pause_menu");
     ASSERT_TRUE(pause);
-    Box panel = BoxOf(Child(pause, "panel"));
-    std::vector<Box> placed;
+    UiBox panel = BoxOf(Child(pause, "panel"));
+    std::vector<UiBox> placed;
     for (const char* name : {"continue_button", "restart_button", "exit_button", "records_button",
                              "options_button", "help_button"}) {
         XmlNode button = Child(pause, name);
         ASSERT_TRUE(button) << name;
-        Box box = BoxOf(button);
+        UiBox box = BoxOf(button);
         EXPECT_TRUE(box.x >= panel.x && box.y >= panel.y && box.x + box.w <= panel.x + panel.w &&
                     box.y + box.h <= panel.y + panel.h)
             << name;
-        for (const Box& other : placed) EXPECT_FALSE(Overlap(box, other)) << name;
+        for (const UiBox& other : placed) EXPECT_FALSE(Overlap(box, other)) << name;
         placed.push_back(box);
     }
 }
