@@ -2,12 +2,13 @@
 // only: a player who has passed the evenings before it opens the career map from the main menu and
 // starts the sweet box. Won, by chains found on the seeded board and dragged cell by cell, the win
 // debriefing shows the stars and the profile keeps them; lost, by waiting out the clock, the fail
-// debriefing shows one star and the profile is left as it was.
+// debriefing shows one star and the profile is left as it was; skipped, it is passed with one star.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "game/screens/menus/board_confirm.h"
 #include "minigame/board_match3.h"
 #include "minigame/hex_dialogs.h"
 #include "minigame/hex_hud.h"
@@ -136,6 +137,38 @@ TEST_F(HexagonRun, TheSweetBoxIsLostByWaitingOutTheClock) {
     ASSERT_TRUE(Press(fail, "exit_from_debrif_button"));
     ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kMainMenu); }, 300, "the main menu"));
     EXPECT_FALSE(Board()->IsVisible());
+}
+
+// The skip button asks first; a "no" plays on, a "yes" shows the fail debriefing, whose own skip
+// passes the level with one star and leads to the map.
+TEST_F(HexagonRun, TheSweetBoxIsSkippedAfterTheQuestionAndPassedWithOneStar) {
+    StartSweetBox("hex_01");
+    ASSERT_FALSE(HasFatalFailure());
+    QCBoard_Match3* board = Board();
+    QCCandyWidget* question = board->GetSkipConfirm();
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(Press(board->GetHud(), "skip_hex_button"));
+    ASSERT_TRUE(Wait([question] { return question->IsVisible(); }, 100, "the question"));
+    EXPECT_TRUE(board->IsStopped());
+    ASSERT_TRUE(Press(question, "cancel_buton"));
+    ASSERT_TRUE(Wait([board] { return !board->IsStopped(); }, 100, "play again"));
+    float before = board->GetRemainingTime();
+    ASSERT_TRUE(driver->Step(100));
+    EXPECT_LT(board->GetRemainingTime(), before) << "the clock runs again";
+
+    ASSERT_TRUE(Press(board->GetHud(), "skip_hex_button"));
+    ASSERT_TRUE(Wait([question] { return question->IsVisible(); }, 100, "the question again"));
+    ASSERT_TRUE(Press(question, "ok_buton"));
+    auto* fail = dynamic_cast<QCHexDebriefingFail*>(Screen(QIScreenHost::kHexFailDebriefing));
+    ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kHexFailDebriefing); }, 300, "the fail debriefing"));
+    EXPECT_TRUE(board->IsStopped()) << "stopped while the debriefing shows";
+    ASSERT_TRUE(Press(fail, "skip_button"));
+    ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kCareer); }, 300, "the career map"));
+    EXPECT_TRUE(fail->IsSkipped());
+    LevelRecord record;
+    ASSERT_TRUE(engine->GetPref().GetLevelRecord("hex_01", &record));
+    EXPECT_EQ(record.state, 2);
+    EXPECT_EQ(record.bestStars, 1);
 }
 
 }  // namespace
