@@ -16,23 +16,11 @@
 #include "platform/draw/image.h"
 #include "platform/log.h"
 #include "platform/widgets/widget_manager.h"
+#include "world/pick_manager.h"
 
 namespace {
 
 const char* const kLoadCancelled = "Ошибка! Аномальная аномальность в области процедуры загрузки!";
-
-// Whether the cell's picture has a visible pixel under the mouse, read from the source rectangle
-// the target was drawn from.
-bool opaqueAt(const HexDrawnNode& drawn, IntPoint mouse) {
-    const platform::Image* image = drawn.image;
-    if (!image || image->IsEmpty() || !image->GetPixels()) return false;
-    int64_t dx = int64_t(mouse.x) - drawn.target.x, dy = int64_t(mouse.y) - drawn.target.y;
-    if (dx < 0 || dy < 0) return false;
-    if (drawn.target.w > 0 && drawn.target.w != drawn.source.w) dx = dx * drawn.source.w / drawn.target.w;
-    if (drawn.target.h > 0 && drawn.target.h != drawn.source.h) dy = dy * drawn.source.h / drawn.target.h;
-    if (dx >= drawn.source.w || dy >= drawn.source.h) return false;
-    return (image->GetPixel(int(drawn.source.x + dx), int(drawn.source.y + dy)) >> 24) != 0;
-}
 
 }  // namespace
 
@@ -384,7 +372,7 @@ void QCBoard_Match3::CustomRender(platform::Graphics& g) {
             if (node->IsDrawable()) node->Draw(g, node->GetDrawPosition() + node->GetOffset());
     const std::vector<HexDrawnNode>& drawn = DrawnNodes();
     for (auto it = drawn.rbegin(); it != drawn.rend(); ++it) {
-        if (opaqueAt(*it, mouse)) {
+        if (IsDrawnPixelOpaque(it->image, it->target, it->source, false, mouse)) {
             mUnderMouse = it->node;
             break;
         }

@@ -16,22 +16,19 @@ QCItem* ownerOf(const QCItemPart* part) {
     return part ? dynamic_cast<QCItem*>(part->GetOwner()) : nullptr;
 }
 
-// Whether the image has an opaque pixel under the mouse, read from the source rectangle the target
-// was drawn from (mirrored and scaled as it was drawn).
-bool opaqueAt(const PickManager::DrawnImage& drawn, IntPoint mouse) {
-    const platform::Image* image = drawn.image;
-    if (!image || image->IsEmpty() || !image->GetPixels()) return false;
-    int64_t dx = int64_t(mouse.x) - drawn.target.x, dy = int64_t(mouse.y) - drawn.target.y;
-    if (dx < 0 || dy < 0) return false;
-    if (drawn.target.w > 0 && drawn.target.w != drawn.source.w) dx = dx * drawn.source.w / drawn.target.w;
-    if (drawn.target.h > 0 && drawn.target.h != drawn.source.h) dy = dy * drawn.source.h / drawn.target.h;
-    if (dx >= drawn.source.w || dy >= drawn.source.h) return false;
-    if (drawn.mirrored) dx = drawn.source.w - 1 - dx;
-    uint32_t pixel = image->GetPixel(int(drawn.source.x + dx), int(drawn.source.y + dy));
-    return (pixel >> 24) != 0;
-}
-
 }  // namespace
+
+bool IsDrawnPixelOpaque(const platform::Image* image, const platform::Rect& target,
+                        const platform::Rect& source, bool mirrored, IntPoint at) {
+    if (!image || image->IsEmpty() || !image->GetPixels()) return false;
+    int64_t dx = int64_t(at.x) - target.x, dy = int64_t(at.y) - target.y;
+    if (dx < 0 || dy < 0) return false;
+    if (target.w > 0 && target.w != source.w) dx = dx * source.w / target.w;
+    if (target.h > 0 && target.h != source.h) dy = dy * source.h / target.h;
+    if (dx >= source.w || dy >= source.h) return false;
+    if (mirrored) dx = source.w - 1 - dx;
+    return (image->GetPixel(int(source.x + dx), int(source.y + dy)) >> 24) != 0;
+}
 
 PickManager::PickManager() = default;
 
@@ -243,7 +240,8 @@ QCItem* PickManager::pickByPixels() const {
     for (auto drawn = mDrawnImages.rbegin(); drawn != mDrawnImages.rend(); ++drawn) {
         QCItem* owner = ownerOf(drawn->part);
         if (!owner || owner == mHeld[0]) continue;
-        if (opaqueAt(*drawn, mMouse)) return owner;
+        if (IsDrawnPixelOpaque(drawn->image, drawn->target, drawn->source, drawn->mirrored, mMouse))
+            return owner;
     }
     return nullptr;
 }

@@ -18,6 +18,11 @@ class Image;
 }  // namespace platform
 
 class QCItem;
+
+// Whether a picture drawn from source into target (mirrored as drawn) has a visible pixel at the
+// point, read from its source rectangle: what the mouse really touches.
+bool IsDrawnPixelOpaque(const platform::Image* image, const platform::Rect& target,
+                        const platform::Rect& source, bool mirrored, IntPoint at);
 class QCItemPart;
 
 // A held object that may let go by itself (a client that stops waiting).
