@@ -93,6 +93,7 @@ class ProbeEngine : public QCEngine_BW {
     std::string inputNameFixture;              // an "input_name" dialog from this text
     bool realGameBoard = false;                // the game's own board, playing the levels it is given
     bool withoutCareer = false;                // no career map: levels are started directly
+    bool withoutHexagonBoard = false;          // the real boards but the hexagon one
 
     // The level start on the game board, whatever the level table says of the level.
     void PlayOnGameBoard(const std::string& levelId) { QCEngine_BW::PlayLevelOnGameBoard(levelId); }
@@ -121,6 +122,7 @@ class ProbeEngine : public QCEngine_BW {
     }
     void BuildBoards(XmlNode uiRoot) override {
         if (realGameBoard) QCEngine_BW::BuildBoards(uiRoot);
+        if (withoutHexagonBoard) InstallScreen(kHexagonBoard, nullptr);
     }
     void PlayLevelOnGameBoard(const std::string& levelId) override {
         gameBoardLevels.push_back(levelId);
@@ -1578,6 +1580,7 @@ TEST_F(DrawnFrames, TheLevelsScreensShowWhatAFullRedrawDraws) {
 // table's next level, the start-up switch) the main menu comes back in place of an empty screen.
 TEST_F(RunningEngine, ALevelNoBoardPlaysLeavesTheMapOrGoesBackToTheMainMenu) {
     engine.realGameBoard = true;
+    engine.withoutHexagonBoard = true;
     Run({});
     ASSERT_TRUE(engine.GetPref().CreateProfile(u"Anna"));
     engine.GetPref().GetProfile().difficult = 2;
