@@ -1576,7 +1576,8 @@ TEST_F(DrawnFrames, TheLevelsScreensShowWhatAFullRedrawDraws) {
     EXPECT_TRUE(ScreenIsCurrent()) << "debriefed";
 }
 
-// A level no board plays (not in the level table, no id): chosen on the map it is not started and the map stays; started otherwise (the level
+// A level no board plays (not in the level table, no id, a hexagon level without the hexagon
+// board): chosen on the map it is not started and the map stays; started otherwise (the level
 // table's next level, the start-up switch) the main menu comes back in place of an empty screen.
 TEST_F(RunningEngine, ALevelNoBoardPlaysLeavesTheMapOrGoesBackToTheMainMenu) {
     engine.realGameBoard = true;
@@ -1588,7 +1589,7 @@ TEST_F(RunningEngine, ALevelNoBoardPlaysLeavesTheMapOrGoesBackToTheMainMenu) {
     ASSERT_NE(career, nullptr);
     engine.GetScreen(QCEngine_BW::kMainMenu)->Hide();
     career->Show();
-    for (const char* level : {"no_such_level", ""}) {
+    for (const char* level : {"no_such_level", "", "hex_01"}) {
         ASSERT_TRUE(driver.Step(40));
         LogCapture log;
         career->ChooseLevel(level);
