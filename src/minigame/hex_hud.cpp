@@ -54,6 +54,9 @@ void QCBoard_Match3_Hud::Activate() {
         mGoldMarkerName.empty() ? nullptr : dynamic_cast<QCMarker*>(FindChild(mGoldMarkerName, true));
     mGoldStar = mMovingMarker ? mMovingMarker->FindChild("star_3", true) : nullptr;
     mNormalStar = mMovingMarker ? mMovingMarker->FindChild("star_2", true) : nullptr;
+    // The markers begin normal, and so do their stars, whatever the last level left them.
+    for (QCCandyWidget* star : {mGoldStar, mNormalStar})
+        if (star) star->RunAction(kStarActions[QCMarker::kNormal], true);
     placeMarker(mNormalMarker, mValues.normal_time, mValues.alarm_normal_time);
     placeMarker(mGoldMarker, mValues.gold_time, mValues.alarm_gold_time);
 }

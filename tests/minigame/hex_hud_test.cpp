@@ -67,6 +67,22 @@ TEST_F(HexHudTest, MarkersChangeStateAtTheirBoundsAndTheirStarsFollow) {
     }
 }
 
+// A level started again begins with both stars whole, whatever the last one left them.
+TEST_F(HexHudTest, StarsBeginEveryLevelNormal) {
+    Build(false);
+    Start();
+    mBoard->SetStopped(true);
+    mBoard->SetElapsed(90.0f);
+    Frames(3);
+    ASSERT_FLOAT_EQ(Star("star_2")->GetScale(), 0.25f);
+    ASSERT_FLOAT_EQ(Star("star_3")->GetScale(), 0.25f);
+    mBoard->RestartLevel();
+    Frames(3);
+    EXPECT_EQ(mHud->GetGoldMarker()->GetState(), QCMarker::kNormal);
+    EXPECT_FLOAT_EQ(Star("star_2")->GetScale(), 1.0f);
+    EXPECT_FLOAT_EQ(Star("star_3")->GetScale(), 1.0f);
+}
+
 TEST_F(HexHudTest, ShowsAProgressWidgetPerKindFilledByItsProgress) {
     Build(false);
     Start();
