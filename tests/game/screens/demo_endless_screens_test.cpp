@@ -110,19 +110,7 @@ TEST_F(DemoEndlessScreens, EveryTextAndPictureTheyNameIsThere) {
             ++labels;
         }
         EXPECT_GT(labels, 0) << name;
-        for (pugi::xpath_node found : layout.select_nodes(".//texture[@texture]")) {
-            XmlNode frame = found.node();
-            std::string id = frame.attribute("texture").value();
-            XmlNode declared = mRoot.find_child_by_attribute("texture", "id", id.c_str());
-            ASSERT_TRUE(declared) << name << ": " << id;
-            std::unique_ptr<platform::Image> image = LoadPakImage(declared.attribute("file").value());
-            ASSERT_NE(image, nullptr) << declared.attribute("file").value();
-            if (!frame.attribute("width")) continue;
-            EXPECT_LE(frame.attribute("u").as_int() + frame.attribute("width").as_int(), image->GetWidth())
-                << id;
-            EXPECT_LE(frame.attribute("v").as_int() + frame.attribute("height").as_int(), image->GetHeight())
-                << id;
-        }
+        ExpectPicturesExist(layout, name);
     }
     EXPECT_TRUE(mTextIds.count("menu_endless"));
     int cafes = 0;
