@@ -177,7 +177,12 @@ void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
         InstallScreen(kHexFailDebriefing, std::make_unique<QCHexDebriefingFail>(uiRoot));
     if (FindDialogElement(uiRoot, "hex_briefing"))
         InstallScreen(kHexBriefing, std::make_unique<QCHexBriefing>(uiRoot));
-    // The load screen ("load_screen") joins here once it is built.
+    // A plain dialog; without its layout there is none, and levels load behind the screen they left.
+    if (FindDialogElement(uiRoot, "load_screen")) {
+        auto loadScreen = std::make_unique<QCDialog>();
+        loadScreen->LoadByName(uiRoot, "load_screen");
+        InstallScreen(kLoadScreen, std::move(loadScreen));
+    }
 }
 
 void QCEngine_BW::BuildBoards(XmlNode uiRoot) {

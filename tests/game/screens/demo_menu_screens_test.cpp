@@ -147,9 +147,22 @@ TEST_F(DemoMenuScreens, TheMenusHaveTheButtonsThatOpenTheScreens) {
     }
 }
 
+// The load screen covers the whole screen and takes the clicks while a level is read.
+TEST_F(DemoMenuScreens, TheLoadScreenCoversTheScreen) {
+    XmlNode load = Layout("load_screen");
+    ASSERT_TRUE(load);
+    UiBox box = BoxOf(load);
+    EXPECT_EQ(box.x, 0);
+    EXPECT_EQ(box.y, 0);
+    EXPECT_EQ(box.w, 1024);
+    EXPECT_EQ(box.h, 768);
+    EXPECT_TRUE(load.attribute("modal").as_bool());
+    EXPECT_TRUE(Inside(BoxOf(Child(load, "loading_text")), box));
+}
+
 TEST_F(DemoMenuScreens, EveryTextAndPictureTheyNameIsThere) {
     for (const char* name :
-         {"options", "help", "hiscores", "pause_menu", "main_menu", "confirm_sysmessage"}) {
+         {"options", "help", "hiscores", "pause_menu", "main_menu", "confirm_sysmessage", "load_screen"}) {
         XmlNode layout = Layout(name);
         ASSERT_TRUE(layout) << name;
         for (pugi::xpath_node found : layout.select_nodes(".//element[@label]")) {
