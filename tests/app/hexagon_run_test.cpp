@@ -1,6 +1,7 @@
 // The hexagon mini-game played by the real program from its start, on the demo data, by mouse input
 // only: a player who has passed the evenings before it opens the career map from the main menu and
-// starts the sweet box. Won, by chains found on the seeded board and dragged cell by cell, the win
+// starts a hexagon level. Both levels are won by chains found on the seeded board and dragged cell by
+// cell; the sweet box is also lost and skipped. Won, the win
 // debriefing shows the stars and the profile keeps them; lost, by waiting out the clock, the fail
 // debriefing shows one star and the profile is left as it was; skipped, it is passed with one star.
 #include <gtest/gtest.h>
@@ -26,8 +27,8 @@ class HexagonRun : public CareerRun {
         return dynamic_cast<QCBoard_Match3*>(Screen(QIScreenHost::kHexagonBoard));
     }
 
-    // A player who has passed the first world's evenings up to the sweet box, which is open.
-    void StartSweetBox(const std::string& levelId) {
+    // A player who has passed the evenings up to the boatyard, with the hexagon level open.
+    void StartHexagonLevel(const std::string& levelId) {
         Restart(kSeed);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(MakePlayer({{"tutorial_level", 3, 30, 2},
@@ -36,6 +37,7 @@ class HexagonRun : public CareerRun {
                                 {"w01_l03", 3, 250, 2},
                                 {"w02_l01", 3, 243, 2},
                                 {"w02_l02", 3, 210, 2},
+                                {"w02_l03", 3, 190, 2},
                                 {levelId.c_str(), 1, 0, 0}}));
         ASSERT_TRUE(OpenFromTheMap(levelId));
         QCBoard_Match3* board = Board();
@@ -72,8 +74,11 @@ class HexagonRun : public CareerRun {
     }
 };
 
-TEST_F(HexagonRun, TheSweetBoxIsWonByChainsAndItsStarsAreKept) {
-    StartSweetBox("hex_01");
+class HexagonLevelRun : public HexagonRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HexagonLevelRun, IsWonByChainsAndItsStarsAreKept) {
+    const std::string levelId = GetParam();
+    StartHexagonLevel(levelId);
     ASSERT_FALSE(HasFatalFailure());
     QCBoard_Match3* board = Board();
     auto* win = dynamic_cast<QCHexDebriefingComplete*>(Screen(QIScreenHost::kHexWinDebriefing));
@@ -106,7 +111,7 @@ TEST_F(HexagonRun, TheSweetBoxIsWonByChainsAndItsStarsAreKept) {
     EXPECT_TRUE(win->FindChild(shownStar, true)->IsVisible());
     EXPECT_FALSE(win->FindChild("one_star", true)->IsVisible());
     LevelRecord record;
-    ASSERT_TRUE(engine->GetPref().GetLevelRecord("hex_01", &record));
+    ASSERT_TRUE(engine->GetPref().GetLevelRecord(levelId, &record));
     EXPECT_EQ(record.state, 3);
     EXPECT_EQ(record.bestStars, stars);
 
@@ -115,9 +120,11 @@ TEST_F(HexagonRun, TheSweetBoxIsWonByChainsAndItsStarsAreKept) {
     EXPECT_FALSE(Board()->IsVisible());
     EXPECT_FALSE(Board()->IsLoaded());
 }
+// The sweet box, and the sweet wheel with its chains of four and its bonus hexes.
+INSTANTIATE_TEST_SUITE_P(HexagonLevels, HexagonLevelRun, ::testing::Values("hex_01", "hex_02"));
 
 TEST_F(HexagonRun, TheSweetBoxIsLostByWaitingOutTheClock) {
-    StartSweetBox("hex_01");
+    StartHexagonLevel("hex_01");
     ASSERT_FALSE(HasFatalFailure());
     QCBoard_Match3* board = Board();
     auto* fail = dynamic_cast<QCHexDebriefingFail*>(Screen(QIScreenHost::kHexFailDebriefing));
@@ -142,7 +149,7 @@ TEST_F(HexagonRun, TheSweetBoxIsLostByWaitingOutTheClock) {
 // The skip button asks first; a "no" plays on, a "yes" shows the fail debriefing, whose own skip
 // passes the level with one star and leads to the map.
 TEST_F(HexagonRun, TheSweetBoxIsSkippedAfterTheQuestionAndPassedWithOneStar) {
-    StartSweetBox("hex_01");
+    StartHexagonLevel("hex_01");
     ASSERT_FALSE(HasFatalFailure());
     QCBoard_Match3* board = Board();
     QCCandyWidget* question = board->GetSkipConfirm();
