@@ -24,6 +24,7 @@
 #include "game/screens/menus/board_help.h"
 #include "game/screens/menus/board_hiscore.h"
 #include "game/screens/menus/board_input_name.h"
+#include "game/screens/menus/board_load_screen.h"
 #include "game/screens/menus/board_main_menu.h"
 #include "game/screens/menus/board_menu.h"
 #include "game/screens/menus/board_options.h"
@@ -177,12 +178,9 @@ void QCEngine_BW::BuildScreens(XmlNode uiRoot) {
         InstallScreen(kHexFailDebriefing, std::make_unique<QCHexDebriefingFail>(uiRoot));
     if (FindDialogElement(uiRoot, "hex_briefing"))
         InstallScreen(kHexBriefing, std::make_unique<QCHexBriefing>(uiRoot));
-    // A plain dialog; without its layout there is none, and levels load behind the screen they left.
-    if (FindDialogElement(uiRoot, "load_screen")) {
-        auto loadScreen = std::make_unique<QCDialog>();
-        loadScreen->LoadByName(uiRoot, "load_screen");
-        InstallScreen(kLoadScreen, std::move(loadScreen));
-    }
+    // Without its layout there is no load screen, and levels load behind the screen they left.
+    if (FindDialogElement(uiRoot, "load_screen"))
+        InstallScreen(kLoadScreen, std::make_unique<QCBoard_LoadScreen>(uiRoot));
 }
 
 void QCEngine_BW::BuildBoards(XmlNode uiRoot) {
