@@ -4,6 +4,8 @@
 // gone; the endless debriefing's counts and its money in the endless high-score table, the same café
 // again, the way back to the menu, where the high scores show the till and the achievements what the
 // evening earned; then the program started again on the same settings folder keeps the high score.
+// The old town (three lives) and the harbour (two) are each played the same way, from a new player at
+// the menu until every life is gone and the debriefing leads back to the menu.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -85,6 +87,15 @@ class EndlessRun : public ::testing::Test {
         }
         return CloseBriefing(*engine, *driver) &&
                Wait([] { return GetGame()->IsPlaying(); }, 300, levelId + " playing");
+    }
+    // A new player named at the menu's name input.
+    bool NamePlayer(const char* name) {
+        QCCandyWidget* input = Screen(QIScreenHost::kInputName);
+        if (!Wait([input] { return input->IsVisible(); }, 100, "the name input") || !driver->Step(40))
+            return false;
+        driver->TypeText(name);
+        return driver->Step(2) && Press(input, "btn_ok") &&
+               Wait([input] { return !input->IsVisible(); }, 100, "the name input closed");
     }
     std::string Label(const char* name) const {
         auto* text = dynamic_cast<QCText*>(Screen(QIScreenHost::kInfinityDebrif)->FindChild(name, false));
@@ -236,5 +247,95 @@ TEST_F(EndlessRun, AnEndlessCafeIsPlayedUntilItsLifeIsGoneAndTheTillIsKeptInTheE
     ASSERT_TRUE(SkipSplash());
     EXPECT_EQ(EndlessScoresOf(u"Anna"), anna);
 }
+
+// The other endless cafés, each with its own products and lives, from the café choice to the menu.
+struct Cafe {
+    const char* button;
+    const char* world;
+    int32_t lives;
+};
+
+class EndlessCafeRun : public EndlessRun, public ::testing::WithParamInterface<Cafe> {};
+
+TEST_P(EndlessCafeRun, TheCafeIsPlayedUntilEveryLifeIsGoneAndItsDebriefingLeadsBackToTheMenu) {
+    const Cafe& cafe = GetParam();
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    SeedRandom(11);
+    ASSERT_TRUE(SkipSplash());
+    ASSERT_TRUE(NamePlayer("Bea"));
+
+    QCCandyWidget* menu = Screen(QIScreenHost::kMainMenu);
+    QCCandyWidget* choice = Screen(QIScreenHost::kInfinity);
+    ASSERT_NE(choice, nullptr);
+    ASSERT_TRUE(Press(menu, "unless_game_button"));
+    ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kInfinity); }, 100, "the café choice"));
+    ASSERT_TRUE(Press(choice, cafe.button));
+    ASSERT_TRUE(PlayWhenBriefed(cafe.world));
+    EXPECT_FALSE(Shown(QIScreenHost::kMenuBackground));
+    EXPECT_FALSE(Shown(QIScreenHost::kInfinity));
+    QCGame_FrostelCasual* game = GetGame();
+    EXPECT_TRUE(game->IsEndless());
+    EXPECT_EQ(game->GetLives(), cafe.lives);
+
+    // The café's own products made and served by mouse until the till beats the last endless score.
+    const QCPref& pref = engine->GetPref();
+    const int table = QBoard_InfinityDebrif::kHiscoreTable;
+    const int32_t last = pref.GetHiscoreScore(table, pref.GetHiscoreCount(table) - 1);
+    CafePlayer play(*driver);
+    ASSERT_TRUE(play.Attach());
+    int orders = 0;
+    for (; orders < 3 && game->GetMoney() <= last; ++orders) ASSERT_TRUE(play.PlayOrders(1));
+    ASSERT_GT(game->GetMoney(), last);
+    // An order brings one rider or more, each with a box.
+    EXPECT_GE(play.served, orders);
+    EXPECT_EQ(play.boxes, play.served);
+    EXPECT_EQ(game->GetLives(), cafe.lives) << "no order waited too long while the player served";
+    int32_t earned = game->GetResults()[QCGame_FrostelCasual::kMoneyEarned];
+
+    // Then the orders wait: each that waits too long takes a life, one at a time, until none is left.
+    int32_t lives = game->GetLives();
+    auto lifeGoneOrLess = [game, &lives] {
+        if (game->GetLives() > lives) ADD_FAILURE() << "a life came back";
+        lives = game->GetLives();
+        return lives == 0;
+    };
+    ASSERT_TRUE(Wait(lifeGoneOrLess, 40000 * cafe.lives, "every life gone"));
+    ASSERT_TRUE(
+        Wait([this] { return Shown(QIScreenHost::kInfinityDebrif); }, 1000, "the endless debriefing"));
+    EXPECT_FALSE(game->IsPlaying());
+    int32_t money = game->GetMoney();
+    const auto& results = game->GetResults();
+    EXPECT_EQ(Label("money_score"), std::to_string(earned));
+    EXPECT_EQ(Label("food_score"), std::to_string(play.served));
+    EXPECT_EQ(Label("toy_score"), std::to_string(play.boxes));
+    EXPECT_EQ(Label("bike_score"), std::to_string(orders));
+    EXPECT_EQ(Label("stage_score"), std::to_string(results[QCGame_FrostelCasual::kStagesReached]));
+
+    // The till is entered in the endless table, in order among the scores there, and nowhere else.
+    std::vector<std::pair<int, int32_t>> bea = EndlessScoresOf(u"Bea");
+    ASSERT_EQ(bea.size(), 1u);
+    EXPECT_EQ(bea[0].second, money);
+    for (int i = 1; i < pref.GetHiscoreCount(table); ++i)
+        EXPECT_GE(pref.GetHiscoreScore(table, i - 1), pref.GetHiscoreScore(table, i)) << i;
+    for (int i = 0; i < pref.GetHiscoreCount(0); ++i) EXPECT_NE(pref.GetHiscoreName(0, i), u"Bea");
+
+    // The debriefing's way back leads to the menu, the café unloaded.
+    QCCandyWidget* debriefing = Screen(QIScreenHost::kInfinityDebrif);
+    ASSERT_TRUE(Press(debriefing, "back_button"));
+    ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kMainMenu); }, 300, "the main menu"));
+    EXPECT_TRUE(Wait([debriefing] { return !debriefing->IsVisible(); }, 100, "the debriefing closed"));
+    EXPECT_TRUE(Shown(QIScreenHost::kMenuBackground));
+    EXPECT_FALSE(game->IsVisible());
+    EXPECT_TRUE(game->GetLevelName().empty());
+    EXPECT_FALSE(Shown(QIScreenHost::kInfinity));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cafes, EndlessCafeRun,
+                         ::testing::Values(Cafe{"infiniti_cafe01_button", "w01", 3},
+                                           Cafe{"infiniti_cafe02_button", "w02", 2}),
+                         [](const ::testing::TestParamInfo<Cafe>& info) {
+                             return std::string(info.param.world);
+                         });
 
 }  // namespace
