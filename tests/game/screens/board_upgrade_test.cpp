@@ -59,8 +59,8 @@ constexpr const char* kEffects = R"(<root>
 
 // The upgrades of the levels, cheapest first by name: u1 40, u2 60, u3 80, u4 100, u5 500, and u6,
 // which needs u1; their endless costs are twice as much. u7's prices are below zero, u8's the
-// dearest there are.
-const char* const kUpgradeIds[] = {"u1", "u2", "u3", "u4", "u5", "u6", "u7", "u8"};
+// dearest there are. u0 needs u1 too, and comes before it in the shop list.
+const char* const kUpgradeIds[] = {"u0", "u1", "u2", "u3", "u4", "u5", "u6", "u7", "u8"};
 constexpr int32_t kDearest = std::numeric_limits<int32_t>::max();
 
 std::string Catalogue() {
@@ -69,9 +69,10 @@ std::string Catalogue() {
         int32_t cost;
         const char* dependence;
         int32_t endlessCost;
-    } upgrades[] = {{"u1", 40, "", 80},   {"u2", 60, "", 120},           {"u3", 80, "", 160},
-                    {"u4", 100, "", 200}, {"u5", 500, "", 1000},         {"u6", 30, "u1", 60},
-                    {"u7", -50, "", -50}, {"u8", kDearest, "", kDearest}};
+    } upgrades[] = {
+        {"u1", 40, "", 80},    {"u2", 60, "", 120},  {"u3", 80, "", 160},  {"u4", 100, "", 200},
+        {"u5", 500, "", 1000}, {"u6", 30, "u1", 60}, {"u7", -50, "", -50}, {"u8", kDearest, "", kDearest},
+        {"u0", 20, "u1", 40}};
     std::string xml;
     int x = 100;
     for (const auto& u : upgrades) {
@@ -444,6 +445,17 @@ TEST_F(ShopTest, PointingShowsThePanelAndTheQuestionBuysOnlyWhatTheMoneyPays) {
          true,
          "60",
          {"-", "30", "-", "-", "-"}},
+        // Pointed at, u1 meets u0's dependence for the preview; the click still asks about u1.
+        {"a follower before it in the list",
+         {"u0", "u1", "u2"},
+         {},
+         100,
+         false,
+         "u1",
+         "40",
+         true,
+         "60",
+         {"-", "20", "60", "-", "-"}},
         {"endless", {"u1", "u2"}, {}, 0, true, "u1", "80", true, "20", {"-", "120", "-", "-", "-"}},
         {"endless, not enough", {"u2"}, {}, 0, true, "u2", "120", false, "100", {"-", "120", "-", "-", "-"}},
     };
@@ -472,6 +484,7 @@ TEST_F(ShopTest, PointingShowsThePanelAndTheQuestionBuysOnlyWhatTheMoneyPays) {
 
         Click(Icon(1));
         EXPECT_TRUE(shop->IsBuying()) << c.name;
+        EXPECT_EQ(buy->GetRecord().id, c.pointed) << c.name;
         EXPECT_TRUE(buy->GetOkButton()->IsVisible()) << c.name;
         EXPECT_TRUE(buy->GetCancelButton()->IsVisible()) << c.name;
         EXPECT_EQ(buy->GetOkButton()->IsDisabled(), !c.affordable) << c.name;

@@ -70,10 +70,9 @@ std::vector<std::string> BBoard_Upgrade::GetShopList() const {
 
 bool BBoard_Upgrade::entryOf(int icon, UpgradeDesc& desc) const {
     const QCUpgradeManager* upgrades = GetUpgradeManager();
-    std::vector<std::string> list = GetShopList();
     int entry = mFirst - 1 + icon;
-    return upgrades && entry >= 0 && entry < int(list.size()) &&
-           upgrades->FindUpgrade(list[size_t(entry)], desc);
+    return upgrades && entry >= 0 && entry < int(mRow.size()) &&
+           upgrades->FindUpgrade(mRow[size_t(entry)], desc);
 }
 
 void BBoard_Upgrade::OnBeforeShow() {
@@ -110,7 +109,8 @@ void BBoard_Upgrade::Tick() {
 
 void BBoard_Upgrade::RefreshIcons() {
     int k = int(mIcons.size());
-    std::vector<std::string> list = GetShopList();
+    mRow = GetShopList();
+    const std::vector<std::string>& list = mRow;
     int size = int(list.size());
     if (mLeft) mLeft->SetDisabled(mFirst < 1);
     if (mRight) mRight->SetDisabled(mFirst >= size - k + 2);

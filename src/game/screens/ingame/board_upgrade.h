@@ -84,6 +84,8 @@ class BBoard_Upgrade : public QCDialog, public QCTutorialHelper {
     QCText* mMoney = nullptr;
     QCDialog* mMask = nullptr;
     std::vector<QCUpgradeIco*> mIcons;
+    // The shop list as the row last showed it: a preview may change the list under the pointer.
+    std::vector<std::string> mRow;
     QCBoard_Buy* mBuy = nullptr;
     int mFirst = 0;
     bool mBuying = false;
