@@ -418,6 +418,11 @@ void QCEngine_BW::ShowMainMenu() {
 
 void QCEngine_BW::PlayLevelOnHexagonBoard(const std::string& levelId) {
     auto* board = dynamic_cast<QCBoard_Match3*>(GetScreen(kHexagonBoard));
+    // A café evening that led here goes first: it would stay loaded and drawn behind the board.
+    if (auto* game = dynamic_cast<QCBoard_Game*>(GetScreen(kGameBoard)); board && game) {
+        game->UnloadLevel();
+        game->ApplyVisibility(false);
+    }
     if (!board || board->StartLevel(levelId) || IsShuttingDown()) return;
     platform::LogLine("engine: hexagon level " + platform::Printable(levelId) + " did not start");
 }

@@ -94,6 +94,9 @@ TEST_P(OldTownRun, IsPlayedToItsDebriefingAndGoesOnToTheNextLevelOfTheMap) {
         EXPECT_EQ(board->GetCurrentLevelId(), evening.next);
         EXPECT_TRUE(Shown(QIScreenHost::kHexagonBoard));
         EXPECT_TRUE(board->IsStopped()) << "the briefing holds the board";
+        // The café's ended evening does not stay behind the hexagon board.
+        EXPECT_FALSE(Shown(QIScreenHost::kGameBoard));
+        EXPECT_TRUE(GetGame()->GetLevelName().empty());
     } else {
         EXPECT_EQ(GetGame()->GetLevelName(), evening.next);
     }
