@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -254,6 +255,9 @@ struct Cafe {
     const char* world;
     int32_t lives;
 };
+void PrintTo(const Cafe& cafe, std::ostream* out) {
+    *out << cafe.world;
+}
 
 class EndlessCafeRun : public EndlessRun, public ::testing::WithParamInterface<Cafe> {};
 
