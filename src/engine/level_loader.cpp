@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/app_base.h"
+
 LevelLoader::~LevelLoader() {
     StopAndJoin();
 }
@@ -27,4 +29,16 @@ void LevelLoader::Join() {
 void LevelLoader::StopAndJoin() {
     RequestStop();
     Join();
+}
+
+bool RunFramesUntilLoaded(LevelLoader& loader, platform::AppBase& app) {
+    do {
+        if (!app.UpdateAppStep() || app.IsShuttingDown()) {
+            loader.RequestStop();
+            break;
+        }
+    } while (!loader.IsDone());
+    bool cancelled = loader.IsStopRequested() || app.IsShuttingDown();
+    loader.Join();
+    return cancelled;
 }

@@ -6,6 +6,10 @@
 #include <functional>
 #include <thread>
 
+namespace platform {
+class AppBase;
+}  // namespace platform
+
 class LevelLoader {
   public:
     // The work gets the stop request to check between its steps.
@@ -33,3 +37,7 @@ class LevelLoader {
     std::atomic<bool> mStop{false};
     std::atomic<bool> mDone{false};
 };
+
+// Runs the application's frames, at least one, until the worker is done; a close request stops the
+// worker and ends the wait. Then joins it. True when the load was cancelled.
+bool RunFramesUntilLoaded(LevelLoader& loader, platform::AppBase& app);

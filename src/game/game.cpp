@@ -30,11 +30,6 @@ QCGame_FrostelCasual* gGame = nullptr;
 
 constexpr const char* kBonusGearPrefix = "bonus_gear";
 
-QCCandyWidget* screen(QIScreenHost::Screen which) {
-    QIScreenHost* host = GetScreenHost();
-    return host ? host->GetScreen(which) : nullptr;
-}
-
 // The comic shown before a level, or 0.
 int comicOfLevel(const std::string& levelId) {
     if (levelId == "tutorial_level") return 1;
@@ -291,7 +286,7 @@ void QCGame_FrostelCasual::publishLevelTexts() {
 void QCGame_FrostelCasual::OnLevelUnload() {
     if (TextVariables* variables = GetTextVariables()) variables->SetInt("level", 0);
     // A conversation still shown belongs to the level left.
-    if (auto* dialog = dynamic_cast<QIConversationDialog*>(screen(QIScreenHost::kIngameDialog)))
+    if (auto* dialog = dynamic_cast<QIConversationDialog*>(GetHostScreen(QIScreenHost::kIngameDialog)))
         dialog->AbandonConversation();
 }
 
@@ -306,7 +301,7 @@ void QCGame_FrostelCasual::StartLevel() {
     GetPickManager().Reset();
     mOrders.Restart();
     if (auto* hud = dynamic_cast<QCHud*>(mHud)) hud->ResetForLevel();
-    auto* debriefing = dynamic_cast<QIDebriefing*>(screen(QIScreenHost::kDebriefing));
+    auto* debriefing = dynamic_cast<QIDebriefing*>(GetHostScreen(QIScreenHost::kDebriefing));
     if (IsEndless()) {
         if (debriefing) debriefing->SetLevel("", "");
     } else {
@@ -340,7 +335,7 @@ void QCGame_FrostelCasual::readDifficulty() {
 bool QCGame_FrostelCasual::startComic() {
     int comic = comicOfLevel(GetLevelName());
     if (!GetAppConfig()->GetComics() || comic == 0) return false;
-    auto* comix = dynamic_cast<QIComix*>(screen(QIScreenHost::kComix));
+    auto* comix = dynamic_cast<QIComix*>(GetHostScreen(QIScreenHost::kComix));
     if (!comix) return false;
     comix->StartComic(comic);
     return true;
@@ -348,7 +343,7 @@ bool QCGame_FrostelCasual::startComic() {
 
 // Without a briefing screen the level goes on as when it closes.
 void QCGame_FrostelCasual::showBriefing() {
-    QCCandyWidget* briefing = screen(QIScreenHost::kBriefing);
+    QCCandyWidget* briefing = GetHostScreen(QIScreenHost::kBriefing);
     if (!briefing) {
         OnBriefingClosed();
         return;
@@ -385,7 +380,7 @@ void QCGame_FrostelCasual::towardsPlay() {
 }
 
 void QCGame_FrostelCasual::startConversation(const Conversation& faces, bool opening) {
-    auto* dialog = dynamic_cast<QIConversationDialog*>(screen(QIScreenHost::kIngameDialog));
+    auto* dialog = dynamic_cast<QIConversationDialog*>(GetHostScreen(QIScreenHost::kIngameDialog));
     if (!dialog) {
         AfterConversation(opening);
         return;
@@ -407,7 +402,8 @@ void QCGame_FrostelCasual::AfterConversation(bool opening) {
 }
 
 void QCGame_FrostelCasual::showResult() {
-    QCCandyWidget* result = screen(IsEndless() ? QIScreenHost::kInfinityDebrif : QIScreenHost::kDebriefing);
+    QCCandyWidget* result =
+        GetHostScreen(IsEndless() ? QIScreenHost::kInfinityDebrif : QIScreenHost::kDebriefing);
     if (result) result->Show();
 }
 

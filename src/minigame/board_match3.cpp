@@ -68,7 +68,6 @@ bool QCBoard_Match3::StartLevel(const std::string& levelId) {
     mStarting = true;
     std::string id = levelId;
     std::string source = engine ? engine->GetLevelSource(id) : id;
-    mLevelToLoad = id;
     mLoaded = false;
     ApplyVisibility(false);
     if (engine) engine->ShowLoadScreen();
@@ -86,17 +85,10 @@ bool QCBoard_Match3::StartLevel(const std::string& levelId) {
         return false;
     }
     bool cancelled = false;
-    if (engine) {
-        while (!loader.IsDone()) {
-            if (!engine->UpdateAppStep() || engine->IsShuttingDown()) {
-                loader.RequestStop();
-                cancelled = true;
-                break;
-            }
-        }
-    }
-    cancelled = cancelled || loader.IsStopRequested() || (engine && engine->IsShuttingDown());
-    loader.Join();
+    if (engine)
+        cancelled = RunFramesUntilLoaded(loader, *engine);
+    else
+        loader.Join();
     LogMessage("Level Loading Time: %d", int(SDL_GetTicks64() - started));
     if (cancelled) {
         LogMessage("%s", kLoadCancelled);
@@ -105,14 +97,9 @@ bool QCBoard_Match3::StartLevel(const std::string& levelId) {
         return false;
     }
 
-    ClearLevel();
-    mCurrentLevelId = id;
-    XmlDocument document = std::move(mPendingDocument);
-    applyDocument(document, source);
-    document.reset();
+    takeLevel(id, std::move(mPendingDocument), source);
     if (engine) engine->HideLoadScreen();
     mStarting = false;
-    mLoaded = true;
     SetElapsed(0.0f);
     mScore = 0;
     // The HUD places its markers against the full clock when it comes on screen.
@@ -133,17 +120,15 @@ XmlDocument QCBoard_Match3::ReadLevelDocument(const std::string& source, const s
 }
 
 bool QCBoard_Match3::LoadLevelFile(const std::string& levelId) {
-    ClearLevel();
-    mCurrentLevelId = levelId;
     QCEngine* engine = GetEngine();
     std::string source = engine ? engine->GetLevelSource(levelId) : levelId;
-    XmlDocument document = source.empty() ? nullptr : OpenXmlDocument(source);
-    bool read = applyDocument(document, source);
-    mLoaded = true;
-    return read;
+    return takeLevel(levelId, source.empty() ? nullptr : OpenXmlDocument(source), source);
 }
 
-bool QCBoard_Match3::applyDocument(const XmlDocument& document, const std::string& source) {
+bool QCBoard_Match3::takeLevel(const std::string& levelId, XmlDocument document, const std::string& source) {
+    ClearLevel();
+    mCurrentLevelId = levelId;
+    mLoaded = true;
     XmlNode level = document ? document->child("level") : XmlNode();
     if (!level) {
         LogMessage("Error! Level file not found: %s", source.c_str());

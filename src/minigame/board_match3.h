@@ -104,8 +104,8 @@ class QCBoard_Match3 : public QCDialog, public HexBoard {
   private:
     // Settings, texts, texture aliases, upgrades and cells of the "level" element.
     void applyLevel(XmlNode level);
-    // The level document read by the loader; false (an empty level) when there is none.
-    bool applyDocument(const XmlDocument& document, const std::string& source);
+    // Clears the board and takes the level from its document; false (an empty level) without one.
+    bool takeLevel(const std::string& levelId, XmlDocument document, const std::string& source);
     void setTimeVariables();
     bool checkTargets() const;
     void showFail();
@@ -118,7 +118,7 @@ class QCBoard_Match3 : public QCDialog, public HexBoard {
     BBoard_Pause* mPause = nullptr;  // owned by the HUD once it is added, else by this board
     std::unique_ptr<BBoard_Pause> mHeldPause;
     BBoard_Confirm* mSkipConfirm = nullptr;
-    std::string mLevelToLoad, mCurrentLevelId;
+    std::string mCurrentLevelId;
     std::vector<std::string> mUpgradeIds;
     HexLevelClock mClock;
     std::string mBriefingText, mDebriefingCompleteText, mDebriefingFailText;

@@ -17,11 +17,6 @@ constexpr const char* kStarNames[3][2] = {
 constexpr const char* kDifficultyButtons[3] = {"difficult_easy_button", "difficult_normal_button",
                                                "difficult_hard_button"};
 
-QCCandyWidget* screen(QIScreenHost::Screen which) {
-    QIScreenHost* host = GetScreenHost();
-    return host ? host->GetScreen(which) : nullptr;
-}
-
 bool isEndless(const QCBoard_Match3* board) {
     QCEngine* engine = GetEngine();
     return board && engine && engine->IsInfinityLevel(board->GetCurrentLevelId());
@@ -120,10 +115,10 @@ void QCHexDebriefing::leave(bool toCareer) {
         owner->Hide();
     }
     for (QIScreenHost::Screen shown : {QIScreenHost::kMenuBackground, QIScreenHost::kMainMenu}) {
-        if (QCCandyWidget* widget = screen(shown)) widget->Show();
+        if (QCCandyWidget* widget = GetHostScreen(shown)) widget->Show();
     }
     if (toCareer) {
-        if (QCCandyWidget* map = screen(QIScreenHost::kCareer)) map->Show();
+        if (QCCandyWidget* map = GetHostScreen(QIScreenHost::kCareer)) map->Show();
     }
 }
 

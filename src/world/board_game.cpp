@@ -87,18 +87,12 @@ bool QCBoard_Game::PlayLevel(const std::string& levelId) {
         if (engine) engine->HideLoadScreen();
         return false;
     }
-    // The blocking single step keeps the load screen animating, at least one frame; a close request
-    // stops the worker between its steps and ends the wait.
-    if (engine) {
-        do {
-            if (!engine->UpdateAppStep() || engine->IsShuttingDown()) {
-                loader.RequestStop();
-                break;
-            }
-        } while (!loader.IsDone());
-    }
-    bool cancelled = loader.IsStopRequested() || (engine && engine->IsShuttingDown());
-    loader.Join();
+    // The frames keep the load screen animating; a close request stops the worker between its steps.
+    bool cancelled = false;
+    if (engine)
+        cancelled = RunFramesUntilLoaded(loader, *engine);
+    else
+        loader.Join();
     platform::LogDetail("Level Loading Time: " + std::to_string(SDL_GetTicks64() - started));
     if (cancelled) {
         closeDocuments();

@@ -71,3 +71,9 @@ class QIScreenHost {
 inline QIScreenHost* GetScreenHost() {
     return ServiceSlot<QIScreenHost>::Get();
 }
+
+// The screen, or null without a host or when it was not built.
+inline QCCandyWidget* GetHostScreen(QIScreenHost::Screen screen) {
+    QIScreenHost* host = GetScreenHost();
+    return host ? host->GetScreen(screen) : nullptr;
+}

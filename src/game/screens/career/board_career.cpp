@@ -21,11 +21,6 @@ float frameSeconds() {
     return engine ? float(engine->GetFrameTimeMs()) / 1000.0f : 0.01f;
 }
 
-QCCandyWidget* screen(QIScreenHost::Screen which) {
-    QIScreenHost* host = GetScreenHost();
-    return host ? host->GetScreen(which) : nullptr;
-}
-
 void startLevel(const std::string& levelId) {
     if (QCEngine* engine = GetEngine()) engine->StartLevel(levelId);
 }
@@ -168,7 +163,7 @@ void QCBoard_Career::OnButtonClick(platform::Widget* sender) {
     } else if (sender == mBack) {
         Hide();
         for (QIScreenHost::Screen shown : {QIScreenHost::kMenuBackground, QIScreenHost::kMainMenu})
-            if (QCCandyWidget* widget = screen(shown)) widget->Show();
+            if (QCCandyWidget* widget = GetHostScreen(shown)) widget->Show();
     } else {
         QCDialog::OnButtonClick(sender);
     }
@@ -198,7 +193,7 @@ void QCBoard_Career::startSelectedLevel() {
     // The map stays as it is for a level that cannot start.
     if (!canStart(mSelected)) return;
     Hide();
-    if (QCCandyWidget* menu = screen(QIScreenHost::kMenuBackground)) menu->Hide();
+    if (QCCandyWidget* menu = GetHostScreen(QIScreenHost::kMenuBackground)) menu->Hide();
     startLevel(mSelected);
 }
 

@@ -39,11 +39,6 @@ std::u16string number(int32_t value) {
     return platform::Utf8ToUtf16(std::to_string(value));
 }
 
-QCCandyWidget* screen(QIScreenHost::Screen which) {
-    QIScreenHost* host = GetScreenHost();
-    return host ? host->GetScreen(which) : nullptr;
-}
-
 }  // namespace
 
 QCDebriefing::QCDebriefing(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
@@ -122,7 +117,7 @@ void QCDebriefing::storeResult() {
 
 // Without a career map the level table's next level starts.
 void QCDebriefing::playNextLevel() {
-    if (auto* map = dynamic_cast<QICareerMap*>(screen(QIScreenHost::kCareer))) {
+    if (auto* map = dynamic_cast<QICareerMap*>(GetHostScreen(QIScreenHost::kCareer))) {
         if (!map->PlayNextLevel()) ReturnToMap();
         return;
     }
@@ -151,7 +146,7 @@ void QCDebriefing::ReturnToMap() {
     }
     for (QIScreenHost::Screen shown :
          {QIScreenHost::kMenuBackground, QIScreenHost::kMainMenu, QIScreenHost::kCareer})
-        if (QCCandyWidget* widget = screen(shown)) widget->Show();
+        if (QCCandyWidget* widget = GetHostScreen(shown)) widget->Show();
 }
 
 void QCDebriefing::OnButtonClick(platform::Widget* sender) {
