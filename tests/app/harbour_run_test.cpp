@@ -24,6 +24,7 @@
 #include "objects/staff/frostel_staff.h"
 #include "objects/staff/musician.h"
 #include "objects/staff/staff.h"
+#include "support/cafe_lines.h"
 #include "support/cafe_player.h"
 #include "support/career_run.h"
 #include "world/dnd_locator.h"
@@ -36,8 +37,9 @@ using Sit = QCClientSit;
 const IntPoint kElfA{30, 460}, kElfB{82, 460}, kTeaCart{72, 590}, kSinger{475, 180}, kGroup{640, 180},
     kMusician{395, 180};
 // The boatyard's.
-const IntPoint kBench{85, 580}, kBenchButton{40, 440}, kShelf{150, 225}, kShelf2{330, 225}, kValve{420, 220},
-    kFrameCrate{510, 225}, kSailCrate{600, 225}, kTailCrate{690, 225}, kBell{800, 225}, kChute{960, 220};
+using Yard = BoatyardLine;
+const IntPoint kBench = Yard::kBench, kBenchButton = Yard::kBenchButton, kShelf = Yard::kShelf,
+               kValve = Yard::kValve, kBell = Yard::kBell, kChute = Yard::kChute;
 
 class HarbourRun : public CareerRun {
   protected:
@@ -190,39 +192,8 @@ class HarbourRun : public CareerRun {
         EXPECT_LT(valve->GetCharge(), 0.2f);
 
         // The trays and kites come from the bench: each part brought in turn, the work, the product taken.
-        auto assemble = [&](std::vector<std::string> parts, const std::string& product) {
-            for (const std::string& part : parts) {
-                if (!play.Make(part)) return false;
-                // The bench takes the first thing in the hands: a second pie of the big oven waits on the
-                // shelf.
-                while (play.boss->GetHeldThings().GetAt(0).GetName() != part) {
-                    if (!shelf2->GetThing().GetName().empty() || !play.Visit(kShelf2, "the second shelf")) {
-                        ADD_FAILURE() << "no room for " << play.boss->GetHeldThings().GetAt(0).GetName();
-                        return false;
-                    }
-                }
-                if (!play.Visit(kBench, "the bench with " + part)) return false;
-            }
-            if (!play.Wait([bench] { return bench->GetState() == QCItemAssembly::kDone; }, 1500,
-                           product + " built")) {
-                std::string slots;
-                for (const auto& slot : bench->GetSlots()) slots += "[" + slot.product + "]";
-                for (const auto& held : play.boss->GetHeldThings()) slots += " hand:" + held.GetName();
-                ADD_FAILURE() << "the bench holds " << slots << " in state " << bench->GetState();
-                return false;
-            }
-            return play.Visit(kBench, "the bench for " + product);
-        };
-        // A pie waiting on the second shelf is taken before one is baked.
-        play.makers["pie"] = [&] {
-            if (shelf2->GetThing().GetName() == "pie") return play.Visit(kShelf2, "the pie on the shelf");
-            return play.MakeAtTheMachines("pie");
-        };
-        play.makers["tray"] = [&] { return assemble({"pancake", "pie", "candy"}, "tray"); };
-        play.makers["kite"] = [&] { return assemble({"kite_frame", "kite_sail", "kite_tail"}, "kite"); };
-        play.makers["kite_frame"] = [&] { return play.Visit(kFrameCrate, "the frame crate"); };
-        play.makers["kite_sail"] = [&] { return play.Visit(kSailCrate, "the sail crate"); };
-        play.makers["kite_tail"] = [&] { return play.Visit(kTailCrate, "the tail crate"); };
+        BoatyardLine line(play);
+        ASSERT_TRUE(line.Attach());
         ASSERT_TRUE(play.PlayOrders(4));
         ASSERT_TRUE(play.Wait([game] { return !game->IsPlaying(); }, 2000, "the evening completed"));
         EXPECT_TRUE(scoreShown) << "the informer showed a delivery";

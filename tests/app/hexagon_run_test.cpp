@@ -14,7 +14,7 @@
 #include "minigame/hex_dialogs.h"
 #include "minigame/hex_hud.h"
 #include "support/career_run.h"
-#include "support/hex_chain.h"
+#include "support/hex_player.h"
 #include "ui/progress.h"
 
 namespace {
@@ -50,28 +50,6 @@ class HexagonRun : public CareerRun {
         ASSERT_TRUE(Press(Screen(QIScreenHost::kHexBriefing), "continue_button"));
         ASSERT_TRUE(Wait([board] { return !board->IsStopped(); }, 200, "play begins"));
     }
-
-    // Drags through the cells of the chain: pressed on the first, moved over each, released on the last.
-    bool DragChain(const std::vector<QCHexagonNode*>& chain) {
-        IntPoint first = chain.front()->GetPosition();
-        driver->MouseMove(first.x, first.y);
-        if (!driver->Step(2)) return false;
-        driver->MouseDown(first.x, first.y);
-        if (!driver->Step(2)) return false;
-        for (size_t i = 1; i < chain.size(); ++i) {
-            IntPoint at = chain[i]->GetPosition();
-            driver->MouseMove(at.x, at.y);
-            if (!driver->Step(3)) return false;
-        }
-        if (Board()->GetChain().size() != chain.size()) {
-            ADD_FAILURE() << "the chain has " << Board()->GetChain().size() << " of " << chain.size()
-                          << " cells";
-            return false;
-        }
-        IntPoint last = chain.back()->GetPosition();
-        driver->MouseUp(last.x, last.y);
-        return driver->Step(2);
-    }
 };
 
 class HexagonLevelRun : public HexagonRun, public ::testing::WithParamInterface<const char*> {};
@@ -87,21 +65,10 @@ TEST_P(HexagonLevelRun, IsWonByChainsAndItsStarsAreKept) {
     ASSERT_NE(hud, nullptr);
     EXPECT_TRUE(hud->IsVisible());
 
-    int chains = 0;
-    while (!Shown(QIScreenHost::kHexWinDebriefing) && chains < 200) {
-        ASSERT_FALSE(Shown(QIScreenHost::kHexFailDebriefing)) << "lost after " << chains << " chains";
-        std::vector<QCHexagonNode*> chain = FindHexChain(*board);
-        if (chain.empty() || !HexBoardFull(*board)) {
-            ASSERT_TRUE(driver->Step(1));
-            continue;
-        }
-        ASSERT_TRUE(DragChain(chain)) << "chain " << chains;
-        ++chains;
-        // The last chain's resolve shows the win, and the board stops where it is.
-        ASSERT_TRUE(
-            Wait([this, board] { return HexBoardFull(*board) || Shown(QIScreenHost::kHexWinDebriefing); },
-                 500, "the board refilled"));
-    }
+    HexPlayer play(*driver, *board);
+    ASSERT_TRUE(play.PlayToTheWin([this] { return Shown(QIScreenHost::kHexWinDebriefing); },
+                                  [this] { return Shown(QIScreenHost::kHexFailDebriefing); }));
+    int chains = play.chains;
     ASSERT_TRUE(Wait([this] { return Shown(QIScreenHost::kHexWinDebriefing); }, 300, "the win debriefing"));
     EXPECT_GE(chains, 5);
     EXPECT_EQ(board->GetScore(), 0) << "nothing raises the board's score";

@@ -69,9 +69,11 @@ class CareerRun : public ProgramRun {
         records.push_back({levelId.c_str(), 1, 0, 0});
         return MakePlayer(records);
     }
-    // Main menu, career map, the level's page, the level confirmed, the difficulty chosen.
+    // Main menu, career map (unless it shows already), the level's page, the level confirmed, the
+    // difficulty chosen when it is asked.
     bool OpenFromTheMap(const std::string& levelId) {
-        if (!Press(Screen(QIScreenHost::kMainMenu), "career_button") ||
+        bool onTheMap = Shown(QIScreenHost::kCareer);
+        if ((!onTheMap && !Press(Screen(QIScreenHost::kMainMenu), "career_button")) ||
             !Wait([this] { return Shown(QIScreenHost::kCareer) && !Career()->IsScrolling(); }, 300,
                   "the career map"))
             return false;
@@ -96,11 +98,11 @@ class CareerRun : public ProgramRun {
         if (!Wait([confirm] { return confirm->IsVisible(); }, 100, "the level's confirmation") ||
             !Press(confirm, "start_buton"))
             return false;
+        // The difficulty is asked until the player has chosen one.
         QCCandyWidget* difficulty = Career()->GetDifficultyDialog();
-        if (!Wait([difficulty] { return difficulty->IsVisible(); }, 100, "the difficulty dialog") ||
-            !Press(difficulty, "normal"))
-            return false;
-        return true;
+        if (engine->GetPref().GetProfile().difficult != 0) return true;
+        return Wait([difficulty] { return difficulty->IsVisible(); }, 100, "the difficulty dialog") &&
+               Press(difficulty, "normal");
     }
     // The level opened from the map; its comic when it has one, and its briefing closed.
     bool StartFromTheMap(const std::string& levelId) {
