@@ -74,9 +74,9 @@ TEST_F(DemoUpgrades, TheCatalogueHasPricesAChainOfThreeAndNoBrokenDependence) {
     EXPECT_GT(mGame->GetUpgradeModifier("fast_boots"), 0.0f);
 }
 
-// Each level's shop and money come from the record of the level before it; the trial evening before
-// them has nothing to buy.
-TEST_F(DemoUpgrades, EachLevelOffersItsUpgradesWithTheTakingsOfTheLevelBefore) {
+// Each level's money is what the evenings before it took, less what the player owns; what is owned
+// comes from the record of the evening just before. The trial evening before them has nothing to buy.
+TEST_F(DemoUpgrades, EachLevelOffersItsUpgradesWithTheTakingsOfTheEveningsBefore) {
     Passed("w01_l01", 90, {});
     Passed("w01_l02", 140, {"fast_griddle"});
     const struct {
@@ -89,7 +89,7 @@ TEST_F(DemoUpgrades, EachLevelOffersItsUpgradesWithTheTakingsOfTheLevelBefore) {
         {"levels\\tutorial_level.xml", 0, 0, false, 30},
         {"levels\\w01_l01.xml", 0, 0, false, 60},
         {"levels\\w01_l02.xml", 5, 90, true, 80},
-        {"levels\\w01_l03.xml", 8, 100, true, 120},  // 140 less the griddle owned
+        {"levels\\w01_l03.xml", 8, 190, true, 120},  // 90 and 140 less the griddle owned
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(mGame->PlayLevel(c.level)) << c.level;
