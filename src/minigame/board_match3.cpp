@@ -25,7 +25,7 @@ const char* const kLoadCancelled = "Ошибка! Аномальная аном�
 }  // namespace
 
 QCBoard_Match3::QCBoard_Match3(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent, GetEngine()) {
-    LoadByName(uiRoot, "hexagon");
+    LoadByName(uiRoot, "hexagon", {"menu_hex_button"});
     QCEngine* engine = GetEngine();
     SetRect(0, 0, engine ? engine->GetWidth() : 1024, engine ? engine->GetHeight() : 768);
     auto pause = std::make_unique<BBoard_Pause>(uiRoot);

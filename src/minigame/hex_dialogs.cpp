@@ -25,7 +25,7 @@ bool isEndless(const QCBoard_Match3* board) {
 }  // namespace
 
 QCHexBriefing::QCHexBriefing(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
-    LoadByName(uiRoot, "hex_briefing");
+    LoadByName(uiRoot, "hex_briefing", {"continue_button"});
 }
 
 void QCHexBriefing::OnChildAdded(const std::string& name, QCCandyWidget* child) {
@@ -56,7 +56,7 @@ void QCHexBriefing::OnButtonClick(platform::Widget* sender) {
 
 QCHexDebriefing::QCHexDebriefing(XmlNode uiRoot, const char* layout, QCCandyWidget* parent)
     : QCDialog(parent) {
-    LoadByName(uiRoot, layout);
+    LoadByName(uiRoot, layout, {"replay_button", "exit_from_debrif_button"});
 }
 
 void QCHexDebriefing::OnChildAdded(const std::string& name, QCCandyWidget* child) {

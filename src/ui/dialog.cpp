@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/app_base.h"
 #include "platform/log.h"
@@ -47,8 +48,18 @@ QCDialog::~QCDialog() {
     UnregisterModal();
 }
 
-void QCDialog::LoadByName(XmlNode node, const std::string& name) {
-    if (XmlNode found = FindDialogElement(node, name)) Load(found);
+void QCDialog::LoadByName(XmlNode node, const std::string& name, std::initializer_list<const char*> needed) {
+    XmlNode found = FindDialogElement(node, name);
+    if (!found) return;
+    Load(found);
+    if (needed.size() == 0) return;
+    std::vector<QCCandyWidget*> widgets;
+    CollectDescendants(widgets);
+    for (const char* widget : needed)
+        if (std::none_of(widgets.begin(), widgets.end(),
+                         [widget](QCCandyWidget* w) { return w->GetName() == widget; }))
+            platform::LogLine("ui: layout \"" + name + "\" has no \"" + widget +
+                              "\"; the screen goes on without it");
 }
 
 void QCDialog::Load(XmlNode node) {

@@ -3,6 +3,7 @@
 // and passes the clicks it does not handle up to its parent dialog.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "engine/files/xml.h"
@@ -22,7 +23,9 @@ class QCDialog : public QCCandyWidget, public platform::ButtonListener {
     ~QCDialog() override;
 
     // Loads the "dialog" element of that name among node's children; nothing when there is none.
-    void LoadByName(XmlNode node, const std::string& name);
+    // Each needed widget (a way on from the screen) the layout lacks is logged once per load: the
+    // screen goes on without it.
+    void LoadByName(XmlNode node, const std::string& name, std::initializer_list<const char*> needed = {});
     // Reports this dialog to its parent dialog as the sender of a click.
     void NotifyParent();
 

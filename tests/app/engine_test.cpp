@@ -409,18 +409,86 @@ TEST_F(RunningEngine, AForcedComicPlaysAtStartUpOnTopAndItsCloseEndsTheProgram) 
 }
 
 // Once the program is made, every class a level file can name has its maker: all 49 rows of the
-// object type table are filled.
+// object type table, in their order, are filled and make an object.
 TEST(EngineObjectTypes, EveryRowOfTheObjectTypeTableHasItsMaker) {
+    const char* const classes[] = {
+        "item",
+        "pick_item",
+        "dnd_locator",
+        "staff",
+        "frostel_staff",
+        "salad_activator",
+        "salad_table",
+        "signal_picker",
+        "boss",
+        "trash_bin",
+        "click_trigger",
+        "item_converter",
+        "item_holder",
+        "product_generator",
+        "simple_generator",
+        "rechargable",
+        "animal_order",
+        "animal_factory",
+        "animal_charger",
+        "animal_self_factory",
+        "toy_order",
+        "gizmoworks",
+        "toy_charger",
+        "item_assembly",
+        "dolls_picker",
+        "dolls_charger",
+        "music_order",
+        "music_factory",
+        "music_charger",
+        "simple_signal_picker",
+        "pers_button",
+        "fight",
+        "product_transporter",
+        "transporter_item",
+        "client_table",
+        "client_place",
+        "musician",
+        "charge_picker",
+        "bike",
+        "parking_place",
+        "dock",
+        "group_client_stand",
+        "client_stand",
+        "client_sit",
+        "box",
+        "self_charger",
+        "item_converter_ex",
+        "state_machine",
+        "informer",
+    };
     QCEngine_BW engine;
     const auto& entries = GetObjectTypes().Entries();
-    EXPECT_EQ(entries.size(), 49u);
-    for (const auto& entry : entries) EXPECT_NE(entry.make, nullptr) << entry.name;
+    ASSERT_EQ(entries.size(), std::size(classes));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].name, classes[i]);
+        ASSERT_NE(entries[i].make, nullptr) << entries[i].name;
+        EXPECT_NE(entries[i].make(), nullptr) << entries[i].name;
+    }
 }
 
-// The same for the widget types a dialog description can name.
+// The same for the 21 widget types a dialog description can name.
 TEST(EngineWidgetTypes, EveryRowOfTheWidgetTypeTableHasItsMaker) {
+    const char* const types[] = {
+        "button", "career_element", "text",      "dialog",   "tutorial_dialog", "upgrade_ico",
+        "bar",    "list",           "scroll",    "checkbox", "slider",          "edit",
+        "order",  "tutorial",       "tooltip",   "progress", "render",          "hex_hud",
+        "marker", "video",          "rot_arrow",
+    };
     QCEngine_BW engine;
-    for (const auto& row : GetWidgetTypes().Rows()) EXPECT_NE(row.make, nullptr) << row.name;
+    const auto& rows = GetWidgetTypes().Rows();
+    ASSERT_EQ(rows.size(), std::size(types));
+    QCDialog parent;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].name, types[i]);
+        ASSERT_NE(rows[i].make, nullptr) << rows[i].name;
+        EXPECT_NE(rows[i].make(&engine, &parent), nullptr) << rows[i].name;
+    }
 }
 
 TEST(EngineRequests, ComicCodesShowTheBriefingOnlyWithAGameBoard) {

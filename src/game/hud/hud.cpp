@@ -63,7 +63,7 @@ int32_t expertScore() {
 }  // namespace
 
 QCHud::QCHud(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
-    LoadByName(uiRoot, "hud");
+    LoadByName(uiRoot, "hud", {"pause_button"});
     auto pause = std::make_unique<BBoard_Pause>(uiRoot, this);
     pause->ApplyVisibility(false);
     mPauseMenu = AddChild("pause_menu", std::move(pause));

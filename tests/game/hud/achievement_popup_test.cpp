@@ -33,8 +33,8 @@ std::string Layout(const std::string& extraPictures = "") {
     for (int i = 0; i < kAchievementCount; ++i)
         popup += "<element type=\"dialog\" name=\"ach_" + Number(i) +
                  "\" x=\"12\" y=\"18\" width=\"56\" height=\"54\" visible=\"false\"/>";
-    return R"(<root><element type="dialog" name="hud" x="0" y="0" width="1024" height="768"/>)" + popup +
-           extraPictures + "</element></root>";
+    return R"(<root><element type="dialog" name="hud" x="0" y="0" width="1024" height="768"><element type="button" name="pause_button"/></element>)" +
+           popup + extraPictures + "</element></root>";
 }
 
 class AchievementPopupTest : public DataFolderTest {
@@ -196,9 +196,9 @@ TEST_F(AchievementPopupTest, ThePopupEndsWithItsLevel) {
 // achievements still follow one another, showing what there is.
 TEST_F(AchievementPopupTest, APopupWithoutItsPartsStillShowsTheAchievementsInTurn) {
     const char* layouts[] = {
-        R"(<root><element type="dialog" name="hud" x="0" y="0" width="1024" height="768"/>
+        R"(<root><element type="dialog" name="hud" x="0" y="0" width="1024" height="768"><element type="button" name="pause_button"/></element>
           <element type="dialog" name="ach_popup" x="0" y="0" width="10" height="10"/></root>)",
-        R"(<root><element type="dialog" name="hud" x="0" y="0" width="1024" height="768"/>
+        R"(<root><element type="dialog" name="hud" x="0" y="0" width="1024" height="768"><element type="button" name="pause_button"/></element>
           <element type="dialog" name="ach_popup" x="0" y="0" width="10" height="10">
             <element type="dialog" name="achi_name" x="0" y="0" width="5" height="5"/>
             <element type="text" name="ach_30" x="0" y="0" width="5" height="5" visible="false"/>

@@ -34,7 +34,7 @@ int rowOf(const std::string& name, const std::string& prefix) {
 }  // namespace
 
 QCAchievementWindow::QCAchievementWindow(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
-    LoadByName(uiRoot, "achievement_window");
+    LoadByName(uiRoot, "achievement_window", {"back_button"});
     for (int row = 0; row < kRows; ++row) {
         auto icon = std::make_unique<QCAchievementIcon>(uiRoot, this);
         icon->SetRect(kIconX, kIconYs[row], kIconWidth, kIconHeight);

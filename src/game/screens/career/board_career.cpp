@@ -36,9 +36,8 @@ bool canStart(const std::string& levelId) {
 }  // namespace
 
 QCBoard_Career::QCBoard_Career(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
-    XmlNode description = FindDialogElement(uiRoot, "career");
-    readDescription(description);
-    if (description) Load(description);
+    readDescription(FindDialogElement(uiRoot, "career"));
+    LoadByName(uiRoot, "career", {"back_button"});
 }
 
 void QCBoard_Career::readDescription(XmlNode description) {

@@ -41,7 +41,7 @@ std::string nameOf(platform::Widget* widget) {
 }  // namespace
 
 QCBoard_Comix::QCBoard_Comix(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
-    LoadByName(uiRoot, "comix");
+    LoadByName(uiRoot, "comix", {"last_next_button"});
 }
 
 void QCBoard_Comix::OnChildAdded(const std::string& name, QCCandyWidget* child) {

@@ -5,7 +5,7 @@
 #include "ui/text.h"
 
 QCBoard_ConfirmLevel::QCBoard_ConfirmLevel(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
-    LoadByName(uiRoot, "confirm_level");
+    LoadByName(uiRoot, "confirm_level", {"start_buton", "cancel_buton"});
 }
 
 void QCBoard_ConfirmLevel::OnChildAdded(const std::string& name, QCCandyWidget* child) {

@@ -5,7 +5,7 @@
 #include "ui/text.h"
 
 QCBriefing::QCBriefing(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
-    LoadByName(uiRoot, "briefing");
+    LoadByName(uiRoot, "briefing", {"continue_button"});
 }
 
 void QCBriefing::OnChildAdded(const std::string& name, QCCandyWidget* child) {

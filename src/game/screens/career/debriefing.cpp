@@ -43,7 +43,7 @@ std::u16string number(int32_t value) {
 
 QCDebriefing::QCDebriefing(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
     static_assert(std::size(kChildNames) == kChildCount);
-    LoadByName(uiRoot, "debriefing");
+    LoadByName(uiRoot, "debriefing", {"next_level", "replay_button", "exit_from_debrif_button"});
 }
 
 void QCDebriefing::OnChildAdded(const std::string& name, QCCandyWidget* child) {

@@ -18,7 +18,7 @@ const struct {
 
 QCBoard_ChoiceInfinity::QCBoard_ChoiceInfinity(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
     static_assert(std::size(kChoices) == kButtonCount);
-    LoadByName(uiRoot, "choice_unless");
+    LoadByName(uiRoot, "choice_unless", {"unless_game_button", "exit_button"});
 }
 
 void QCBoard_ChoiceInfinity::OnChildAdded(const std::string& name, QCCandyWidget* child) {

@@ -23,7 +23,7 @@ QCCandyWidget* menuBackground() {
 }  // namespace
 
 QBoard_Infinity::QBoard_Infinity(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
-    LoadByName(uiRoot, "infinity");
+    LoadByName(uiRoot, "infinity", {"back_button"});
 }
 
 void QBoard_Infinity::OnChildAdded(const std::string& name, QCCandyWidget* child) {

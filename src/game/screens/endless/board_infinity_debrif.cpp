@@ -19,7 +19,7 @@ constexpr const char* kChildNames[] = {
 
 QBoard_InfinityDebrif::QBoard_InfinityDebrif(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
     static_assert(std::size(kChildNames) == kChildCount);
-    LoadByName(uiRoot, "infinity_debrif");
+    LoadByName(uiRoot, "infinity_debrif", {"back_button", "play_button"});
 }
 
 void QBoard_InfinityDebrif::OnChildAdded(const std::string& name, QCCandyWidget* child) {

@@ -15,7 +15,7 @@ void setShown(QCCandyWidget* widget, bool shown) {
 }  // namespace
 
 QCBoard_Buy::QCBoard_Buy(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
-    LoadByName(uiRoot, "buy_dialog");
+    LoadByName(uiRoot, "buy_dialog", {"confirm_ok_btn", "cancel_btn"});
 }
 
 void QCBoard_Buy::OnChildAdded(const std::string& name, QCCandyWidget* child) {

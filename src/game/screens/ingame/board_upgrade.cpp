@@ -31,7 +31,7 @@ void hideIfShown(QCCandyWidget* widget) {
 }  // namespace
 
 BBoard_Upgrade::BBoard_Upgrade(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
-    LoadByName(uiRoot, "hud_upgrade");
+    LoadByName(uiRoot, "hud_upgrade", {"upgrade_next_button"});
     auto buy = std::make_unique<QCBoard_Buy>(uiRoot, this);
     buy->ApplyVisibility(false);
     mBuy = AddChild("buy_dialog", std::move(buy));

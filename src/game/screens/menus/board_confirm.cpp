@@ -2,7 +2,7 @@
 
 BBoard_Confirm::BBoard_Confirm(XmlNode uiRoot, const std::string& layout, QCCandyWidget* parent)
     : QCDialog(parent) {
-    LoadByName(uiRoot, layout);
+    LoadByName(uiRoot, layout, {"ok_buton"});
     mOk = FindChild("ok_buton", true);
     mCancel = FindChild("cancel_buton", true);
 }

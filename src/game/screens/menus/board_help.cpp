@@ -4,7 +4,7 @@ const std::array<const char*, QCBoard_Help::kPageCount> QCBoard_Help::kPageNames
     "help_page1", "help_page2", "help_page3", "help_page4", "help_page5"};
 
 QCBoard_Help::QCBoard_Help(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
-    LoadByName(uiRoot, "help");
+    LoadByName(uiRoot, "help", {"exit_button"});
 }
 
 void QCBoard_Help::OnChildAdded(const std::string& name, QCCandyWidget* child) {

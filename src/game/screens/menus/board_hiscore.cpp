@@ -14,7 +14,7 @@ constexpr const char* kPageNames[QBoard_HiScore::kPageCount] = {"page1", "page2"
 }  // namespace
 
 QBoard_HiScore::QBoard_HiScore(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
-    LoadByName(uiRoot, "hiscores");
+    LoadByName(uiRoot, "hiscores", {"exit_button"});
 }
 
 void QBoard_HiScore::OnChildAdded(const std::string& name, QCCandyWidget* child) {

@@ -21,7 +21,7 @@ bool IsNewProfileNameValid(const QCPref& pref, const std::u16string& name) {
 }
 
 BBoard_InputName::BBoard_InputName(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
-    LoadByName(uiRoot, "input_name");
+    LoadByName(uiRoot, "input_name", {"btn_ok"});
     mOk = FindChild("btn_ok", true);
     mCancel = FindChild("btn_cancel", true);
     mEdit = dynamic_cast<QCEditWidget*>(FindChild("edit_box", true));

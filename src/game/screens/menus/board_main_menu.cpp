@@ -12,7 +12,7 @@
 
 QCBoard_MainMenu::QCBoard_MainMenu(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
     auto choice = std::make_unique<QCBoard_ChoiceInfinity>(uiRoot);
-    LoadByName(uiRoot, "main_menu");
+    LoadByName(uiRoot, "main_menu", {"career_button", "exit_button"});
     choice->ApplyVisibility(false);
     mEndlessChoice = AddChild("choice_unless", std::move(choice));
 }

@@ -27,7 +27,7 @@ int sliderVolume(const QCScrollBar* slider) {
 }  // namespace
 
 QCBoard_Options::QCBoard_Options(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
-    LoadByName(uiRoot, "options");
+    LoadByName(uiRoot, "options", {"options_back_button"});
     const struct {
         const char* name;
         QCCandyWidget** slot;

@@ -56,7 +56,7 @@ void refreshProfiles(QCCandyWidget*) {
 }  // namespace
 
 QCBoard_Profiles::QCBoard_Profiles(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
-    LoadByName(uiRoot, "profiles");
+    LoadByName(uiRoot, "profiles", {"exit_button"});
     auto confirm = std::make_unique<QCBoard_ConfirmDelete>(uiRoot);
     mConfirm = AddChild("delete_confitm", std::move(confirm));
     mConfirm->ApplyVisibility(false);
