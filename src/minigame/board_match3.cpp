@@ -26,9 +26,13 @@ const char* const kLoadCancelled = "Ошибка! Аномальная аном�
 
 QCBoard_Match3::QCBoard_Match3(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent, GetEngine()) {
     LoadByName(uiRoot, "hexagon", {"menu_hex_button"});
+    XmlNode description = FindDialogElement(uiRoot, "hexagon");
     QCEngine* engine = GetEngine();
     SetRect(0, 0, engine ? engine->GetWidth() : 1024, engine ? engine->GetHeight() : 768);
-    auto pause = std::make_unique<BBoard_Pause>(uiRoot);
+    // The layout may name a pause menu that speaks of the mini-game.
+    std::string pauseLayout = BBoard_Pause::kLayout;
+    ReadAttributeString(description, "pause_layout", pauseLayout);
+    auto pause = std::make_unique<BBoard_Pause>(uiRoot, nullptr, pauseLayout);
     pause->ApplyVisibility(false);
     mPause = pause.get();
     mHeldPause = std::move(pause);

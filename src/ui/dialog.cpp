@@ -157,7 +157,7 @@ void QCDialog::Deactivate() {
 }
 
 void QCDialog::MouseMove(int x, int y) {
-    if (auto* parent = dynamic_cast<QCDialog*>(GetParent())) parent->MouseMove(x, y);
+    if (auto* parent = dynamic_cast<QCDialog*>(GetParent())) parent->MouseMove(x + GetX(), y + GetY());
 }
 
 void QCDialog::MouseDown(int x, int y, int clickCount) {

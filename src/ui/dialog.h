@@ -43,7 +43,7 @@ class QCDialog : public QCCandyWidget, public platform::ButtonListener {
     void Load(XmlNode node) override;
     void Activate() override;
     void Deactivate() override;
-    // Passed on to the parent dialog as it is, not translated.
+    // Passed on to the parent dialog, moved into the parent's coordinates.
     void MouseMove(int x, int y) override;
     void MouseDown(int x, int y, int clickCount) override;
     void ButtonDepress(platform::Widget* sender) override { OnButtonClick(sender); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <memory>
 #include <regex>
@@ -319,6 +320,47 @@ TEST_F(DemoHexagonScreens, EveryTextPictureAndEffectTheyNameIsThere) {
         ExpectPicturesExist(layout, name);
     }
     for (const std::string& id : mLevelTexts) EXPECT_TRUE(mTextById.count(id)) << id;
+}
+
+// The pause menu over the sweets, its restart question and its question of leaving are layouts of the
+// hexagon screen's own, laid out like the café's, and none of their texts speaks of the café or an
+// evening.
+TEST_F(DemoHexagonScreens, ThePauseMenuOverTheSweetsSpeaksOfNoCafeOrEvening) {
+    XmlNode pause = Layout(mBoard.attribute("pause_layout").value());
+    ASSERT_TRUE(pause) << "the hexagon layout names its own pause menu";
+    XmlNode plain = Layout("pause_menu");
+    ASSERT_TRUE(plain);
+    EXPECT_NE(pause, plain);
+    std::vector<XmlNode> layouts = {pause};
+    for (const char* attribute : {"restart_layout", "exit_layout"}) {
+        XmlNode question = Layout(pause.attribute(attribute).value());
+        ASSERT_TRUE(question) << attribute;
+        EXPECT_TRUE(question.attribute("modal").as_bool()) << attribute;
+        for (const char* button : {"ok_buton", "cancel_buton"})
+            EXPECT_TRUE(Child(question, button)) << button;
+        layouts.push_back(question);
+    }
+    for (XmlNode element : plain.children("element")) {
+        std::string name = element.attribute("name").value();
+        XmlNode own = Child(pause, name);
+        ASSERT_TRUE(own) << name;
+        UiBox a = BoxOf(element), b = BoxOf(own);
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h) << name;
+    }
+    for (XmlNode layout : layouts) {
+        SCOPED_TRACE(layout.attribute("name").value());
+        ExpectPicturesExist(layout, layout.attribute("name").value());
+        for (pugi::xpath_node found : layout.select_nodes(".//element[@label]")) {
+            std::string id = found.node().attribute("label").value();
+            auto text = mTextById.find(id);
+            ASSERT_NE(text, mTextById.end()) << id;
+            std::string lower = text->second;
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char c) { return std::tolower(c); });
+            for (const char* word : {"café", "cafe", "evening", "tonight"})
+                EXPECT_EQ(lower.find(word), std::string::npos) << id << ": " << text->second;
+        }
+    }
 }
 
 // Each hexagon level has its badge on a page of the career map, like the evenings' badges, and is

@@ -274,6 +274,97 @@ TEST_F(BoardMatch3Test, ExitFromThePauseMenuClearsTheLevelAndShowsTheMenus) {
     EXPECT_FALSE(Shown(&mCareer));
 }
 
+// A pause menu of the mini-game's own, with its own questions of restarting and leaving; each is
+// told apart by a child only its layout has.
+constexpr const char* kSweetsPause = R"(
+  <element type="dialog" name="sweets_pause" x="312" y="200" width="400" height="300"
+           restart_layout="sweets_restart" exit_layout="sweets_exit">
+    <element visible="true" type="dialog" name="sweets_title" x="0" y="0" width="100" height="30"/>
+    <element visible="true" type="button" name="continue_button" x="0" y="0" width="100" height="30"/>
+    <element visible="true" type="button" name="restart_button" x="0" y="40" width="100" height="30"/>
+    <element visible="true" type="button" name="exit_button" x="0" y="80" width="100" height="30"/>
+  </element>
+  <element type="dialog" name="broken_pause" x="312" y="200" width="400" height="300"
+           restart_layout="gone" exit_layout="gone_too">
+    <element visible="true" type="button" name="exit_button" x="0" y="80" width="100" height="30"/>
+  </element>
+  <element type="dialog" name="sweets_restart" x="362" y="300" width="300" height="100">
+    <element visible="true" type="dialog" name="sweets_restart_question" x="0" y="0" width="100" height="30"/>
+    <element visible="true" type="button" name="ok_buton" x="0" y="0" width="100" height="30"/>
+  </element>
+  <element type="dialog" name="sweets_exit" x="362" y="300" width="300" height="100">
+    <element visible="true" type="dialog" name="sweets_exit_question" x="0" y="0" width="100" height="30"/>
+    <element visible="true" type="button" name="ok_buton" x="0" y="0" width="100" height="30"/>
+    <element visible="true" type="button" name="cancel_buton" x="150" y="0" width="100" height="30"/>
+  </element>
+</root>)";
+
+// The hexagon layout, naming its pause menu by pause_layout, with the sweets' dialogs.
+std::string UiWithPause(const std::string& pauseLayout) {
+    std::string ui = kHexScreenUi;
+    const std::string hexagon = R"(name="hexagon")";
+    ui.replace(ui.find(hexagon), hexagon.size(), hexagon + R"( pause_layout=")" + pauseLayout + R"(")");
+    ui.replace(ui.rfind("</root>"), std::string("</root>").size(), kSweetsPause);
+    return ui;
+}
+
+TEST_F(BoardMatch3Test, ThePauseMenuIsTheOneItsLayoutNamesWithItsOwnQuestions) {
+    mUiText = UiWithPause("sweets_pause");
+    Build(false);
+    Start();
+    BBoard_Pause* pause = mBoard->GetPauseMenu();
+    Click(mHud, "menu_hex_button");
+    ASSERT_TRUE(Shown(pause));
+    EXPECT_NE(pause->FindChild("sweets_title", false), nullptr);
+    ASSERT_NE(pause->GetRestartConfirm(), nullptr);
+    EXPECT_NE(pause->GetRestartConfirm()->FindChild("sweets_restart_question", false), nullptr);
+
+    // Leaving asks the pause menu's own question, not the application's.
+    Click(pause, "exit_button");
+    QCCandyWidget* exit = pause->GetExitConfirm();
+    ASSERT_NE(exit, nullptr);
+    EXPECT_TRUE(Shown(exit));
+    EXPECT_EQ(exit->GetParentWidget(), pause);
+    EXPECT_NE(exit->FindChild("sweets_exit_question", false), nullptr);
+    Click(dynamic_cast<QCDialog*>(exit), "cancel_buton");
+    EXPECT_FALSE(Shown(exit));
+    EXPECT_TRUE(Shown(pause));
+    Click(pause, "exit_button");
+    Click(dynamic_cast<QCDialog*>(exit), "ok_buton");
+    EXPECT_FALSE(Shown(pause));
+    EXPECT_FALSE(mBoard->IsVisible());
+    EXPECT_TRUE(Shown(&mMainMenu));
+    EXPECT_EQ(LogCount("pause menu: "), 0);
+}
+
+// Layouts that are not there are logged; the plain pause menu, the plain restart question and the
+// application's question of leaving serve in their place.
+TEST_F(BoardMatch3Test, PauseLayoutsThatAreNotThereAreLoggedAndThePlainOnesServe) {
+    const struct {
+        const char* pause;
+        std::vector<const char*> logged;
+    } cases[] = {
+        {"no_such_pause", {"no dialog \"no_such_pause\"; \"pause_menu\" is used"}},
+        {"broken_pause",
+         {"no dialog \"gone\"; \"confirm_restart\" is used",
+          "no dialog \"gone_too\"; the application's is used"}},
+    };
+    for (const auto& c : cases) {
+        mLog.Clear();
+        mUiText = UiWithPause(c.pause);
+        Build(false);
+        BBoard_Pause* pause = mBoard->GetPauseMenu();
+        EXPECT_EQ(LogCount("pause menu: cfg\\ui.xml has no dialog"), int(c.logged.size())) << c.pause;
+        for (const char* line : c.logged) EXPECT_EQ(LogCount(line), 1) << c.pause << ": " << line;
+        // The fixture's plain restart question has a cancel button at 150.
+        ASSERT_NE(pause->GetRestartConfirm(), nullptr);
+        EXPECT_NE(pause->GetRestartConfirm()->FindChild("cancel_buton", false), nullptr) << c.pause;
+        EXPECT_EQ(pause->GetExitConfirm(), nullptr) << c.pause;
+        mManager.RemoveWidget(mBoard.get());
+        mBoard.reset();
+    }
+}
+
 TEST_F(BoardMatch3Test, WinLeadsBackToTheCareerMap) {
     Build(false);
     Start();

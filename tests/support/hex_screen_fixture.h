@@ -154,10 +154,10 @@ class HexScreenBase : public DataFolderTest {
         DataFolderTest::TearDown();
     }
     void WriteLevel(const std::string& text = HexLevelText()) { WriteText("levels/hex_test.xml", text); }
-    // The board and its dialogs as the application builds them, in the widget manager (the test's
-    // own unless another is given).
+    // The board and its dialogs as the application builds them from mUiText, in the widget manager
+    // (the test's own unless another is given).
     void Build(bool withBriefing = true, platform::WidgetManager* manager = nullptr) {
-        XmlNode ui = Root(kHexScreenUi);
+        XmlNode ui = Root(mUiText);
         if (TextureManager* textures = GetTextureManager()) textures->Load(ui);
         mBoard = MakeBoard(ui);
         if (withBriefing) Add("briefing", std::make_unique<QCHexBriefing>(ui));
@@ -221,6 +221,7 @@ class HexScreenBase : public DataFolderTest {
         return widget && widget->IsVisible() && !widget->IsHidePending();
     }
 
+    std::string mUiText = kHexScreenUi;
     platform::WidgetManager mManager{1024, 768};
     std::unique_ptr<QCBoard_Match3> mBoard;
     QCBoard_Match3_Hud* mHud = nullptr;

@@ -288,7 +288,7 @@ TEST_F(DialogTest, PressesAndMovesAreReportedUpTheDialogs) {
     mManager.MouseMove(137, 88);
     ASSERT_EQ(mManager.GetOverWidget(), knob);
     ASSERT_FALSE(mMain.moves.empty());
-    EXPECT_EQ(mMain.moves.back(), IntPoint(2, 3));  // the knob's own coordinates, passed on as they are
+    EXPECT_EQ(mMain.moves.back(), IntPoint(37, 38));  // each dialog passes the point on in its parent's space
     mManager.MouseDown(137, 88, -1);
     ASSERT_EQ(mMain.presses.size(), 1u);
     EXPECT_EQ(mMain.presses[0].sender, knob);

@@ -22,6 +22,7 @@
 #include "game/screens/menus/board_profile_dif.h"
 #include "graphics/effect.h"
 #include "graphics/effect_runner.h"
+#include "platform/widgets/widget_manager.h"
 #include "support/data_folder_fixture.h"
 #include "support/test_screens.h"
 #include "support/user_folders.h"
@@ -30,15 +31,18 @@
 
 namespace {
 
-// A level element with its button, its blinking mark and a medal of that many frames.
-std::string Element(const std::string& levelId, int medalFrames = 4) {
+// A level element at x on its page with its button, its blinking mark and a medal of that many frames;
+// the mark and the medal let the mouse through to the button, as in the demo map.
+std::string Element(const std::string& levelId, int medalFrames = 4, int x = 0) {
     std::string medal;
     for (int i = 0; i < medalFrames; ++i) medal += R"(<texture id="normal" texture="medal"/>)";
     return R"(<element type="career_element" name="element_)" + levelId + R"(" level_name=")" + levelId +
-           R"(" x="0" y="0" width="100" height="100" visible="true">
+           R"(" x=")" + std::to_string(x) + R"(" y="0" width="100" height="100" visible="true">
         <element type="button" name="level_button" x="0" y="0" width="10" height="10" visible="true"/>
-        <element type="dialog" name="level_select" x="0" y="0" width="10" height="10" effect="select"/>
-        <element type="dialog" name="level_medal" x="0" y="0" width="10" height="10" visible="true">)" +
+        <element type="dialog" name="level_select" x="0" y="0" width="10" height="10" effect="select"
+            mousevisible="false"/>
+        <element type="dialog" name="level_medal" x="0" y="0" width="10" height="10" visible="true"
+            mousevisible="false">)" +
            medal + "</element></element>";
 }
 
@@ -457,6 +461,47 @@ TEST_F(CareerTest, ALevelsButtonOpensItsConfirmationWithItsTexts) {
     ASSERT_NE(nameless, nullptr);
     nameless->OnButtonClick(nameless->FindChild("level_button", false));
     EXPECT_FALSE(mConfirm->IsVisible());
+}
+
+TEST_F(CareerTest, OnlyAnOpenLevelStartsByAClickOnTheMap) {
+    // Two elements side by side on the first page: the tutorial (open) and w01_l01 (locked until a
+    // record opens it or every level is open).
+    Build("0.5", Page("page_1", 0, Element("tutorial_level") + Element("w01_l01", 4, 200)));
+    platform::WidgetManager manager{1024, 768};
+    manager.AddWidget(mMap.get());
+    auto click = [&manager](int x, int y) {
+        manager.UpdateFrame();
+        manager.MouseMove(x, y);
+        manager.MouseDown(x, y, 1);
+        manager.MouseUp(x, y, 1);
+    };
+    const struct {
+        const char* name;
+        int32_t state;  // the record of w01_l01, -1 for none
+        bool openAll;
+        bool starts;
+    } cases[] = {
+        {"no record", -1, false, false},
+        {"a record of a locked level", 0, false, false},
+        {"an open level", 1, false, true},
+        {"every level open", -1, true, true},
+    };
+    for (const auto& c : cases) {
+        pref().ResetProfile(u"Anna");
+        pref().GetProfile().difficult = 2;
+        if (c.state >= 0) Record("w01_l01", c.state, 0);
+        GetAppConfig()->SetOpenAllLevels(c.openAll);
+        mEngine.started.clear();
+        Open();
+        click(205, 105);  // w01_l01's level button: page (0, 100) + element (200, 0) + (5, 5)
+        EXPECT_EQ(mConfirm->IsVisible(), c.starts) << c.name;
+        if (mConfirm->IsVisible()) Click(mConfirm, "start_buton");
+        std::vector<std::string> started;
+        if (c.starts) started.push_back("w01_l01");
+        EXPECT_EQ(mEngine.started, started) << c.name;
+        mConfirm->ApplyVisibility(false);
+    }
+    manager.RemoveWidget(mMap.get());
 }
 
 TEST_F(CareerTest, StartingALevelAsksTheDifficultyFirstWhileThePlayerHasNone) {

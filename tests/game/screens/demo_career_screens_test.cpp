@@ -1,9 +1,12 @@
 // The demo data's career map, level question, final screen, skip question and main menu as cfg\ui.xml
 // describes them: the pages and level elements the map binds by name, one element for each career
 // level of cfg\cfg.xml in the order they are played (with the hexagon levels between them), and every
-// text and picture they name.
+// text and picture they name; and the debriefings' difficulty badges, which must read clearly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -123,6 +126,51 @@ TEST_F(DemoCareerScreens, TheMapHasItsPagesAndAnElementForEachCareerLevelInOrder
     EXPECT_EQ(elements, played);
     // A new player's map opens on the page of the tutorial.
     EXPECT_TRUE(Child(career, pages[0]).find_child_by_attribute("element", "level_name", "tutorial_level"));
+}
+
+// The relative luminance of an sRGB colour, and the contrast of two colours (1 to 21).
+double Luminance(uint32_t argb) {
+    auto linear = [](uint32_t channel) {
+        double c = double(channel & 0xFF) / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(argb >> 16) + 0.7152 * linear(argb >> 8) + 0.0722 * linear(argb);
+}
+double Contrast(uint32_t a, uint32_t b) {
+    double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The difficulty badges of the debriefings: the label's text colour stands out from every pixel of
+// the badge behind the label (its middle band, between the rounded ends) by a contrast of at least
+// 4.5, the usual bar for small text.
+TEST_F(DemoCareerScreens, TheDifficultyBadgesReadClearly) {
+    for (const char* layoutName : {"debriefing", "hex_win_debriefing", "hex_lose_debriefing"}) {
+        XmlNode layout = Layout(layoutName);
+        ASSERT_TRUE(layout) << layoutName;
+        for (const char* name :
+             {"difficult_easy_button", "difficult_normal_button", "difficult_hard_button"}) {
+            SCOPED_TRACE(std::string(layoutName) + " " + name);
+            XmlNode badge = Child(layout, name);
+            ASSERT_TRUE(badge);
+            XmlNode frame = badge.find_child_by_attribute("texture", "id", "normal");
+            XmlNode text = badge.find_child_by_attribute("textattr", "id", "normal");
+            ASSERT_TRUE(frame && text);
+            XmlNode declared =
+                mRoot.find_child_by_attribute("texture", "id", frame.attribute("texture").value());
+            ASSERT_TRUE(declared);
+            std::unique_ptr<platform::Image> image = LoadPakImage(declared.attribute("file").value());
+            ASSERT_NE(image, nullptr);
+            uint32_t ink = uint32_t(std::stoul(text.attribute("color").value(), nullptr, 16));
+            int u = frame.attribute("u").as_int(), v = frame.attribute("v").as_int();
+            int w = frame.attribute("width").as_int(), h = frame.attribute("height").as_int();
+            double worst = 21.0;
+            for (int y = v + h * 3 / 10; y < v + h * 7 / 10; ++y)
+                for (int x = u + w / 5; x < u + w * 4 / 5; ++x)
+                    worst = std::min(worst, Contrast(ink, image->GetPixel(x, y)));
+            EXPECT_GE(worst, 4.5);
+        }
+    }
 }
 
 TEST_F(DemoCareerScreens, TheLevelQuestionFinalScreenSkipQuestionAndMenuHaveTheirChildren) {

@@ -3,13 +3,38 @@
 #include "game/hud/hud_interfaces.h"
 #include "game/screens/menus/board_confirm.h"
 #include "game/screens/screen_host.h"
+#include "platform/log.h"
 #include "world/board_game.h"
 
-BBoard_Pause::BBoard_Pause(XmlNode uiRoot, QCCandyWidget* parent) : QCDialog(parent) {
-    LoadByName(uiRoot, "pause_menu");
-    auto confirm = std::make_unique<BBoard_Confirm>(uiRoot, "confirm_restart", this);
+namespace {
+
+// The dialog of that name when cfg\ui.xml has it; else, logged, the fallback (empty for none).
+std::string layoutOr(XmlNode uiRoot, const std::string& name, const std::string& fallback) {
+    if (name == fallback || FindDialogElement(uiRoot, name)) return name;
+    platform::LogLine(
+        "pause menu: cfg\\ui.xml has no dialog \"" + platform::Printable(name) + "\"; " +
+        (fallback.empty() ? std::string("the application's is used") : "\"" + fallback + "\" is used"));
+    return fallback;
+}
+
+}  // namespace
+
+BBoard_Pause::BBoard_Pause(XmlNode uiRoot, QCCandyWidget* parent, const std::string& layout)
+    : QCDialog(parent) {
+    XmlNode description = FindDialogElement(uiRoot, layoutOr(uiRoot, layout, kLayout));
+    if (description) Load(description);
+    std::string restart = "confirm_restart", exit;
+    ReadAttributeString(description, "restart_layout", restart);
+    ReadAttributeString(description, "exit_layout", exit);
+    auto confirm =
+        std::make_unique<BBoard_Confirm>(uiRoot, layoutOr(uiRoot, restart, "confirm_restart"), this);
     confirm->ApplyVisibility(false);
     mRestartConfirm = AddChild("confirm_restart", std::move(confirm));
+    if (exit.empty() || layoutOr(uiRoot, exit, "").empty()) return;
+    auto own = std::make_unique<BBoard_Confirm>(uiRoot, exit, this);
+    own->ApplyVisibility(false);
+    mConfirm = AddChild("confirm", std::move(own));
+    mOwnExitConfirm = true;
 }
 
 void BBoard_Pause::OnChildAdded(const std::string& name, QCCandyWidget* child) {
@@ -58,7 +83,10 @@ void BBoard_Pause::OnButtonClick(platform::Widget* sender) {
         moveUnder("help", QIScreenHost::kHelp);
     } else if (sender == mExit) {
         QIScreenHost* host = GetScreenHost();
-        if (host) mConfirm = host->MoveScreenUnder(this, "confirm", QIScreenHost::kConfirm);
+        if (mOwnExitConfirm)
+            mConfirm->Show();
+        else if (host)
+            mConfirm = host->MoveScreenUnder(this, "confirm", QIScreenHost::kConfirm);
     } else if (sender == mConfirm) {
         auto* confirm = dynamic_cast<BBoard_Confirm*>(mConfirm);
         mConfirm->Hide();
