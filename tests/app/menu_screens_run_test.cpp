@@ -333,6 +333,11 @@ TEST_F(MenuScreensRun, TheScreenAndPointerSwitchesDriveTheWindowAndThePointer) {
         } else {
             ASSERT_TRUE(Wait([message] { return message->IsVisible(); }, 100, "the system message"));
             EXPECT_EQ(message->GetParentWidget(), options);
+            // Hung under the options, it lies whole on their panel.
+            EXPECT_GE(message->GetAbsX(), options->GetAbsX());
+            EXPECT_GE(message->GetAbsY(), options->GetAbsY());
+            EXPECT_LE(message->GetAbsX() + message->GetWidth(), options->GetAbsX() + options->GetWidth());
+            EXPECT_LE(message->GetAbsY() + message->GetHeight(), options->GetAbsY() + options->GetHeight());
             auto* question = dynamic_cast<QCText*>(message->FindChild("question", false));
             ASSERT_NE(question, nullptr);
             EXPECT_EQ(question->GetLabel(),
