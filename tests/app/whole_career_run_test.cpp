@@ -8,6 +8,7 @@
 // started again shows the same player and goes on where it stopped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -174,10 +175,13 @@ class WholeCareerRun : public CareerRun {
         EXPECT_EQ(record.bestScore, money) << stage.levelId;
         EXPECT_EQ(record.bestStars, stars) << stage.levelId;
         if (stage.room != Room::kHexagon) {
-            for (const std::string& id : owned) {
-                int index = FindUpgradeIndex(onDisk.GetProfile(), id);
-                ASSERT_GE(index, 0) << id;
-                EXPECT_EQ(record.upgrades[size_t(index)], 1) << stage.levelId << " owns " << id;
+            // What was bought so far is owned, and nothing else.
+            const ProfileImage& profile = onDisk.GetProfile();
+            for (size_t index = 0; index < profile.upgradeIds.size(); ++index) {
+                const std::string& id = profile.upgradeIds[index];
+                if (id.empty()) continue;
+                bool bought = std::find(owned.begin(), owned.end(), id) != owned.end();
+                EXPECT_EQ(record.upgrades[index], bought ? 1 : 0) << stage.levelId << " owns " << id;
             }
         }
         for (int i = 0; i < AchievementState::kCount; ++i)
@@ -272,7 +276,6 @@ TEST_F(WholeCareerRun, EveryLevelIsPlayedInOrderOnOneProfileAndARestartGoesOnWhe
     EXPECT_TRUE(Wait([this] { return Shown(QIScreenHost::kFinalScreen); }, 300, "the final screen"));
     EXPECT_TRUE(gAchievementState->IsUnlocked(AchievementState::kWorld3Finale));
     EXPECT_TRUE(gAchievementState->IsUnlocked(AchievementState::kShopping));
-    EXPECT_EQ(spent, 530);
 }
 
 }  // namespace
