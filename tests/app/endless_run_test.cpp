@@ -29,55 +29,14 @@
 #include "platform/utf.h"
 #include "support/briefing_driver.h"
 #include "support/cafe_player.h"
+#include "support/program_run.h"
 #include "support/user_folders.h"
 #include "ui/text.h"
 
 namespace {
 
-class EndlessRun : public ::testing::Test {
+class EndlessRun : public ProgramRun {
   protected:
-    // The program started on the settings folder of the test, its loading done.
-    void Launch() {
-        driver.reset();
-        engine.reset();
-        engine = std::make_unique<QCEngine_BW>();
-        driver = std::make_unique<platform::TestDriver>(*engine);
-        ASSERT_TRUE(driver->Init());
-        ASSERT_TRUE(driver->WaitForLoading());
-    }
-    // Frames until the state is reached; past the limit the run fails with what it waited for.
-    bool Wait(const std::function<bool()>& reached, int limit, const std::string& what) {
-        for (int i = 0; i < limit; ++i) {
-            if (reached()) return true;
-            if (!driver->Step(1)) break;
-        }
-        ADD_FAILURE() << "not reached within " << limit << " frames: " << what;
-        return false;
-    }
-    QCCandyWidget* Screen(QIScreenHost::Screen screen) const { return engine->GetScreen(screen); }
-    bool Shown(QIScreenHost::Screen screen) const {
-        QCCandyWidget* widget = Screen(screen);
-        return widget && widget->IsVisible() && !widget->IsHidePending();
-    }
-    // A click on the named widget of a screen once it is on screen and its effects have settled.
-    bool Press(QCCandyWidget* screen, const char* name) {
-        QCCandyWidget* widget = screen ? screen->FindChild(name, true) : nullptr;
-        if (!widget) {
-            ADD_FAILURE() << "no " << name;
-            return false;
-        }
-        if (!Wait([widget] { return widget->IsVisible() && !widget->IsShowPending(); }, 300,
-                  std::string(name) + " on screen"))
-            return false;
-        return driver->Step(40) && ClickWidget(*driver, widget);
-    }
-    // The splash skipped by a click after its first second; the main menu shows.
-    bool SkipSplash() {
-        if (!Wait([this] { return Shown(QIScreenHost::kSplash); }, 100, "the splash")) return false;
-        if (!driver->Step(120)) return false;
-        driver->Click(512, 384);
-        return Wait([this] { return Shown(QIScreenHost::kMainMenu); }, 300, "the main menu");
-    }
     // The café behind its briefing, which is closed: the evening plays.
     bool PlayWhenBriefed(const std::string& levelId) {
         if (!Wait([this] { return Shown(QIScreenHost::kBriefing); }, 1000, levelId + "'s briefing"))
@@ -88,15 +47,6 @@ class EndlessRun : public ::testing::Test {
         }
         return CloseBriefing(*engine, *driver) &&
                Wait([] { return GetGame()->IsPlaying(); }, 300, levelId + " playing");
-    }
-    // A new player named at the menu's name input.
-    bool NamePlayer(const char* name) {
-        QCCandyWidget* input = Screen(QIScreenHost::kInputName);
-        if (!Wait([input] { return input->IsVisible(); }, 100, "the name input") || !driver->Step(40))
-            return false;
-        driver->TypeText(name);
-        return driver->Step(2) && Press(input, "btn_ok") &&
-               Wait([input] { return !input->IsVisible(); }, 100, "the name input closed");
     }
     std::string Label(const char* name) const {
         auto* text = dynamic_cast<QCText*>(Screen(QIScreenHost::kInfinityDebrif)->FindChild(name, false));
@@ -111,10 +61,6 @@ class EndlessRun : public ::testing::Test {
                 places.emplace_back(i, pref.GetHiscoreScore(QBoard_InfinityDebrif::kHiscoreTable, i));
         return places;
     }
-
-    ScopedUserFolders folders;  // both runs keep their settings here
-    std::unique_ptr<QCEngine_BW> engine;
-    std::unique_ptr<platform::TestDriver> driver;
 };
 
 TEST_F(EndlessRun, AnEndlessCafeIsPlayedUntilItsLifeIsGoneAndTheTillIsKeptInTheEndlessHighScores) {

@@ -49,6 +49,7 @@
 #include "platform/widgets/widget_manager.h"
 #include "support/briefing_driver.h"
 #include "support/log_capture.h"
+#include "support/object_classes.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "support/user_folders.h"
@@ -411,62 +412,11 @@ TEST_F(RunningEngine, AForcedComicPlaysAtStartUpOnTopAndItsCloseEndsTheProgram) 
 // Once the program is made, every class a level file can name has its maker: all 49 rows of the
 // object type table, in their order, are filled and make an object.
 TEST(EngineObjectTypes, EveryRowOfTheObjectTypeTableHasItsMaker) {
-    const char* const classes[] = {
-        "item",
-        "pick_item",
-        "dnd_locator",
-        "staff",
-        "frostel_staff",
-        "salad_activator",
-        "salad_table",
-        "signal_picker",
-        "boss",
-        "trash_bin",
-        "click_trigger",
-        "item_converter",
-        "item_holder",
-        "product_generator",
-        "simple_generator",
-        "rechargable",
-        "animal_order",
-        "animal_factory",
-        "animal_charger",
-        "animal_self_factory",
-        "toy_order",
-        "gizmoworks",
-        "toy_charger",
-        "item_assembly",
-        "dolls_picker",
-        "dolls_charger",
-        "music_order",
-        "music_factory",
-        "music_charger",
-        "simple_signal_picker",
-        "pers_button",
-        "fight",
-        "product_transporter",
-        "transporter_item",
-        "client_table",
-        "client_place",
-        "musician",
-        "charge_picker",
-        "bike",
-        "parking_place",
-        "dock",
-        "group_client_stand",
-        "client_stand",
-        "client_sit",
-        "box",
-        "self_charger",
-        "item_converter_ex",
-        "state_machine",
-        "informer",
-    };
     QCEngine_BW engine;
     const auto& entries = GetObjectTypes().Entries();
-    ASSERT_EQ(entries.size(), std::size(classes));
+    ASSERT_EQ(entries.size(), kObjectClassNames.size());
     for (size_t i = 0; i < entries.size(); ++i) {
-        EXPECT_EQ(entries[i].name, classes[i]);
+        EXPECT_EQ(entries[i].name, kObjectClassNames[i]);
         ASSERT_NE(entries[i].make, nullptr) << entries[i].name;
         EXPECT_NE(entries[i].make(), nullptr) << entries[i].name;
     }

@@ -22,6 +22,7 @@
 #include "platform/test_driver.h"
 #include "support/briefing_driver.h"
 #include "support/cafe_player.h"
+#include "support/career_run.h"
 #include "support/tutorial_guide.h"
 #include "support/user_folders.h"
 #include "ui/button.h"
@@ -30,65 +31,8 @@
 
 namespace {
 
-class NewPlayerRun : public ::testing::Test {
+class NewPlayerRun : public CareerRun {
   protected:
-    // The program started on the settings folder of the test, its loading done.
-    void Launch() {
-        driver.reset();
-        engine.reset();
-        engine = std::make_unique<QCEngine_BW>();
-        driver = std::make_unique<platform::TestDriver>(*engine);
-        ASSERT_TRUE(driver->Init());
-        ASSERT_TRUE(driver->WaitForLoading());
-    }
-    // Frames until the state is reached; past the limit the run fails with what it waited for.
-    bool Wait(const std::function<bool()>& reached, int limit, const std::string& what) {
-        for (int i = 0; i < limit; ++i) {
-            if (reached()) return true;
-            if (!driver->Step(1)) break;
-        }
-        ADD_FAILURE() << "not reached within " << limit << " frames: " << what;
-        return false;
-    }
-    QCCandyWidget* Screen(QIScreenHost::Screen screen) const { return engine->GetScreen(screen); }
-    bool Shown(QIScreenHost::Screen screen) const {
-        QCCandyWidget* widget = Screen(screen);
-        return widget && widget->IsVisible() && !widget->IsHidePending();
-    }
-    // A click on the named widget of a screen once it is on screen and its effects have settled.
-    bool Press(QCCandyWidget* screen, const char* name) {
-        QCCandyWidget* widget = screen ? screen->FindChild(name, true) : nullptr;
-        if (!widget) {
-            ADD_FAILURE() << "no " << name;
-            return false;
-        }
-        if (!Wait([widget] { return widget->IsVisible() && !widget->IsShowPending(); }, 300,
-                  std::string(name) + " on screen"))
-            return false;
-        return driver->Step(40) && ClickWidget(*driver, widget);
-    }
-    bool SkipSplash() {
-        if (!Wait([this] { return Shown(QIScreenHost::kSplash); }, 100, "the splash")) return false;
-        // A click in the first second does not skip it.
-        if (!driver->Step(120)) return false;
-        driver->Click(512, 384);
-        return Wait([this] { return Shown(QIScreenHost::kMainMenu); }, 300, "the main menu");
-    }
-    // The name typed into the name input on screen and confirmed.
-    bool TypeName(const char* name) {
-        QCCandyWidget* input = Screen(QIScreenHost::kInputName);
-        if (!Wait([input] { return input->IsVisible(); }, 100, "the name input") || !driver->Step(40))
-            return false;
-        driver->TypeText(name);
-        return driver->Step(2) && Press(input, "btn_ok") &&
-               Wait([input] { return !input->IsVisible(); }, 100, "the name input closed");
-    }
-    QCBoard_Career* Career() const { return dynamic_cast<QCBoard_Career*>(Screen(QIScreenHost::kCareer)); }
-    QCCareerElement* Element(const std::string& levelId) const {
-        for (QCCareerElement* element : Career()->GetElements())
-            if (element->GetLevelId() == levelId) return element;
-        return nullptr;
-    }
     bool Blinks(const std::string& levelId) const {
         QCCandyWidget* select = Element(levelId)->FindChild("level_select", false);
         return select && select->IsVisible();
@@ -135,10 +79,6 @@ class NewPlayerRun : public ::testing::Test {
         if (!engine->GetPref().GetLevelRecord(levelId, &record)) record.levelId.clear();
         return record;
     }
-
-    ScopedUserFolders folders;  // both runs keep their settings here
-    std::unique_ptr<QCEngine_BW> engine;
-    std::unique_ptr<platform::TestDriver> driver;
 };
 
 TEST_F(NewPlayerRun, ANewPlayerPlaysTheFirstLevelAndFindsTheProgressKeptNextTime) {
@@ -151,7 +91,7 @@ TEST_F(NewPlayerRun, ANewPlayerPlaysTheFirstLevelAndFindsTheProgressKeptNextTime
     QCCandyWidget* input = Screen(QIScreenHost::kInputName);
     ASSERT_TRUE(Wait([input] { return input->IsVisible(); }, 100, "the name input"));
     EXPECT_TRUE(input->FindChild("btn_cancel", true)->IsDisabled());
-    ASSERT_TRUE(TypeName("Anna"));
+    ASSERT_TRUE(NamePlayer("Anna"));
     auto* userName = dynamic_cast<QCText*>(Screen(QIScreenHost::kMainMenu)->FindChild("user_name", true));
     ASSERT_NE(userName, nullptr);
     EXPECT_EQ(userName->GetLabel(), u"Anna");
@@ -258,7 +198,7 @@ TEST_F(NewPlayerRun, WithTheTutorialTurnedOffTheTrialEveningPlaysWithoutItsNotes
     ASSERT_FALSE(HasFatalFailure());
     SeedRandom(5);
     ASSERT_TRUE(SkipSplash());
-    ASSERT_TRUE(TypeName("Anna"));
+    ASSERT_TRUE(NamePlayer("Anna"));
     ASSERT_TRUE(OpenCareer());
     ASSERT_TRUE(StartLevelFromMap("tutorial_level"));
     QCCandyWidget* difficulty = Career()->GetDifficultyDialog();

@@ -38,13 +38,7 @@ class CareerRun : public ProgramRun {
     };
     // A new player, named at the menu, whose earlier evenings are in the profile as told.
     bool MakePlayer(const std::vector<Record>& records) {
-        QCCandyWidget* input = Screen(QIScreenHost::kInputName);
-        if (!Wait([input] { return input->IsVisible(); }, 100, "the name input") || !driver->Step(40))
-            return false;
-        driver->TypeText("Anna");
-        if (!driver->Step(2) || !Press(input, "btn_ok") ||
-            !Wait([input] { return !input->IsVisible(); }, 100, "the name input closed"))
-            return false;
+        if (!NamePlayer("Anna")) return false;
         for (const Record& r : records) {
             LevelRecord record;
             record.levelId = r.id;

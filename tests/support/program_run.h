@@ -54,6 +54,15 @@ class ProgramRun : public ::testing::Test {
             return false;
         return driver->Step(40) && ClickWidget(*driver, widget);
     }
+    // A new player named at the menu's name input.
+    bool NamePlayer(const char* name) {
+        QCCandyWidget* input = Screen(QIScreenHost::kInputName);
+        if (!Wait([input] { return input->IsVisible(); }, 100, "the name input") || !driver->Step(40))
+            return false;
+        driver->TypeText(name);
+        return driver->Step(2) && Press(input, "btn_ok") &&
+               Wait([input] { return !input->IsVisible(); }, 100, "the name input closed");
+    }
     bool SkipSplash() {
         if (!Wait([this] { return Shown(QIScreenHost::kSplash); }, 100, "the splash")) return false;
         // A click in the first second does not skip it.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/flag_interface.h"
+#include "support/object_classes.h"
 #include "world/object_type_registry.h"
 #include "world_fixture.h"
 
@@ -205,62 +206,13 @@ TEST_F(LevelObjectsTest, DestroyingTheLevelEmptiesTheRegistriesAndTheHelper) {
 }
 
 TEST(ObjectTypeRegistry, HasTheGamesRowsWithOnlyTheBuiltClassesFilled) {
-    const std::vector<std::string> expected = {"item",
-                                               "pick_item",
-                                               "dnd_locator",
-                                               "staff",
-                                               "frostel_staff",
-                                               "salad_activator",
-                                               "salad_table",
-                                               "signal_picker",
-                                               "boss",
-                                               "trash_bin",
-                                               "click_trigger",
-                                               "item_converter",
-                                               "item_holder",
-                                               "product_generator",
-                                               "simple_generator",
-                                               "rechargable",
-                                               "animal_order",
-                                               "animal_factory",
-                                               "animal_charger",
-                                               "animal_self_factory",
-                                               "toy_order",
-                                               "gizmoworks",
-                                               "toy_charger",
-                                               "item_assembly",
-                                               "dolls_picker",
-                                               "dolls_charger",
-                                               "music_order",
-                                               "music_factory",
-                                               "music_charger",
-                                               "simple_signal_picker",
-                                               "pers_button",
-                                               "fight",
-                                               "product_transporter",
-                                               "transporter_item",
-                                               "client_table",
-                                               "client_place",
-                                               "musician",
-                                               "charge_picker",
-                                               "bike",
-                                               "parking_place",
-                                               "dock",
-                                               "group_client_stand",
-                                               "client_stand",
-                                               "client_sit",
-                                               "box",
-                                               "self_charger",
-                                               "item_converter_ex",
-                                               "state_machine",
-                                               "informer"};
     const std::set<std::string> built = {"item", "pick_item", "dnd_locator"};
     std::vector<std::string> names;
     for (const auto& entry : GetObjectTypes().Entries()) {
         names.push_back(entry.name);
         EXPECT_EQ(entry.make != nullptr, built.count(entry.name) == 1) << entry.name;
     }
-    EXPECT_EQ(names, expected);
+    EXPECT_EQ(names, kObjectClassNames);
     EXPECT_EQ(names.size(), 49u);
 
     LogCapture log;
